@@ -1,0 +1,34 @@
+#include "attributes/adjustableattribute.h"
+
+#include <QDomElement>
+
+AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const QDomNode &root, const QString &name,
+                                         const QString &id)
+    : m_element(node, root)
+    , m_name(name)
+    , m_id(id)
+{
+    const QDomElement element = node.toElement();
+    if (!element.isNull() && element.hasAttribute(name))
+        m_value = element.attribute(name);
+}
+
+AdjustableAttribute::~AdjustableAttribute() = default;
+
+void AdjustableAttribute::setValue(const QDomNode &root, const QString &text) const
+{
+    m_element.setAttribute(root, m_name, text);
+}
+
+void AdjustableAttribute::restoreValue(const QDomNode &root) const
+{
+    if (m_value.isEmpty())
+        m_element.removeAttribute(root, m_name);
+    else
+        m_element.setAttribute(root, m_name, m_value);
+}
+
+QString AdjustableAttribute::key() const
+{
+    return m_element.pathKey() + m_name;
+}

@@ -1,0 +1,274 @@
+#include "document/svgdocument.h"
+
+#include "attributes/animatableattribute.h"
+#include "document/animationparser.h"
+#include "document/clipdocumentbuilder.h"
+#include "document/clockvalue.h"
+#include "document/conditionaltiming.h"
+#include "document/framecomposer.h"
+#include "document/sourcenormaliser.h"
+#include "document/structuralrewriter.h"
+#include "document/svgelement.h"
+#include "items/framerenderer.h"
+#include "styling/gradientrecolourer.h"
+#include "styling/styleregistry.h"
+
+#include <QRegularExpression>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+#include <algorithm>
+
+const QString AdjustablePointTag = QStringLiteral("adjustablePoint");
+const QString PosXAttribute = QStringLiteral("posX");
+const QString PosYAttribute = QStringLiteral("posY");
+
+namespace {
+
+// Gates on the raw text that decide which load steps run. A match inside a
+// comment counts, as for any other text.
+bool containsElement(const QString &text, const QString &name)
+{
+    const QRegularExpression gate(QStringLiteral("(\\W|^)<") + name + QStringLiteral("(\\W|$)"));
+    return gate.match(text).hasMatch();
+}
+
+// A byte that can be part of an XML name (any non-ASCII byte counts, as it
+// belongs to a multi-byte character that may be a name character).
+bool isNameByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+        || u == '_' || u == '-' || u == '.' || u == ':';
+}
+
+// Replaces every occurrence of \a reference that is not the tail of a longer
+// name: with the points "1" and "p1", the text "p1.posX" refers to p1 only.
+void replaceReference(QByteArray &bytes, const QByteArray &reference, const QByteArray &value)
+{
+    if (reference.isEmpty())
+        return;
+    QByteArray result;
+    int from = 0;
+    int found = bytes.indexOf(reference);
+    if (found < 0)
+        return;
+    result.reserve(bytes.size());
+    while (found >= 0) {
+        const bool standsAlone = found == 0 || !isNameByte(bytes.at(found - 1));
+        result.append(bytes.constData() + from, found - from);
+        result.append(standsAlone ? value : reference);
+        from = found + reference.size();
+        found = bytes.indexOf(reference, from);
+    }
+    result.append(bytes.constData() + from, bytes.size() - from);
+    bytes = result;
+}
+
+} // namespace
+
+SvgDocument::SvgDocument(const QString &text)
+    : m_source(text.toUtf8())
+{
+    fixRgbaColors(m_source);
+    setBufferData(&m_source);
+    m_reader.setDevice(&m_buffer);
+
+    // The renderer decides whether the text is drawable at all and how long
+    // its own animations (animateColor, animateTransform) last. Frames per
+    // second 0 keeps the check from starting a repaint timer.
+    QSvgRenderer check;
+    check.setFramesPerSecond(0);
+    if (check.load(&m_reader) && check.isValid()) {
+        m_rect = readViewBox();
+        m_rendererDuration = check.animationDuration();
+        m_duration = m_rendererDuration;
+        m_hasAnimation = containsElement(text, QStringLiteral("animate"));
+        if (m_hasAnimation) {
+            fixConditionalTiming();
+            int maxEnd = 0;
+            parseAnimations(maxEnd);
+            m_duration = std::max(m_duration, maxEnd);
+        }
+        if (containsElement(text, AdjustablePointTag))
+            collectAdjustablePoints();
+        m_hasClipPath = containsElement(text, QStringLiteral("clipPath"));
+    }
+
+    collectUseReferences();
+    findConclusion();
+    fixDefsVisibility();
+    bindAdjustablePoints();
+}
+
+SvgDocument::~SvgDocument() = default;
+
+QDomNodeList SvgDocument::elementsByTagName(const QString &tag) const
+{
+    return m_dom.elementsByTagName(tag);
+}
+
+void SvgDocument::setBufferData(QByteArray *bytes)
+{
+    m_buffer.close();
+    m_buffer.setBuffer(bytes);
+    m_buffer.open(QIODevice::ReadWrite);
+}
+
+void SvgDocument::reloadDom()
+{
+    m_buffer.seek(0);
+    m_dom.setContent(&m_buffer);
+}
+
+void SvgDocument::saveDom()
+{
+    // The serialised DOM replaces the source entirely: no bytes of a longer
+    // previous text may remain behind the root element's end tag.
+    QByteArray text;
+    {
+        QTextStream stream(&text, QIODevice::WriteOnly);
+        m_dom.save(stream, 1, QDomNode::EncodingFromDocument);
+    }
+    m_buffer.close();
+    m_source = text;
+    setBufferData(&m_source);
+}
+
+void SvgDocument::collectAdjustablePoints()
+{
+    reloadDom();
+    const QDomElement root = m_dom.documentElement();
+    const QDomNodeList points = m_dom.elementsByTagName(AdjustablePointTag);
+    for (int i = 0; i < points.size(); ++i) {
+        const QDomElement point = points.item(i).toElement();
+        if (point.isNull())
+            continue;
+        if (!point.attribute(QStringLiteral("id")).isEmpty() && !point.attribute(PosXAttribute).isEmpty()
+            && !point.attribute(PosYAttribute).isEmpty())
+            m_adjustablePoints.append(std::make_shared<SvgElement>(point, root));
+    }
+}
+
+void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
+{
+    const QDomElement root = m_dom.documentElement();
+    for (const auto &point : m_adjustablePoints) {
+        const QString id = point->attribute(root, QStringLiteral("id"));
+        if (id.isEmpty())
+            continue;
+        replaceReference(bytes, (id + QLatin1Char('.') + PosXAttribute).toUtf8(),
+                         point->attribute(root, PosXAttribute).toUtf8());
+        replaceReference(bytes, (id + QLatin1Char('.') + PosYAttribute).toUtf8(),
+                         point->attribute(root, PosYAttribute).toUtf8());
+    }
+}
+
+void SvgDocument::bindAdjustablePoints()
+{
+    if (m_adjustablePoints.isEmpty())
+        return;
+    // Bind against a throw-away DOM in which the references are numbers; the
+    // working DOM and the source keep the references for the next binding.
+    QByteArray substituted = m_source;
+    substituteAdjustablePoints(substituted);
+    setBufferData(&substituted);
+    m_dom.setContent(&m_buffer);
+    const QDomElement root = m_dom.documentElement();
+    for (const auto &attribute : qAsConst(m_attributes))
+        attribute->bindToPoints(root);
+    setBufferData(&m_source);
+    m_dom.setContent(&m_buffer);
+}
+
+int SvgDocument::parseClockValue(const QString &text)
+{
+    return ClockValue::parse(text);
+}
+
+void SvgDocument::parseInterval(const QString &beginText, const QString &durText, int &begin, int &end)
+{
+    ClockValue::parseInterval(beginText, durText, begin, end);
+}
+
+void SvgDocument::composeFrame(int t)
+{
+    FrameComposer::composeFrame(*this, t);
+}
+
+bool SvgDocument::applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
+                                      const QString &text)
+{
+    return FrameComposer::applyDefsVisibility(*this, root, attribute, text);
+}
+
+void SvgDocument::renderFrame(QPainter *painter, int time)
+{
+    FrameRenderer::renderFrame(*this, painter, time);
+}
+
+std::shared_ptr<SvgDocument> SvgDocument::buildClipDocument()
+{
+    return ClipDocumentBuilder::buildClipDocument(*this);
+}
+
+void SvgDocument::registerStyleAttributes(const QStringList &names)
+{
+    StyleRegistry::registerStyleAttributes(*this, names);
+}
+
+void SvgDocument::collectStyleAttribute(const QString &name, const QVector<QDomNode> &nodes)
+{
+    StyleRegistry::collectStyleAttribute(*this, name, nodes);
+}
+
+void SvgDocument::setStyleAttribute(const QString &name, const QString &value, const QString &id)
+{
+    StyleRegistry::setStyleAttribute(*this, name, value, id);
+}
+
+void SvgDocument::collectGradientStops()
+{
+    GradientRecolourer::collectGradientStops(*this);
+}
+
+void SvgDocument::recolourGradientStops(const QColor &fill)
+{
+    GradientRecolourer::recolourGradientStops(*this, fill);
+}
+
+void SvgDocument::fixRgbaColors(QByteArray &bytes)
+{
+    SourceNormaliser::fixRgbaColors(bytes);
+}
+
+QRectF SvgDocument::readViewBox()
+{
+    reloadDom();
+    return SourceNormaliser::viewBoxRect(m_dom);
+}
+
+void SvgDocument::fixConditionalTiming()
+{
+    ConditionalTiming::fixConditionalTiming(*this);
+}
+
+void SvgDocument::parseAnimations(int &maxEnd)
+{
+    AnimationParser::parseAnimations(*this, maxEnd);
+}
+
+void SvgDocument::collectUseReferences()
+{
+    StructuralRewriter::collectUseReferences(*this);
+}
+
+void SvgDocument::findConclusion()
+{
+    ConditionalTiming::findConclusion(*this);
+}
+
+void SvgDocument::fixDefsVisibility()
+{
+    StructuralRewriter::fixDefsVisibility(*this);
+}

@@ -1,0 +1,177 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_SVGDOCUMENT_H
+#define TINYSVG_SVGDOCUMENT_H
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QDomDocument>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <map>
+#include <memory>
+
+class AdjustableAttribute;
+class AnimatableAttribute;
+class SvgElement;
+class QPainter;
+
+//! Element name and coordinate attributes of the adjustable points that shapes declare.
+extern const QString AdjustablePointTag; // "adjustablePoint"
+extern const QString PosXAttribute;      // "posX"
+extern const QString PosYAttribute;      // "posY"
+
+/*!
+    The parsed and prepared form of one SVG text.
+
+    The document keeps three views of its content side by side:
+    \list
+    \li \c source, the working UTF-8 bytes. Between steps this is the state;
+    \li \c dom, re-parsed from \c source by every step that needs it (reloadDom())
+        and written back with saveDom() when a change must last;
+    \li indexes (animated attributes, style occurrences, \c use references,
+        gradient stops, adjustable points) that find their elements again by
+        SvgElement path, never by a node handle kept across steps.
+    \endlist
+
+    The constructor runs the whole load pipeline:
+    \code
+        text -> fixRgbaColors -> renderer validity check
+             -> readViewBox, renderer duration
+             -> [has <animate>] fixConditionalTiming, parseAnimations
+             -> [has <adjustablePoint>] collectAdjustablePoints
+             -> collectUseReferences, findConclusion, fixDefsVisibility
+             -> bindAdjustablePoints
+    \endcode
+    Text that the renderer rejects still yields a document: its rectangle is
+    null, so it draws nothing.
+
+    Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
+    AnimationParser, FrameComposer, StructuralRewriter, ClipDocumentBuilder,
+    StyleRegistry, GradientRecolourer, FrameRenderer) that work on this
+    document's members; the operations below are the document's interface to
+    them. Documents are created on the heap, shared through std::shared_ptr
+    and never copied. GUI thread only.
+*/
+class SvgDocument
+{
+public:
+    using AttributeList = QVector<std::shared_ptr<AnimatableAttribute>>;
+    using StyleAttributeList = QVector<std::shared_ptr<AdjustableAttribute>>;
+    using StyleAttributeMap = QMap<QString, StyleAttributeList>;
+    using ElementList = QVector<std::shared_ptr<SvgElement>>;
+    using UseIndex = QMap<QString, ElementList>;
+    using ColourOffsets = std::array<int, 3>;
+    using GradientStopMap = std::map<std::shared_ptr<AdjustableAttribute>, ColourOffsets>;
+
+    explicit SvgDocument(const QString &text);
+    ~SvgDocument();
+
+    SvgDocument(const SvgDocument &) = delete;
+    SvgDocument &operator=(const SvgDocument &) = delete;
+
+    //! Animation length in ms: the renderer's own, or the latest end of the parsed animations.
+    int duration() const { return m_duration; }
+    //! \c duration minus the begin of the animation with id "CONCLUSION"; 0 when none.
+    int conclusionDuration() const { return m_conclusionDuration; }
+    //! (0, 0, view-box width, view-box height); null without viewBox or for rejected text.
+    QRectF rect() const { return m_rect; }
+    bool hasAnimation() const { return m_hasAnimation; }
+    bool hasClipPath() const { return m_hasClipPath; }
+
+    //! Elements of the current working DOM with the tag name \a tag.
+    QDomNodeList elementsByTagName(const QString &tag) const;
+
+    //! Re-parses the working DOM from the source bytes.
+    void reloadDom();
+    //! Writes the working DOM over the source bytes (indent 1).
+    void saveDom();
+
+    //! Replaces every "id.posX" / "id.posY" reference in \a bytes by the point's coordinate.
+    void substituteAdjustablePoints(QByteArray &bytes) const;
+    //! Rebuilds the point-driven animations from the current point positions.
+    void bindAdjustablePoints();
+
+    // Time values (SMIL clock values in the supported subset), in ms.
+    static int parseClockValue(const QString &text);
+    static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
+
+    //! Writes the static frame at document time \a t into the DOM and the source.
+    void composeFrame(int t);
+    //! Routes an animated visibility of a shared definition to its \c use elements.
+    bool applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
+                             const QString &text);
+
+    //! Draws the frame at document time \a time with Qt's SVG Tiny renderer.
+    void renderFrame(QPainter *painter, int time);
+
+    //! The clip-path wrapper document, or null when this document has no clip path.
+    std::shared_ptr<SvgDocument> buildClipDocument();
+
+    // Style overrides.
+    void registerStyleAttributes(const QStringList &names);
+    void setStyleAttribute(const QString &name, const QString &value, const QString &id);
+    void collectGradientStops();
+    void recolourGradientStops(const QColor &fill);
+
+    // Read access to the working state, for the item, tools and tests.
+    const QByteArray &source() const { return m_source; }
+    const QDomDocument &dom() const { return m_dom; }
+    const AttributeList &attributes() const { return m_attributes; }
+    const StyleAttributeMap &styleAttributes() const { return m_styleAttributes; }
+    const UseIndex &useIndex() const { return m_useIndex; }
+    const GradientStopMap &gradientStops() const { return m_gradientStops; }
+    const ElementList &adjustablePoints() const { return m_adjustablePoints; }
+    //! The renderer's own animation length (animateColor, animateTransform), in ms.
+    int rendererDuration() const { return m_rendererDuration; }
+
+private:
+    friend class SourceNormaliser;
+    friend class ConditionalTiming;
+    friend class AnimationParser;
+    friend class FrameComposer;
+    friend class StructuralRewriter;
+    friend class ClipDocumentBuilder;
+    friend class StyleRegistry;
+    friend class GradientRecolourer;
+    friend class FrameRenderer;
+
+    // Load steps, in the order in which the constructor calls them.
+    void fixRgbaColors(QByteArray &bytes);
+    QRectF readViewBox();
+    void fixConditionalTiming();
+    void parseAnimations(int &maxEnd);
+    void collectAdjustablePoints();
+    void collectUseReferences();
+    void findConclusion();
+    void fixDefsVisibility();
+
+    void collectStyleAttribute(const QString &name, const QVector<QDomNode> &nodes);
+
+    //! Points the buffer at \a bytes and reopens it read-write.
+    void setBufferData(QByteArray *bytes);
+
+    QBuffer m_buffer;
+    QByteArray m_source;
+    QXmlStreamReader m_reader;
+    QDomDocument m_dom;
+    QRectF m_rect;
+    int m_duration = 0;
+    int m_conclusionDuration = 0;
+    bool m_hasAnimation = false;
+    bool m_hasClipPath = false;
+    AttributeList m_attributes;
+    StyleAttributeMap m_styleAttributes;
+    UseIndex m_useIndex;
+    GradientStopMap m_gradientStops;
+    ElementList m_adjustablePoints;
+    int m_rendererDuration = 0;
+};
+
+#endif // TINYSVG_SVGDOCUMENT_H

@@ -1,0 +1,64 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_SVGELEMENT_H
+#define TINYSVG_SVGELEMENT_H
+
+#include <QDomNode>
+#include <QString>
+#include <QVector>
+
+/*!
+    Locates one DOM node by its path of child indices from the document
+    element, so that it can be found again after the DOM has been re-parsed
+    from the document's source bytes.
+
+    Each index counts every preceding sibling node of any kind (elements,
+    text, comments): an element preceded by a comment and a text node inside
+    its parent has index 2. The locator holds no node handle; it stays valid as
+    long as the nodes before the element keep their structure.
+
+    \code
+        <svg>                 root (empty path)
+          <!-- c -->          path 0
+          <g>                 path 1
+            <rect/>           path 1,0    pathKey "10"
+    \endcode
+*/
+class SvgElement
+{
+public:
+    //! Locates \a node relative to \a root (normally the document element).
+    SvgElement(const QDomNode &node, const QDomNode &root);
+
+    //! The node that the path reaches from \a root; null when the path no longer resolves.
+    QDomNode node(const QDomNode &root) const;
+
+    //! The element's attribute \a name, empty when absent or when the path does not resolve.
+    QString attribute(const QDomNode &root, const QString &name) const;
+    //! Sets an attribute on the located element; does nothing when it does not resolve.
+    void setAttribute(const QDomNode &root, const QString &name, const QString &value) const;
+    //! Removes an attribute from the located element; does nothing when it does not resolve.
+    void removeAttribute(const QDomNode &root, const QString &name) const;
+    //! Writes "visibility" as "visible" or "hidden", unless an ancestor carries a
+    //! visibility attribute of its own (which then governs) or the path does not resolve.
+    void setVisible(const QDomNode &root, bool visible) const;
+
+    //! Child indices from the root to the node, outermost first.
+    const QVector<int> &path() const { return m_path; }
+    //! The indices in decimal, concatenated without separator (0, 3, 12 give "0312").
+    QString pathKey() const { return m_pathKey; }
+    //! The element's "id" when it was located; empty otherwise.
+    QString id() const { return m_id; }
+    //! Some ancestor up to the root carries a "visibility" attribute.
+    bool underVisibility() const { return m_underVisibility; }
+    //! Some ancestor up to the root is a "defs" element.
+    bool inDefs() const { return m_inDefs; }
+
+private:
+    QVector<int> m_path;
+    QString m_pathKey;
+    QString m_id;
+    bool m_underVisibility = false;
+    bool m_inDefs = false;
+};
+
+#endif // TINYSVG_SVGELEMENT_H

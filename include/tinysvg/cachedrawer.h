@@ -1,0 +1,68 @@
+#ifndef TINYSVG_CACHEDRAWER_H
+#define TINYSVG_CACHEDRAWER_H
+
+#include <tinysvg/cachetype.h>
+#include <tinysvg/drawcontext.h>
+#include <tinysvg/tinysvg_export.h>
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QImage;
+
+/*!
+    Caches the picture of one graphics item.
+
+    The owner gives the drawer a draw function and calls paint() from its own
+    \c paint. The drawer calls the draw function synchronously, from inside
+    paint(), whenever its cached picture is missing, invalidated, or stale for
+    the current cache type (see CacheType); otherwise it replays the cache.
+    The draw function receives a context laid out like the one given to
+    paint() whose painter draws into the cache (or the original context when
+    the cache type is NoCache).
+
+    The drawer does not own its draw function's captures. It is a QObject
+    without a parent by default; its owner creates it with \c new and deletes
+    it.
+*/
+class TINYSVG_EXPORT CachedDrawer : public QObject
+{
+    Q_OBJECT
+public:
+    using DrawFunction = std::function<void(DrawContext *)>;
+
+    explicit CachedDrawer(DrawFunction draw, QObject *parent = nullptr);
+    ~CachedDrawer() override;
+
+    //! Draws the item through \a context's painter, redrawing the cache first when needed.
+    void paint(DrawContext *context);
+
+    //! Drops the cached picture: the next paint() calls the draw function again.
+    void invalidate();
+
+    CacheType cacheType() const;
+    //! Changes the caching mode; a change drops the cached picture.
+    void setCacheType(CacheType type);
+
+    //! The default caching mode of a new drawer.
+    static constexpr CacheType defaultCacheType = DeviceCache;
+
+signals:
+    //! The drawer wants its owner repainted (emitted by invalidate()).
+    void paintNeeded();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/*!
+    Gives \a image the drawing framework's common resolution (96 dots per
+    inch) before anything is painted into it, so that text and cosmetic pens
+    come out the same size in every cache.
+*/
+TINYSVG_EXPORT void applyCommonDPI(QImage &image);
+
+#endif // TINYSVG_CACHEDRAWER_H

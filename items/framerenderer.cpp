@@ -1,0 +1,80 @@
+#include "items/framerenderer.h"
+
+#include "document/svgdocument.h"
+
+#include <QPainter>
+#include <QRectF>
+#include <QXmlStreamReader>
+
+#include <limits>
+#include <memory>
+
+// Qt's SVG module ships no private headers on this platform, but exports its
+// internal document class (symbol version Qt_5_PRIVATE_API). These are the
+// only entry points used, declared here by their exported signatures. The
+// class is polymorphic and its first virtual function is the destructor, so
+// deleting through this declaration runs the real destructor. Nothing else
+// of the class is assumed: no size, no member offset.
+class QSvgTinyDocument
+{
+public:
+    virtual ~QSvgTinyDocument();
+    static QSvgTinyDocument *load(QXmlStreamReader *contents);
+    void setWidth(int length, bool percent);
+    void setHeight(int length, bool percent);
+    void draw(QPainter *painter, const QRectF &bounds);
+    void restartAnimation();
+    void setFramesPerSecond(int num);
+    void setCurrentFrame(int frame);
+    bool animated() const;
+
+private:
+    QSvgTinyDocument() = delete;
+};
+
+namespace {
+
+// Seeks the renderer's animation clock to \a time without touching its
+// private state. After restartAnimation() the clock starts now; at 1000
+// frames per second setCurrentFrame(-t) moves its start back by t ms, so the
+// renderer's elapsed time reads t. setCurrentFrame divides by the document's
+// own animation length, so the clock is moved only when that length is
+// positive; otherwise the renderer has nothing that depends on the time.
+void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuration)
+{
+    renderer->restartAnimation();
+    if (rendererDuration <= 0 || !renderer->animated())
+        return;
+    renderer->setFramesPerSecond(1000);
+    // -INT_MIN does not exist; such a time is drawn as the earliest one.
+    renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
+}
+
+} // namespace
+
+void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time)
+{
+    if (document.m_hasAnimation)
+        document.composeFrame(time);
+
+    QByteArray frame = document.m_source;
+    const bool substituted = !document.m_adjustablePoints.isEmpty();
+    if (substituted) {
+        document.substituteAdjustablePoints(frame);
+        document.setBufferData(&frame);
+    }
+
+    document.m_buffer.seek(0);
+    document.m_reader.setDevice(&document.m_buffer);
+    std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(&document.m_reader));
+    if (renderer) {
+        const QRectF rect = document.m_rect;
+        renderer->setWidth(static_cast<int>(rect.width()), false);
+        renderer->setHeight(static_cast<int>(rect.height()), false);
+        seekRendererClock(renderer.get(), time, document.m_rendererDuration);
+        renderer->draw(painter, rect);
+    }
+
+    if (substituted)
+        document.setBufferData(&document.m_source);
+}

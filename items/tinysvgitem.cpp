@@ -1,0 +1,457 @@
+#include <tinysvg/tinysvgitem.h>
+
+#include "document/svgdocument.h"
+#include "document/svgelement.h"
+#include "styling/paintvalue.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QGraphicsSceneMouseEvent>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
+const QString TinySvgItem::FILL = QStringLiteral("fill");
+const QString TinySvgItem::FILL_OPACITY = QStringLiteral("fill-opacity");
+const QString TinySvgItem::STROKE = QStringLiteral("stroke");
+const QString TinySvgItem::STROKE_OPACITY = QStringLiteral("stroke-opacity");
+const QString TinySvgItem::STROKE_WIDTH = QStringLiteral("stroke-width");
+
+namespace {
+
+// Truncates toward zero like a plain conversion, but saturates at the int
+// range and reads NaN as 0, so that extreme speeds or durations stay defined.
+int truncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
+// (the old flag is deprecated and ignored), so these two give the same result.
+constexpr QPainter::RenderHints FrameRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+
+QString opacityText(int opacity)
+{
+    return QString::number(opacity / 255.0, 'g', 2);
+}
+
+} // namespace
+
+TinySvgItem::TinySvgItem(const QString &svgText)
+    : QGraphicsSvgItem(nullptr)
+    , m_svgText(svgText)
+{
+    updateSvgItem();
+    setAcceptHoverEvents(true);
+}
+
+TinySvgItem::~TinySvgItem()
+{
+    // The drawer's callback points at this item: it goes first.
+    m_drawer.reset();
+}
+
+QRectF TinySvgItem::boundingRect() const
+{
+    return m_document->rect();
+}
+
+int TinySvgItem::type() const
+{
+    return QGraphicsItem::UserType + 1;
+}
+
+void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(widget)
+    const double s = m_animationSpeed;
+    int documentTime = 0;
+    bool invalidateCache = true;
+    // A speed of zero or below has no meaningful mapping: the first frame is
+    // drawn, freshly each time.
+    if (s > 0) {
+        const double a = truncateToInt(m_document->conclusionDuration() / s);
+        const double b = truncateToInt(m_document->duration() / s - a);
+        const double h = std::max(static_cast<double>(m_duration) - a, b + 1000.0);
+        const double t = m_currentTime;
+        double u = t;
+        if (t < b) {
+            u = t;
+        } else if (t <= h) {
+            u = b;
+            invalidateCache = false;
+        } else {
+            u = t - h + b;
+        }
+        documentTime = truncateToInt(truncateToInt(u) * s);
+    }
+    if (invalidateCache)
+        m_drawer->invalidate();
+
+    DrawContextSVG context(painter, boundingRect(), sceneTransform(), documentTime);
+    m_drawer->paint(&context);
+
+    if (option && option->state.testFlag(QStyle::State_MouseOver)
+        && !option->state.testFlag(QStyle::State_Selected))
+        DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
+}
+
+void TinySvgItem::drawFrame(DrawContext *context)
+{
+    const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
+    const int time = svgContext ? svgContext->time() : 0;
+    QPainter *target = context->painter();
+
+    if (!m_clipDocument) {
+        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_document->renderFrame(target, time);
+        return;
+    }
+
+    // With clip shapes, the main frame is drawn into an image and the clip
+    // document erases it wherever it paints, in proportion to its alpha.
+    const QRectF r = m_document->rect();
+    if (!m_image || m_image->width() != r.width() || m_image->height() != r.height())
+        m_image = std::make_shared<QImage>(static_cast<int>(r.width()), static_cast<int>(r.height()),
+                                           QImage::Format_ARGB32_Premultiplied);
+    m_image->fill(QColor(0, 0, 0, 0));
+    applyCommonDPI(*m_image);
+    {
+        QPainter painter(m_image.get());
+        painter.setRenderHints(FrameRenderHints);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_document->renderFrame(&painter, time);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        m_clipDocument->renderFrame(&painter, time);
+    }
+    target->setRenderHints(FrameRenderHints);
+    target->drawImage(QPointF(0, 0), *m_image, QRectF(0, 0, -1, -1), Qt::AutoColor);
+}
+
+void TinySvgItem::setSize(const QSizeF &size)
+{
+    prepareGeometryChange();
+    const QRectF rect = m_document->rect();
+    // An empty document rectangle has no scale that reaches the size: the
+    // transform is left as it is.
+    if (rect.width() > 0 && rect.height() > 0) {
+        QTransform scaled = transform();
+        scaled.scale(size.width() / rect.width(), size.height() / rect.height());
+        setTransform(scaled);
+    }
+    emit geometryChanged();
+}
+
+void TinySvgItem::resetSvgContent(const QString &svgText)
+{
+    m_svgText = svgText;
+    updateSvgItem();
+    update();
+}
+
+int TinySvgItem::currentTime() const
+{
+    return m_currentTime;
+}
+
+void TinySvgItem::setCurrentTime(int time)
+{
+    m_currentTime = time;
+}
+
+int TinySvgItem::duration() const
+{
+    return m_duration;
+}
+
+void TinySvgItem::setDuration(int duration)
+{
+    m_duration = duration;
+}
+
+double TinySvgItem::animationSpeed() const
+{
+    return m_animationSpeed;
+}
+
+void TinySvgItem::setAnimationSpeed(double speed)
+{
+    m_animationSpeed = speed;
+}
+
+int TinySvgItem::documentDuration() const
+{
+    return m_document->duration();
+}
+
+int TinySvgItem::documentFullViewTime() const
+{
+    return m_document->duration() - m_document->conclusionDuration();
+}
+
+QColor TinySvgItem::fillColor() const
+{
+    return m_fillColor;
+}
+
+void TinySvgItem::setFillColor(QColor color)
+{
+    color.setAlpha(255);
+    if (color == m_fillColor)
+        return;
+    m_document->setStyleAttribute(FILL, color.name(), QString());
+    m_document->recolourGradientStops(color);
+    m_fillColor = color;
+    emit documentChanged();
+}
+
+int TinySvgItem::fillOpacity() const
+{
+    return m_fillOpacity;
+}
+
+void TinySvgItem::setFillOpacity(int opacity)
+{
+    opacity = std::clamp(opacity, 0, 255);
+    if (opacity == m_fillOpacity)
+        return;
+    m_document->setStyleAttribute(FILL_OPACITY, opacityText(opacity), QString());
+    m_fillOpacity = opacity;
+    emit documentChanged();
+}
+
+QColor TinySvgItem::outlineColor() const
+{
+    return m_outlineColor;
+}
+
+void TinySvgItem::setOutlineColor(QColor color)
+{
+    color.setAlpha(255);
+    if (color == m_outlineColor)
+        return;
+    m_document->setStyleAttribute(STROKE, color.name(), QString());
+    m_outlineColor = color;
+    emit documentChanged();
+}
+
+int TinySvgItem::outlineOpacity() const
+{
+    return m_outlineOpacity;
+}
+
+void TinySvgItem::setOutlineOpacity(int opacity)
+{
+    opacity = std::clamp(opacity, 0, 255);
+    if (opacity == m_outlineOpacity)
+        return;
+    m_document->setStyleAttribute(STROKE_OPACITY, opacityText(opacity), QString());
+    m_outlineOpacity = opacity;
+    emit documentChanged();
+}
+
+int TinySvgItem::outlineWidth() const
+{
+    return m_outlineWidth == -1 ? 0 : m_outlineWidth;
+}
+
+void TinySvgItem::setOutlineWidth(int width)
+{
+    if (width == m_outlineWidth)
+        return;
+    m_document->setStyleAttribute(STROKE_WIDTH, QString::number(width), QString());
+    m_outlineWidth = width;
+    emit documentChanged();
+}
+
+bool TinySvgItem::highlighted() const
+{
+    return m_highlighted;
+}
+
+void TinySvgItem::setHighlight(bool highlighted)
+{
+    m_highlighted = highlighted;
+}
+
+StylingObject *TinySvgItem::stylingObject() const
+{
+    return m_stylingObject.data();
+}
+
+void TinySvgItem::setStylingObject(StylingObject *stylingObject)
+{
+    m_stylingObject = stylingObject;
+}
+
+CacheType TinySvgItem::cacheType() const
+{
+    return m_drawer->cacheType();
+}
+
+void TinySvgItem::setCacheType(CacheType type)
+{
+    m_drawer->setCacheType(type);
+}
+
+void TinySvgItem::invalidate()
+{
+    m_drawer->invalidate();
+}
+
+int TinySvgItem::adjustablePointCount() const
+{
+    return m_document->elementsByTagName(AdjustablePointTag).size();
+}
+
+QPointF TinySvgItem::adjustablePointPos(int index) const
+{
+    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    if (point.isNull())
+        return QPointF();
+    return QPointF(point.attribute(PosXAttribute).toDouble(), point.attribute(PosYAttribute).toDouble());
+}
+
+QRectF TinySvgItem::adjustablePointBounds(int index) const
+{
+    QRectF bounds = m_document->rect();
+    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    if (point.isNull())
+        return bounds;
+    const auto limit = [&point](const QString &name, double fallback) {
+        const QString text = point.attribute(name);
+        return text.isEmpty() ? fallback : text.toDouble();
+    };
+    bounds.setCoords(limit(QStringLiteral("minX"), bounds.left()), limit(QStringLiteral("minY"), bounds.top()),
+                     limit(QStringLiteral("maxX"), bounds.right()),
+                     limit(QStringLiteral("maxY"), bounds.bottom()));
+    return bounds;
+}
+
+void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
+{
+    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    const QString id = point.isNull() ? QString() : point.attribute(QStringLiteral("id"));
+    const QRectF rect = m_document->rect();
+    // std::max(left, NaN) is left: a NaN coordinate lands on the left (top) edge.
+    const double x = std::max(rect.left(), std::min(position.x(), rect.right()));
+    const double y = std::max(rect.top(), std::min(position.y(), rect.bottom()));
+    if (id.isEmpty())
+        return;
+    m_document->setStyleAttribute(PosXAttribute, QString::number(x, 'f', 2), id);
+    m_document->setStyleAttribute(PosYAttribute, QString::number(y, 'f', 2), id);
+    emit documentChanged();
+    m_drawer->invalidate();
+}
+
+QString TinySvgItem::toSvgText() const
+{
+    QDomDocument exported;
+    if (!exported.setContent(m_svgText))
+        return m_svgText; // never hand back less than the shape we were given
+
+    QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
+    if (!svg.isNull()) {
+        if (m_outlineWidth >= 0 && m_outlineWidth <= OUTLINE_WIDTH_MAX)
+            svg.setAttribute(STROKE_WIDTH, QString::number(m_outlineWidth));
+        PaintValue::overridePaint(svg, m_fillColor, FILL);
+        PaintValue::overridePaint(svg, m_outlineColor, STROKE);
+        if (m_fillOpacity != -1)
+            svg.setAttribute(FILL_OPACITY, QString::number(m_fillOpacity / 255.0, 'f', 2));
+        if (m_outlineOpacity != -1)
+            svg.setAttribute(STROKE_OPACITY, QString::number(m_outlineOpacity / 255.0, 'f', 2));
+    }
+
+    const QDomNodeList working = m_document->elementsByTagName(AdjustablePointTag);
+    const QDomNodeList copies = exported.elementsByTagName(AdjustablePointTag);
+    for (int i = 0; i < working.size(); ++i) {
+        QDomElement copy = copies.item(i).toElement();
+        if (copy.isNull())
+            continue;
+        const QDomElement point = working.item(i).toElement();
+        copy.setAttribute(PosXAttribute, point.attribute(PosXAttribute));
+        copy.setAttribute(PosYAttribute, point.attribute(PosYAttribute));
+    }
+    return exported.toString(1);
+}
+
+void TinySvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsSvgItem::hoverEnterEvent(event);
+    update();
+}
+
+void TinySvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsSvgItem::hoverLeaveEvent(event);
+    update();
+}
+
+void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsSvgItem::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && flags().testFlag(QGraphicsItem::ItemIsMovable)
+        && event->scenePos() != event->buttonDownScenePos(Qt::LeftButton))
+        emit itemMoved();
+}
+
+void TinySvgItem::updateSvgItem()
+{
+    QColor fill;
+    QColor outline;
+    int width = -1;
+    int fillOpacity = -1;
+    int outlineOpacity = -1;
+
+    // Style declared on the root svg element applies to the whole shape.
+    QDomDocument declared;
+    declared.setContent(m_svgText);
+    const QDomElement svg = declared.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
+    if (!svg.isNull()) {
+        const auto read = [&svg](const QString &name) { return svg.attribute(name); };
+        if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
+            width = text.toInt(nullptr, 10);
+        if (const QString text = read(FILL); !text.isEmpty())
+            fill.setNamedColor(text);
+        if (const QString text = read(FILL_OPACITY); !text.isEmpty())
+            fillOpacity = truncateToInt(text.toDouble() * 255.0);
+        if (const QString text = read(STROKE); !text.isEmpty())
+            outline.setNamedColor(text);
+        if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
+            outlineOpacity = truncateToInt(text.toDouble() * 255.0);
+    }
+
+    m_document = std::make_shared<SvgDocument>(m_svgText);
+    m_document->registerStyleAttributes(
+        {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
+    m_document->collectGradientStops();
+
+    if (fill.isValid())
+        setFillColor(fill);
+    if (outline.isValid())
+        setOutlineColor(outline);
+    if (width != -1)
+        setOutlineWidth(width);
+    if (fillOpacity != -1)
+        setFillOpacity(fillOpacity);
+    if (outlineOpacity != -1)
+        setOutlineOpacity(outlineOpacity);
+
+    m_clipDocument = m_document->hasClipPath() ? m_document->buildClipDocument() : nullptr;
+
+    auto drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) { drawFrame(context); });
+    connect(drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });
+    m_drawer = std::move(drawer);
+}
