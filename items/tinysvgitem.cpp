@@ -2,6 +2,7 @@
 
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "items/playbackclock.h"
 #include "styling/paintvalue.h"
 
 #include <QDomDocument>
@@ -13,8 +14,6 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
 const QString TinySvgItem::FILL = QStringLiteral("fill");
@@ -24,19 +23,6 @@ const QString TinySvgItem::STROKE_OPACITY = QStringLiteral("stroke-opacity");
 const QString TinySvgItem::STROKE_WIDTH = QStringLiteral("stroke-width");
 
 namespace {
-
-// Truncates toward zero like a plain conversion, but saturates at the int
-// range and reads NaN as 0, so that extreme speeds or durations stay defined.
-int truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 // Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
 // (the old flag is deprecated and ignored), so these two give the same result.
@@ -76,31 +62,13 @@ int TinySvgItem::type() const
 void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     Q_UNUSED(widget)
-    const double s = m_animationSpeed;
-    int documentTime = 0;
-    bool invalidateCache = true;
-    // A speed of zero or below has no meaningful mapping: the first frame is
-    // drawn, freshly each time.
-    if (s > 0) {
-        const double a = truncateToInt(m_document->conclusionDuration() / s);
-        const double b = truncateToInt(m_document->duration() / s - a);
-        const double h = std::max(static_cast<double>(m_duration) - a, b + 1000.0);
-        const double t = m_currentTime;
-        double u = t;
-        if (t < b) {
-            u = t;
-        } else if (t <= h) {
-            u = b;
-            invalidateCache = false;
-        } else {
-            u = t - h + b;
-        }
-        documentTime = truncateToInt(truncateToInt(u) * s);
-    }
-    if (invalidateCache)
+    const PlaybackClock::Frame frame = PlaybackClock::map(m_currentTime, m_duration, m_animationSpeed,
+                                                          m_document->duration(),
+                                                          m_document->conclusionDuration());
+    if (frame.redraw)
         m_drawer->invalidate();
 
-    DrawContextSVG context(painter, boundingRect(), sceneTransform(), documentTime);
+    DrawContextSVG context(painter, boundingRect(), sceneTransform(), frame.documentTime);
     m_drawer->paint(&context);
 
     if (option && option->state.testFlag(QStyle::State_MouseOver)
@@ -426,11 +394,11 @@ void TinySvgItem::updateSvgItem()
         if (const QString text = read(FILL); !text.isEmpty())
             fill.setNamedColor(text);
         if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            fillOpacity = truncateToInt(text.toDouble() * 255.0);
+            fillOpacity = PlaybackClock::truncateToInt(text.toDouble() * 255.0);
         if (const QString text = read(STROKE); !text.isEmpty())
             outline.setNamedColor(text);
         if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            outlineOpacity = truncateToInt(text.toDouble() * 255.0);
+            outlineOpacity = PlaybackClock::truncateToInt(text.toDouble() * 255.0);
     }
 
     m_document = std::make_shared<SvgDocument>(m_svgText);

@@ -1,0 +1,32 @@
+// A host that knows the library only through its installed package.
+#include <tinysvg/svgitem.h>
+#include <tinysvg/svgrenderer.h>
+#include <tinysvg/stylingobject.h>
+#include <tinysvg/tinysvgitem.h>
+
+#include <QApplication>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QGraphicsScene scene;
+    auto *item = new TinySvgItem(QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+        "<rect width='10' height='10' fill='#00ff00'/></svg>"));
+    scene.addItem(item);
+    StylingObject style;
+    item->setStylingObject(&style);
+
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10));
+    painter.end();
+
+    const bool drawn = image.pixelColor(5, 5) == QColor(0, 255, 0);
+    const bool typed = item->type() == QGraphicsItem::UserType + 1;
+    return drawn && typed && !SvgRenderer::isSupported() ? 0 : 1;
+}
