@@ -13,6 +13,17 @@ AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const QDomNode &r
         m_value = element.attribute(name);
 }
 
+AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const SvgElement &element, const QString &name,
+                                         const QString &id)
+    : m_element(element)
+    , m_name(name)
+    , m_id(id)
+{
+    const QDomElement domElement = node.toElement();
+    if (!domElement.isNull() && domElement.hasAttribute(name))
+        m_value = domElement.attribute(name);
+}
+
 AdjustableAttribute::~AdjustableAttribute() = default;
 
 void AdjustableAttribute::setValue(const QDomNode &root, const QString &text) const
@@ -26,6 +37,24 @@ void AdjustableAttribute::restoreValue(const QDomNode &root) const
         m_element.removeAttribute(root, m_name);
     else
         m_element.setAttribute(root, m_name, m_value);
+}
+
+void AdjustableAttribute::setValueOn(const QDomNode &node, const QString &text) const
+{
+    QDomElement element = node.toElement();
+    if (!element.isNull())
+        element.setAttribute(m_name, text);
+}
+
+void AdjustableAttribute::restoreValueOn(const QDomNode &node) const
+{
+    QDomElement element = node.toElement();
+    if (element.isNull())
+        return;
+    if (m_value.isEmpty())
+        element.removeAttribute(m_name);
+    else
+        element.setAttribute(m_name, m_value);
 }
 
 QString AdjustableAttribute::key() const

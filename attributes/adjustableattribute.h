@@ -21,6 +21,9 @@ public:
     //! grouping id chosen by the creator (the element id, a gradient id, or empty).
     AdjustableAttribute(const QDomNode &node, const QDomNode &root, const QString &name,
                         const QString &id);
+    //! The same, for \a node located by \a element, which the caller built already.
+    AdjustableAttribute(const QDomNode &node, const SvgElement &element, const QString &name,
+                        const QString &id);
     virtual ~AdjustableAttribute();
 
     AdjustableAttribute(const AdjustableAttribute &) = delete;
@@ -30,6 +33,11 @@ public:
     void setValue(const QDomNode &root, const QString &text) const;
     //! Writes the base text back, or removes the attribute when there was none.
     void restoreValue(const QDomNode &root) const;
+    //! setValue() and restoreValue() on \a node, the node that element().node(root)
+    //! resolved already; nothing happens when it is not an element. For callers
+    //! that resolve many locators in one walk (SvgElement::nodes()).
+    void setValueOn(const QDomNode &node, const QString &text) const;
+    void restoreValueOn(const QDomNode &node) const;
 
     QString value() const { return m_value; }
     QString name() const { return m_name; }

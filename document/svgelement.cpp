@@ -3,6 +3,8 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 
+#include <algorithm>
+
 namespace {
 const QString VisibilityAttribute = QStringLiteral("visibility");
 const QString DefsTag = QStringLiteral("defs");
@@ -40,6 +42,18 @@ SvgElement::SvgElement(const QDomNode &node, const QDomNode &root)
         m_id = element.attribute(QStringLiteral("id"));
 }
 
+SvgElement::SvgElement(const QDomNode &node, const QVector<int> &path, bool underVisibility, bool inDefs)
+    : m_path(path)
+    , m_underVisibility(underVisibility)
+    , m_inDefs(inDefs)
+{
+    for (int index : m_path)
+        m_pathKey += QString::number(index);
+    const QDomElement element = node.toElement();
+    if (!element.isNull() && element.hasAttribute(QStringLiteral("id")))
+        m_id = element.attribute(QStringLiteral("id"));
+}
+
 QDomNode SvgElement::node(const QDomNode &root) const
 {
     QDomNode current = root;
@@ -51,6 +65,59 @@ QDomNode SvgElement::node(const QDomNode &root) const
             break;
     }
     return current;
+}
+
+// Resolving each path from the root walks every sibling list from its first
+// child, which is quadratic in the length of a long list of siblings. Visiting
+// the paths in document order instead lets each level resume from the node
+// that the previous path reached there: every sibling list is walked at most
+// once, plus one step per level of every path.
+QVector<QDomNode> SvgElement::nodes(const QDomNode &root, const QVector<const SvgElement *> &elements)
+{
+    QVector<int> order(elements.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&elements](int a, int b) { return elements.at(a)->m_path < elements.at(b)->m_path; });
+
+    // The nodes reached by the previous path at each level, with their indices.
+    QVector<QDomNode> reached;
+    QVector<int> reachedIndex;
+    QVector<QDomNode> result(elements.size());
+    for (int i : qAsConst(order)) {
+        const QVector<int> &path = elements.at(i)->m_path;
+        int level = 0;
+        while (level < path.size() && level < reachedIndex.size() && reachedIndex.at(level) == path.at(level))
+            ++level;
+        if (level < path.size()) {
+            // Resume along the sibling list of this level when the previous
+            // path went through the same parent and stopped at an earlier sibling.
+            QDomNode current;
+            int index = 0;
+            if (level < reachedIndex.size() && reachedIndex.at(level) < path.at(level)) {
+                current = reached.at(level);
+                index = reachedIndex.at(level);
+            } else {
+                current = (level == 0 ? root : reached.at(level - 1)).firstChild();
+            }
+            reached.resize(level);
+            reachedIndex.resize(level);
+            for (; level < path.size(); ++level) {
+                for (; index < path.at(level) && !current.isNull(); ++index)
+                    current = current.nextSibling();
+                reached.append(current);
+                reachedIndex.append(path.at(level));
+                if (level + 1 < path.size()) {
+                    current = current.firstChild();
+                    index = 0;
+                }
+            }
+            result[i] = reached.constLast();
+        } else {
+            result[i] = level == 0 ? root : reached.at(level - 1);
+        }
+    }
+    return result;
 }
 
 QString SvgElement::attribute(const QDomNode &root, const QString &name) const
@@ -78,6 +145,16 @@ void SvgElement::setVisible(const QDomNode &root, bool visible) const
     if (m_underVisibility)
         return;
     QDomElement element = node(root).toElement();
+    if (!element.isNull())
+        element.setAttribute(VisibilityAttribute,
+                             visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
+}
+
+void SvgElement::setVisibleOn(const QDomNode &node, bool visible) const
+{
+    if (m_underVisibility)
+        return;
+    QDomElement element = node.toElement();
     if (!element.isNull())
         element.setAttribute(VisibilityAttribute,
                              visible ? QStringLiteral("visible") : QStringLiteral("hidden"));

@@ -28,9 +28,15 @@ class SvgElement
 public:
     //! Locates \a node relative to \a root (normally the document element).
     SvgElement(const QDomNode &node, const QDomNode &root);
+    //! A locator for \a node whose path and ancestor flags the caller has already
+    //! worked out in a walk of its own (the same values the other constructor finds).
+    SvgElement(const QDomNode &node, const QVector<int> &path, bool underVisibility, bool inDefs);
 
     //! The node that the path reaches from \a root; null when the path no longer resolves.
     QDomNode node(const QDomNode &root) const;
+    //! node(root) for each of \a elements, in the same order, found in one walk of the
+    //! tree: sibling lists are not walked again from their start for every element.
+    static QVector<QDomNode> nodes(const QDomNode &root, const QVector<const SvgElement *> &elements);
 
     //! The element's attribute \a name, empty when absent or when the path does not resolve.
     QString attribute(const QDomNode &root, const QString &name) const;
@@ -41,6 +47,8 @@ public:
     //! Writes "visibility" as "visible" or "hidden", unless an ancestor carries a
     //! visibility attribute of its own (which then governs) or the path does not resolve.
     void setVisible(const QDomNode &root, bool visible) const;
+    //! setVisible() on \a node, the node that node(root) resolved already.
+    void setVisibleOn(const QDomNode &node, bool visible) const;
 
     //! Child indices from the root to the node, outermost first.
     const QVector<int> &path() const { return m_path; }

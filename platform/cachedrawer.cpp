@@ -29,7 +29,8 @@ struct CachedDrawer::Private
     CacheType type = CachedDrawer::defaultCacheType;
     bool valid = false;
 
-    // DeviceCache: the picture in device pixels, and what it was drawn for.
+    // DeviceCache: the picture in device pixels, and what it was drawn for
+    // (deviceTransform maps item coordinates to those pixels).
     QImage image;
     QRect deviceRect;
     QRectF itemRect;
@@ -46,7 +47,13 @@ struct CachedDrawer::Private
 void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
 {
     QPainter *painter = context->painter();
-    const QTransform transform = painter->deviceTransform();
+    // Item coordinates to device pixels, leaving out what the painter adds
+    // after its world and view transforms: the offset of a child widget in
+    // its window (a redirection). The painter's full device transform
+    // includes that offset, and blitting the image at a rectangle computed
+    // with it would add the offset twice. In Qt 5.15 the combined transform
+    // already includes the device pixel ratio.
+    const QTransform transform = painter->combinedTransform();
     const QRect target = transform.mapRect(context->rect()).toAlignedRect();
     if (target.isEmpty())
         return;
@@ -78,8 +85,15 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
         valid = true;
     }
 
+    // With the world and view transforms reset, the painter still applies
+    // the device pixel ratio of the device it really paints on and the
+    // redirection offset; undoing that scale puts the image 1:1 onto device
+    // pixels. (The ratio is read from the painter, not from device(), which
+    // for a redirected widget painter is the widget, not the target.)
     painter->save();
     painter->resetTransform();
+    const QTransform remaining = painter->deviceTransform();
+    painter->scale(1 / remaining.m11(), 1 / remaining.m22());
     painter->drawImage(deviceRect.topLeft(), image);
     painter->restore();
 }
@@ -97,7 +111,20 @@ void CachedDrawer::Private::paintPictureCache(DrawContext *context)
         itemRect = context->rect();
         valid = true;
     }
-    context->painter()->drawPicture(0, 0, picture);
+
+    // QPicture scales its replay by the target device's resolution over the
+    // application's default one (the picture's own), so that physical sizes
+    // survive; an item's picture must keep its item coordinates instead, as
+    // direct drawing does. This matters on printers, on images with their
+    // own resolution and on screens other than the primary one.
+    QPainter *painter = context->painter();
+    const QPaintDevice *device = painter->device();
+    painter->save();
+    if (device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter->scale(qreal(picture.logicalDpiX()) / device->logicalDpiX(),
+                       qreal(picture.logicalDpiY()) / device->logicalDpiY());
+    painter->drawPicture(0, 0, picture);
+    painter->restore();
 }
 
 CachedDrawer::CachedDrawer(DrawFunction draw, QObject *parent)

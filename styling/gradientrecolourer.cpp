@@ -1,14 +1,78 @@
 #include "styling/gradientrecolourer.h"
 
+#include "attributes/adjustableattribute.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
+
+#include <QColor>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+const QString StopColorAttribute = QStringLiteral("stop-color");
+}
 
 void GradientRecolourer::collectGradientStops(SvgDocument &document)
 {
-    Q_UNUSED(document)
+    document.m_gradientStops.clear();
+    document.reloadDom();
+    const QDomElement root = document.m_dom.documentElement();
+
+    const QDomNodeList gradients = document.m_dom.elementsByTagName(QStringLiteral("linearGradient"));
+    for (int g = 0; g < gradients.size(); ++g) {
+        const QDomElement gradient = gradients.item(g).toElement();
+        if (gradient.isNull())
+            continue;
+        const QString gradientId = gradient.attributes().namedItem(QStringLiteral("id")).nodeValue();
+        if (gradientId.contains(QLatin1String("retain"), Qt::CaseInsensitive))
+            continue;
+
+        QColor previous;
+        const QDomNodeList stops = gradient.elementsByTagName(QStringLiteral("stop"));
+        for (int s = 0; s < stops.size(); ++s) {
+            const QDomNode stop = stops.item(s);
+            const QDomNode attribute = stop.attributes().namedItem(StopColorAttribute);
+            if (attribute.isNull())
+                continue;
+            QColor colour;
+            colour.setNamedColor(attribute.nodeValue());
+            // An invalid colour reads as black here, so the stop after it is
+            // measured from black only if it is itself the first valid one.
+            SvgDocument::ColourOffsets offsets{0, 0, 0};
+            if (previous.isValid())
+                offsets = {colour.red() - previous.red(), colour.green() - previous.green(),
+                           colour.blue() - previous.blue()};
+            document.m_gradientStops.emplace(
+                std::make_shared<AdjustableAttribute>(stop, root, StopColorAttribute, gradientId), offsets);
+            previous = colour;
+        }
+    }
 }
 
 void GradientRecolourer::recolourGradientStops(SvgDocument &document, const QColor &fill)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(fill)
+    if (document.m_gradientStops.empty())
+        return;
+
+    // The working DOM was just saved by the fill setter: it is written as it is.
+    QVector<const AdjustableAttribute *> targets;
+    QVector<const SvgElement *> locators;
+    QStringList colours;
+    for (const auto &[stop, offsets] : document.m_gradientStops) {
+        QColor colour;
+        colour.setRgb(std::clamp(offsets[0] + fill.red(), 0, 255), std::clamp(offsets[1] + fill.green(), 0, 255),
+                      std::clamp(offsets[2] + fill.blue(), 0, 255), 255);
+        targets.append(stop.get());
+        locators.append(&stop->element());
+        colours.append(colour.name());
+    }
+
+    // All stops are located in one walk of the tree. stop-opacity is left as it is.
+    const QVector<QDomNode> elements = SvgElement::nodes(document.m_dom.documentElement(), locators);
+    for (int i = 0; i < targets.size(); ++i)
+        targets.at(i)->setValueOn(elements.at(i), colours.at(i));
+    document.saveDom();
 }

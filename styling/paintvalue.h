@@ -12,9 +12,12 @@
 class PaintValue
 {
 public:
-    //! "none", "currentColor", "inherit", or a paint-server reference ("url...").
+    //! "none", "currentColor", "inherit", or a paint-server reference ("url..."),
+    //! compared case-sensitively. The empty text is not special.
     static bool isSpecialPaint(const QString &value);
-    //! Writes \a colour into \a node's paint attribute unless its current value is special.
+    //! Writes \a colour as #rrggbb (alpha dropped) into \a node's attribute
+    //! \a attributeName, also when it is absent, unless its current value is
+    //! special. An invalid colour writes nothing.
     static void overridePaint(QDomNode node, const QColor &colour, const QString &attributeName);
 };
 

@@ -11,13 +11,42 @@ class SvgDocument;
 
 /*!
     The overridable occurrences of the style attributes, and the setter that writes them.
+
+    The host restyles a shape as a whole, and only where the author wrote the
+    attribute and overriding it makes sense. For each registered name the
+    document keeps, in document order, the occurrences that pass these rules:
+    \code
+        <svg fill="#336699">                    fill: registered (the root element counts)
+          <rect fill="#ff0000"/>                fill: registered
+          <rect fill="none" fill-opacity=".5"/> fill: kept (paint keyword); fill-opacity: registered
+          <rect fill="url(#g)"/>                kept: paint server
+          <rect style="fill:red"/>              kept: only attributes count
+          <rect id="logo_RetainFill" fill="red" stroke="blue"/>
+                                                fill kept (retain marker, any case); stroke registered
+          <animate attributeName="x" fill="freeze"/>
+                                                kept: an animation's fill is timing, not paint
+          <clipPath><path fill="red"/>          kept for the five paint names; posX/posY still count
+    \endcode
+    The retain marker is "retain" followed by the attribute name, anywhere in
+    the id. It matches as a prefix too: "retainfill-opacity" also protects
+    "fill", "retainstroke-width" also protects "stroke".
+
+    setStyleAttribute() writes one text into every registered occurrence (or
+    into those of one element id) and saves the document, so that the next
+    step, which re-parses the source, sees the change.
 */
 class StyleRegistry
 {
 public:
+    //! Rebuilds the document's style index for \a names from its current source bytes.
     static void registerStyleAttributes(SvgDocument &document, const QStringList &names);
+    //! Files the occurrences of \a name among \a nodes, a pre-order list of the
+    //! document element's tree. A name already in the index keeps its entry.
     static void collectStyleAttribute(SvgDocument &document, const QString &name,
                                       const QVector<QDomNode> &nodes);
+    //! Writes \a value into the registered occurrences of \a name, only those
+    //! whose element id is \a id when it is not empty, then saves the document.
+    //! Moving a point coordinate also re-binds the point-driven animations.
     static void setStyleAttribute(SvgDocument &document, const QString &name, const QString &value,
                                   const QString &id);
 };

@@ -50,7 +50,9 @@ public:
     static constexpr CacheType defaultCacheType = DeviceCache;
 
 signals:
-    //! The drawer wants its owner repainted (emitted by invalidate()).
+    //! The drawer wants its owner repainted: emitted when setCacheType() changes
+    //! the mode. invalidate() does not emit it, since owners invalidate from
+    //! inside their own paint.
     void paintNeeded();
 
 private:

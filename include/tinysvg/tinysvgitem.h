@@ -131,6 +131,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
+    // The bundled tools read the working document (the composed frame text).
+    friend class ItemInspector;
+
     void updateSvgItem();
     void drawFrame(DrawContext *context);
 

@@ -1,0 +1,156 @@
+#include <tinysvg/svgitem.h>
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionGraphicsItem>
+
+// Members are destroyed in reverse order of declaration: the renderer's
+// guard is released first, then the drawer (whose draw function points at
+// the item) is deleted, then the styling object's guard.
+struct SvgItem::Private
+{
+    bool highlighted = false;
+    QPointer<StylingObject> stylingObject;
+    std::unique_ptr<CachedDrawer> drawer;
+    QPointer<SvgRenderer> svgRenderer;
+};
+
+SvgItem::SvgItem(SvgRenderer *renderer)
+    : QGraphicsObject(nullptr)
+    , d(std::make_unique<Private>())
+{
+    setSvgRenderer(renderer);
+    setAcceptHoverEvents(true);
+}
+
+SvgItem::SvgItem(const QString &svgText)
+    : SvgItem(static_cast<SvgRenderer *>(nullptr))
+{
+    // The item is the renderer's QObject parent: the renderer dies with it.
+    setSvgRenderer(new SvgRenderer(svgText, this));
+}
+
+SvgItem::~SvgItem() = default;
+
+QRectF SvgItem::boundingRect() const
+{
+    const SvgRenderer *renderer = svgRenderer();
+    return QRectF(QPointF(0, 0), QSizeF(renderer ? renderer->defaultSize() : QSize()));
+}
+
+void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(widget)
+    // Only an item that was never given a live renderer has no drawer; it
+    // has no picture and no frame.
+    if (!d->drawer)
+        return;
+
+    DrawContext context(painter, boundingRect(), sceneTransform());
+    d->drawer->paint(&context);
+
+    if (option && option->state.testFlag(QStyle::State_MouseOver)
+        && !option->state.testFlag(QStyle::State_Selected))
+        DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
+}
+
+void SvgItem::setSvgRenderer(SvgRenderer *renderer)
+{
+    // This also drops the repaintNeeded connection made below, so a replaced
+    // renderer no longer reaches the item.
+    if (d->svgRenderer)
+        QObject::disconnect(d->svgRenderer, nullptr, this, nullptr);
+
+    d->svgRenderer = renderer;
+    if (!renderer)
+        return;
+
+    // The draw function captures only the item and asks for the renderer at
+    // draw time, so a renderer destroyed later simply draws nothing.
+    d->drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
+        if (SvgRenderer *current = svgRenderer())
+            current->render(context->painter(), context->rect());
+    });
+
+    connect(renderer, &SvgRenderer::repaintNeeded, this, [this] {
+        prepareGeometryChange();
+        d->drawer->invalidate();
+    });
+    connect(d->drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });
+}
+
+SvgRenderer *SvgItem::svgRenderer()
+{
+    return d->svgRenderer.data();
+}
+
+const SvgRenderer *SvgItem::svgRenderer() const
+{
+    return d->svgRenderer.data();
+}
+
+void SvgItem::setSize(const QSizeF &size)
+{
+    const QRectF r = boundingRect();
+    // Only a true division by zero is avoided. A negative extent (the
+    // placeholder renderer's invalid size) is divided by as it is, which
+    // mirrors the item.
+    if (r.width() != 0.0 && r.height() != 0.0) {
+        const QTransform scale = QTransform::fromScale(size.width() / r.width(), size.height() / r.height());
+        setTransform(transform() * scale);
+    }
+    emit geometryChanged();
+}
+
+bool SvgItem::highlighted() const
+{
+    return d->highlighted;
+}
+
+void SvgItem::setHighlight(bool highlighted)
+{
+    d->highlighted = highlighted;
+}
+
+StylingObject *SvgItem::stylingObject() const
+{
+    return d->stylingObject.data();
+}
+
+void SvgItem::setStylingObject(StylingObject *stylingObject)
+{
+    d->stylingObject = stylingObject;
+}
+
+CacheType SvgItem::cacheType() const
+{
+    return d->drawer ? d->drawer->cacheType() : CachedDrawer::defaultCacheType;
+}
+
+void SvgItem::setCacheType(CacheType type)
+{
+    if (d->drawer)
+        d->drawer->setCacheType(type);
+}
+
+void SvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsObject::hoverEnterEvent(event);
+    update();
+}
+
+void SvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
+{
+    QGraphicsObject::hoverLeaveEvent(event);
+    update();
+}
+
+void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    QGraphicsObject::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && flags().testFlag(QGraphicsItem::ItemIsMovable)
+        && event->buttonDownScenePos(Qt::LeftButton) != event->scenePos())
+        emit itemMoved();
+}
