@@ -1,12 +1,67 @@
 #include "document/sourcenormaliser.h"
 
 #include <QDomDocument>
+#include <QList>
 #include <QRegExp>
 #include <QStringList>
 
+#include <algorithm>
+
+namespace {
+
+// Only a colour that makes up a whole double-quoted attribute value is
+// rewritten: the quote before "rgba(" and the one after ")" belong to it.
+const QByteArray OpeningMarker = QByteArrayLiteral("\"rgba(");
+const QByteArray ClosingMarker = QByteArrayLiteral(")\"");
+
+bool isDigits(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One colour channel as two lower-case hexadecimal digits. Text that is not an
+// unsigned decimal integer (a percentage, a decimal, nothing) reads as 0;
+// values above 255 saturate, also those too long for an unsigned int, so that
+// a channel never takes more than its two digits.
+QByteArray channelHex(const QByteArray &part)
+{
+    const QByteArray text = part.trimmed();
+    bool ok = false;
+    uint value = text.toUInt(&ok, 10);
+    if (!ok)
+        value = isDigits(text) ? 255u : 0u;
+    return QByteArray::number(std::min(value, 255u), 16).rightJustified(2, '0');
+}
+
+} // namespace
+
+// SVG Tiny has no rgba() colour syntax. The value
+//     fill="rgba(255, 128, 0, 0.5)"  becomes  fill="#ff8000"
+// (the alpha channel is dropped). The first malformed value ends the rewrite:
+// it and everything after it are left as written.
 void SourceNormaliser::fixRgbaColors(QByteArray &bytes)
 {
-    Q_UNUSED(bytes)
+    int start = bytes.indexOf(OpeningMarker);
+    while (start >= 0) {
+        const int end = bytes.indexOf(ClosingMarker, start + 1);
+        if (end < 0)
+            return;
+        const int contentStart = start + OpeningMarker.size();
+        const QByteArray content = bytes.mid(contentStart, end - contentStart);
+        // A quote inside the span means the value was not closed within its own
+        // attribute and the closing marker belongs to a later one: not a colour.
+        if (content.contains('"'))
+            return;
+        const QList<QByteArray> parts = content.split(',');
+        if (parts.size() != 4)
+            return;
+        QByteArray colour(1, '#');
+        for (int i = 0; i < 3; ++i)
+            colour += channelHex(parts.at(i));
+        // Replace "rgba(...)" between the quotes, which stay in place.
+        bytes.replace(start + 1, end + 1 - (start + 1), colour);
+        start = bytes.indexOf(OpeningMarker, start + 1 + colour.size());
+    }
 }
 
 QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)

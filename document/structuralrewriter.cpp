@@ -1,20 +1,84 @@
 #include "document/structuralrewriter.h"
 
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
+
+#include <QDomElement>
+
+namespace {
+const QString IdAttribute = QStringLiteral("id");
+const QString VisibilityAttribute = QStringLiteral("visibility");
+const QString HrefAttribute = QStringLiteral("xlink:href");
+}
 
 void StructuralRewriter::collectUseReferences(SvgDocument &document)
 {
-    Q_UNUSED(document)
+    document.reloadDom();
+    const QDomElement root = document.m_dom.documentElement();
+    const QDomNodeList uses = document.m_dom.elementsByTagName(QStringLiteral("use"));
+    for (int i = 0; i < uses.size(); ++i) {
+        const QDomElement use = uses.item(i).toElement();
+        if (use.isNull())
+            continue;
+        // Only same-document fragment references ("#id") are followed.
+        const QString href = use.attribute(HrefAttribute);
+        if (!href.startsWith(QLatin1Char('#')))
+            continue;
+        document.m_useIndex[href.mid(1)].append(std::make_shared<SvgElement>(use, root));
+    }
 }
 
 void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
 {
-    Q_UNUSED(document)
+    document.reloadDom();
+
+    // Every node inside a defs element, each defs first. A defs nested in
+    // another is listed twice; writing the same visibility again is harmless.
+    QVector<QDomNode> nodes;
+    const QDomNodeList defs = document.m_dom.elementsByTagName(QStringLiteral("defs"));
+    for (int i = 0; i < defs.size(); ++i) {
+        const QDomNode definitions = defs.item(i);
+        nodes.append(definitions);
+        for (QDomNode child = definitions.firstChild(); !child.isNull(); child = child.nextSibling())
+            collectSubtree(child, nodes);
+    }
+
+    const QDomElement root = document.m_dom.documentElement();
+    bool changed = false;
+    for (const QDomNode &node : qAsConst(nodes)) {
+        const QDomElement element = node.toElement();
+        if (element.isNull() || !element.hasAttribute(IdAttribute) || !element.hasAttribute(VisibilityAttribute))
+            continue;
+        const auto uses = document.m_useIndex.constFind(element.attribute(IdAttribute));
+        if (uses == document.m_useIndex.constEnd() || uses->isEmpty())
+            continue;
+        // Only "visible" shows; hidden, collapse, inherit and anything else hide.
+        const bool visible = element.attribute(VisibilityAttribute) == QLatin1String("visible");
+        changed = true;
+        for (const auto &use : *uses)
+            use->setVisible(root, visible);
+    }
+    if (changed)
+        document.saveDom();
 }
 
+// Pre-order by following the tree's own links instead of recursing, so that a
+// document nested thousands of levels deep cannot exhaust the call stack:
+// descend to the first child while there is one, otherwise take the next
+// sibling of the nearest node on the way back up that has one, never climbing
+// above the subtree's root.
 void StructuralRewriter::collectSubtree(const QDomNode &node, QVector<QDomNode> &list)
 {
     list.append(node);
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        collectSubtree(child, list);
+    QDomNode current = node.firstChild();
+    while (!current.isNull()) {
+        list.append(current);
+        QDomNode next = current.firstChild();
+        while (next.isNull() && current != node) {
+            next = current.nextSibling();
+            if (next.isNull())
+                current = current.parentNode();
+        }
+        current = next;
+    }
 }

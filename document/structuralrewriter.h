@@ -8,14 +8,32 @@
 class SvgDocument;
 
 /*!
-    Rewrites made once on load for content shown through use elements.
+    Rewrites made once on load for content shown through \c use elements.
+
+    Content defined once inside \c defs and shown through \c use elements
+    carries its visibility over to the elements that show it:
+    \code
+        <defs><path id="a" visibility="hidden"/></defs>
+        <use xlink:href="#a"/>          becomes   <use xlink:href="#a" visibility="hidden"/>
+        <g visibility="visible">
+          <use xlink:href="#a"/>        unchanged: the group's own visibility governs
+        </g>
+    \endcode
+    The \c use index built here (referenced id -> the \c use elements showing
+    it, in document order) is kept by the document, so that frame composition
+    can route an animated visibility of a definition the same way at draw time.
 */
 class StructuralRewriter
 {
 public:
+    //! Fills the document's use index from the "xlink:href" of every \c use element.
     static void collectUseReferences(SvgDocument &document);
+    //! Copies the visibility of referenced definitions onto their \c use elements
+    //! and saves the result into the source when anything was written.
     static void fixDefsVisibility(SvgDocument &document);
-    //! Appends \a node and all its descendants to \a list, in pre-order.
+    //! Appends \a node and all its descendants of every node kind to \a list, in
+    //! pre-order (a node before its descendants, siblings in document order).
+    //! Iterative: the depth of the tree does not bound it.
     static void collectSubtree(const QDomNode &node, QVector<QDomNode> &list);
 };
 
