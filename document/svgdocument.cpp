@@ -65,6 +65,33 @@ void replaceReference(QByteArray &bytes, const QByteArray &reference, const QByt
     bytes = result;
 }
 
+// Indentation grows with depth: a tree thousands of levels deep would
+// serialise to hundreds of megabytes of leading spaces. Trees deeper than
+// this are written without indentation.
+constexpr int MaxIndentedDepth = 64;
+
+bool deeperThan(const QDomNode &top, int limit)
+{
+    int depth = 0;
+    QDomNode node = top.firstChild();
+    while (!node.isNull() && node != top) {
+        const QDomNode child = node.firstChild();
+        if (!child.isNull()) {
+            if (++depth > limit)
+                return true;
+            node = child;
+            continue;
+        }
+        while (node != top && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            --depth;
+        }
+        if (node != top)
+            node = node.nextSibling();
+    }
+    return false;
+}
+
 } // namespace
 
 SvgDocument::SvgDocument(const QString &text)
@@ -125,10 +152,11 @@ void SvgDocument::saveDom()
 {
     // The serialised DOM replaces the source entirely: no bytes of a longer
     // previous text may remain behind the root element's end tag.
+    const int indent = deeperThan(m_dom, MaxIndentedDepth) ? -1 : 1;
     QByteArray text;
     {
         QTextStream stream(&text, QIODevice::WriteOnly);
-        m_dom.save(stream, 1, QDomNode::EncodingFromDocument);
+        m_dom.save(stream, indent, QDomNode::EncodingFromDocument);
     }
     m_buffer.close();
     m_source = text;

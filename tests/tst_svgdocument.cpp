@@ -17,6 +17,7 @@ private slots:
     void elementLocatorThatNoLongerResolves();
     void ancestorFlags();
     void saveDomLeavesNoStaleBytes();
+    void deepTreesAreSavedWithoutIndentation();
     void collectsOnlyCompletePoints();
     void substitutionReplacesReferences();
     void substitutionRespectsNameBoundaries();
@@ -179,6 +180,19 @@ void TestSvgDocument::saveDomLeavesNoStaleBytes()
     // The next step reads exactly the saved document back.
     document.reloadDom();
     QCOMPARE(document.dom().elementsByTagName(QStringLiteral("rect")).size(), 1);
+}
+
+void TestSvgDocument::deepTreesAreSavedWithoutIndentation()
+{
+    // Indented, 3000 nested groups would take about 4.5 million spaces.
+    const int depth = 3000;
+    SvgDocument document(svg(QStringLiteral("<g>").repeated(depth) + QStringLiteral("<rect width=\"1\" height=\"1\"/>")
+                             + QStringLiteral("</g>").repeated(depth)));
+    document.reloadDom();
+    document.saveDom();
+    QVERIFY(document.source().size() < 20 * depth);
+    document.reloadDom();
+    QCOMPARE(document.dom().elementsByTagName(QStringLiteral("g")).size(), depth);
 }
 
 void TestSvgDocument::collectsOnlyCompletePoints()
