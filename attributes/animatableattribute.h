@@ -15,11 +15,27 @@
     \endcode
     The active interval is [begin, end); repeatCount does not lengthen it and
     only shapes the value that a frozen attribute shows after \c end.
+
+    All kinds share one progress computation (keyPositionAt()): the keys are
+    spread evenly over one simple duration, and a time maps onto a pair of
+    neighbouring keys and a weight between them. With keys 0;10;20 over
+    1000 .. 3000:
+    \code
+        t = 1000  -> keys 0,1  weight 0     -> 0
+        t = 1500  -> keys 0,1  weight 0.5   -> 5
+        t = 2000  -> keys 1,1  weight 1     -> 10
+        t = 2500  -> keys 1,2  weight 0.5   -> 15
+    \endcode
+    After \c end a frozen attribute keeps counting: with repeatCount 1 the last
+    key stays, with 2 the keys run once more and then the first key stays, with
+    -1 (indefinite) they cycle forever; repeatCount 0 holds the first key.
 */
 class AnimatableAttribute : public AdjustableAttribute
 {
 public:
     AnimatableAttribute(const QDomNode &node, const QDomNode &root, const QString &name);
+    //! The same, for \a node located by \a element, which the caller built already.
+    AnimatableAttribute(const QDomNode &node, const SvgElement &element, const QString &name);
     ~AnimatableAttribute() override;
 
     //! The value text at document time \a t (ms).
@@ -41,7 +57,46 @@ public:
     int valueCount() const { return m_valueCount; }
 
 protected:
+    //! Where a time falls between two neighbouring keys.
+    struct KeyPosition
+    {
+        int from = 0;
+        int to = 0;
+        //! 0 at \c from, 1 at \c to; only 0 or 1 when not interpolating.
+        double weight = 0.0;
+    };
+
     void setValueCount(int count) { m_valueCount = count; }
+
+    /*!
+        The position in the value cycle at time \a t, in [0, 1]: the share of
+        the simple duration that has passed, capped by repeatCount and reduced
+        to its fractional part after the first cycle. An interval of length 0
+        (no dur, or dur 0) or less has no share to compute; it reads as its end
+        (1, the last key) unless repeatCount 0 holds the first key. Times before
+        \c begin read as 0.
+    */
+    double progressAt(int t) const;
+    /*!
+        The key pair and weight at time \a t over \a count keys spread evenly
+        over the simple duration. \a count is the number of keys the caller
+        holds, which must be at least 1; the indices are always within
+        [0, count - 1].
+    */
+    KeyPosition keyPositionAt(int t, int count) const;
+
+    //! The number of keys that may be indexed: valueCount, bounded by the
+    //! \a stored number of keys in case the two ever disagree.
+    int usableCount(int stored) const { return m_valueCount < stored ? m_valueCount : stored; }
+
+    //! \a text trimmed and read as a number; 0 when it is none, and also for
+    //! the infinities and not-a-number that QString::toDouble accepts ("inf",
+    //! "nan"), which no attribute can carry.
+    static double readNumber(const QString &text);
+    //! \a value with three decimals ("0.500", "12.000").
+    static QString formatNumber(double value);
+    //! a + (b - a) * w, with a finite result even where the difference overflows.
+    static double mix(double a, double b, double w);
 
 private:
     bool m_freeze = true;

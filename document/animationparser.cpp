@@ -1,9 +1,168 @@
 #include "document/animationparser.h"
 
+#include "attributes/animatableattributeadjustablepoint.h"
+#include "attributes/animatableattributecolor.h"
+#include "attributes/animatableattributefloat.h"
+#include "attributes/animatableattributefloatlist.h"
+#include "attributes/animatableattributetext.h"
+#include "document/clockvalue.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
+
+#include <QColor>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+
+#include <functional>
+
+namespace {
+
+const QString AnimateTag = QStringLiteral("animate");
+const QString VisibilityAttribute = QStringLiteral("visibility");
+const QString DefsTag = QStringLiteral("defs");
+
+/*!
+    Visits the \c animate elements below \a root in document order, as
+    elementsByTagName lists them, and hands each one over with locators for
+    itself and its parent.
+
+    The locators come from the walk itself: building them one by one from the
+    nodes would count back through all preceding siblings of every animated
+    element, which is quadratic when thousands of animated shapes are siblings.
+    The walk follows the tree's own links rather than recursing, so the depth
+    of the document does not bound it.
+*/
+void forEachAnimate(const QDomNode &root,
+                    const std::function<void(const QDomNode &, const SvgElement &, const SvgElement &)> &visit)
+{
+    // For each level below root: the parent node, the child index reached,
+    // and whether some ancestor up to and including that parent carries a
+    // visibility attribute or is a defs element.
+    struct Level
+    {
+        QDomNode parent;
+        bool underVisibility;
+        bool inDefs;
+    };
+    QVector<Level> levels{{root, root.attributes().contains(VisibilityAttribute), root.nodeName() == DefsTag}};
+    QVector<int> path{0};
+    QDomNode current = root.firstChild();
+    while (!levels.isEmpty()) {
+        if (current.isNull()) {
+            current = levels.takeLast().parent.nextSibling();
+            path.removeLast();
+            if (!path.isEmpty())
+                ++path.last();
+            continue;
+        }
+        const Level &level = levels.constLast();
+        if (current.isElement() && current.nodeName() == AnimateTag) {
+            const QVector<int> parentPath = path.mid(0, path.size() - 1);
+            const bool parentUnderVisibility = levels.size() > 1 && levels.at(levels.size() - 2).underVisibility;
+            const bool parentInDefs = levels.size() > 1 && levels.at(levels.size() - 2).inDefs;
+            visit(current, SvgElement(current, path, level.underVisibility, level.inDefs),
+                  SvgElement(level.parent, parentPath, parentUnderVisibility, parentInDefs));
+        }
+        const QDomNode child = current.firstChild();
+        if (!child.isNull()) {
+            levels.append({current, level.underVisibility || current.attributes().contains(VisibilityAttribute),
+                           level.inDefs || current.nodeName() == DefsTag});
+            path.append(0);
+            current = child;
+        } else {
+            current = current.nextSibling();
+            ++path.last();
+        }
+    }
+}
+
+bool isAllLetters(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isLetter())
+            return false;
+    }
+    return true;
+}
+
+bool mentionsPoint(const QStringList &keys)
+{
+    // Equivalent to a search for .*posX.*|.*posY.* anywhere in each key.
+    for (const QString &key : keys) {
+        if (key.contains(PosXAttribute) || key.contains(PosYAttribute))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void AnimationParser::parseAnimations(SvgDocument &document, int &maxEnd)
 {
-    Q_UNUSED(document)
     maxEnd = 0;
+    document.reloadDom();
+    const QDomElement root = document.m_dom.documentElement();
+
+    forEachAnimate(root, [&](const QDomNode &animation, const SvgElement &animationElement,
+                             const SvgElement &element) {
+        // Texts stay null when absent: only a missing attributeName skips the element.
+        QString attributeName, to, from, values, dur, begin, fill, calcMode, repeatCountText;
+        const QDomNamedNodeMap attributes = animation.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            const QDomNode attribute = attributes.item(i);
+            const QString name = attribute.nodeName();
+            QString *text = name == QLatin1String("attributeName") ? &attributeName
+                : name == QLatin1String("to")                      ? &to
+                : name == QLatin1String("from")                    ? &from
+                : name == QLatin1String("values")                  ? &values
+                : name == QLatin1String("dur")                     ? &dur
+                : name == QLatin1String("begin")                   ? &begin
+                : name == QLatin1String("fill")                    ? &fill
+                : name == QLatin1String("calcMode")                ? &calcMode
+                : name == QLatin1String("repeatCount")             ? &repeatCountText
+                                                                   : nullptr;
+            if (text) {
+                // An attribute present with an empty value is not absent.
+                *text = attribute.nodeValue();
+                if (text->isNull())
+                    *text = QLatin1String("");
+            }
+        }
+        if (attributeName.isNull())
+            return;
+
+        int beginTime = 0;
+        int endTime = 0;
+        ClockValue::parseInterval(begin, dur, beginTime, endTime);
+
+        const QStringList keys = values.isEmpty() ? QStringList{from, to} : values.split(QLatin1Char(';'));
+        const QString first = keys.first().trimmed();
+        const QDomNode node = animation.parentNode();
+
+        std::shared_ptr<AnimatableAttribute> attribute;
+        bool firstIsNumber = false;
+        first.toDouble(&firstIsNumber);
+        if (mentionsPoint(keys))
+            attribute = std::make_shared<AnimatableAttributeAdjustablePoint>(node, element, attributeName,
+                                                                             animationElement);
+        else if (QColor::isValidColor(first))
+            attribute = std::make_shared<AnimatableAttributeColor>(node, element, attributeName, keys);
+        else if (firstIsNumber)
+            attribute = std::make_shared<AnimatableAttributeFloat>(node, element, attributeName, keys);
+        else if (isAllLetters(first))
+            attribute = std::make_shared<AnimatableAttributeText>(node, element, attributeName, keys);
+        else
+            attribute = std::make_shared<AnimatableAttributeFloatList>(node, element, attributeName, keys);
+
+        bool ok = false;
+        int repeatCount = repeatCountText.toInt(&ok, 10);
+        if (!ok)
+            repeatCount = repeatCountText.isEmpty() ? 1 : -1;
+
+        attribute->setTiming(beginTime, endTime, repeatCount, fill == QLatin1String("freeze"),
+                             calcMode != QLatin1String("discrete"));
+        if (endTime > maxEnd)
+            maxEnd = endTime;
+        document.m_attributes.append(attribute);
+    });
 }

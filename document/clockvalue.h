@@ -5,15 +5,29 @@
 #include <QString>
 
 /*!
-    SMIL clock values in the supported subset: a decimal number with an
-    optional unit "ms" or "s" (seconds without a unit). Results are ms.
+    SMIL clock values in the supported subset, read as signed int milliseconds.
+
+    \code
+        "250ms"  -> 250      "1.5s" -> 1500     "2" -> 2000 (seconds without unit)
+        "1.9ms"  -> 1        "-0.5s" -> -500    (the product is truncated toward zero)
+        "2min", "00:00:02", "500MS", "indefinite", "a.click" -> 0 (not in the subset)
+    \endcode
+
+    Products beyond the int range saturate at its limits and the not-a-number
+    texts that QString::toDouble accepts ("nan") read as 0, so that every text
+    gives a defined time.
 */
 class ClockValue
 {
 public:
     static int parse(const QString &text);
-    //! begin = parse(beginText); end = begin + parse(durText).
+    //! begin = parse(beginText); end = begin + parse(durText), saturating at the int range.
     static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
+
+    //! \a value truncated toward zero, saturating at the int range; NaN gives 0.
+    static int toInt(double value);
+    //! \a a + \a b without signed overflow: the sum saturates at the int range.
+    static int add(int a, int b);
 };
 
 #endif // TINYSVG_CLOCKVALUE_H

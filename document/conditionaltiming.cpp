@@ -1,13 +1,167 @@
 #include "document/conditionaltiming.h"
 
+#include "document/clockvalue.h"
 #include "document/svgdocument.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QVector>
+
+#include <limits>
+
+namespace {
+
+const QString BeginAttribute = QStringLiteral("begin");
+const QString DurAttribute = QStringLiteral("dur");
+const QString IdAttribute = QStringLiteral("id");
+const QString BeginReference = QStringLiteral(".begin");
+const QString EndReference = QStringLiteral(".end");
+const QString ConclusionId = QStringLiteral("CONCLUSION");
+
+int negated(int value)
+{
+    // -INT_MIN does not exist.
+    return value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -value;
+}
+
+} // namespace
+
+std::shared_ptr<ConditionalTiming::_NodeTimeParams> ConditionalTiming::readNodeTiming(const QDomNode &node)
+{
+    auto params = std::make_shared<_NodeTimeParams>();
+    const QDomElement element = node.toElement();
+    const QString begin = element.attribute(BeginAttribute).trimmed();
+
+    // Only the texts ".begin" and ".end" make a reference: "a.beginEvent+1s"
+    // reads as a.begin + 1s, while "a.click" or "a.repeat(2)" are no references.
+    int found = begin.indexOf(BeginReference);
+    int length = BeginReference.size();
+    if (found >= 0) {
+        params->refToBegin = true;
+    } else {
+        found = begin.indexOf(EndReference);
+        length = EndReference.size();
+    }
+    if (found >= 0)
+        params->refId = begin.left(found);
+
+    if (!params->refId.isEmpty()) {
+        const QString rest = begin.mid(found + length);
+        const int plus = rest.indexOf(QLatin1Char('+'));
+        if (plus >= 0) {
+            params->offset = ClockValue::parse(rest.mid(plus + 1));
+        } else {
+            const int minus = rest.indexOf(QLatin1Char('-'));
+            if (minus >= 0)
+                params->offset = negated(ClockValue::parse(rest.mid(minus + 1)));
+        }
+        params->timedElement = node;
+    } else {
+        ClockValue::parseInterval(begin, element.attribute(DurAttribute).trimmed(), params->begin, params->end);
+    }
+    return params;
+}
+
+QString ConditionalTiming::beginText(int begin)
+{
+    return QString::number(begin) + QLatin1String("ms");
+}
 
 void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
 {
-    Q_UNUSED(document)
+    document.reloadDom();
+
+    // The elements whose begins take part, animate first, then animateColor,
+    // then animateTransform, each in document order. animateMotion is left out:
+    // a reference to one reads as a reference to an unknown id.
+    QVector<QDomNode> animations;
+    for (const char *tag : {"animate", "animateColor", "animateTransform"}) {
+        const QDomNodeList list = document.m_dom.elementsByTagName(QLatin1String(tag));
+        for (int i = 0; i < list.size(); ++i)
+            animations.append(list.item(i));
+    }
+
+    // id -> index into animations; the first element collected keeps a shared id.
+    QHash<QString, int> animationIndex;
+    QVector<int> unresolvedList;
+    for (int i = 0; i < animations.size(); ++i) {
+        if (readNodeTiming(animations.at(i))->begin == -1)
+            unresolvedList.append(i);
+        const QString id = animations.at(i).toElement().attribute(IdAttribute);
+        if (!id.isEmpty() && !animationIndex.contains(id))
+            animationIndex.insert(id, i);
+    }
+
+    // Resolves one element after the element it refers to. The chain of
+    // elements waiting for their reference is an explicit stack rather than
+    // recursion, so that a chain of thousands of animations cannot exhaust the
+    // call stack. An element is Resolving while it waits on the stack; meeting
+    // a Resolving element again closes a cycle, which is then resolved as a
+    // reference to an unknown id (begin and end 0). Once Done, an element is
+    // never rewritten again, even when its resolved begin is -1ms.
+    enum State : unsigned char { Unvisited, Resolving, Done };
+    QVector<unsigned char> state(animations.size(), Unvisited);
+    auto resolveBegin = [&](int start) {
+        QVector<int> chain{start};
+        while (!chain.isEmpty()) {
+            const int current = chain.constLast();
+            QDomNode node = animations.at(current);
+            const auto params = readNodeTiming(node);
+            if (state.at(current) == Done || params->begin != -1) {
+                state[current] = Done;
+                chain.removeLast();
+                continue;
+            }
+            state[current] = Resolving;
+
+            const int ref = animationIndex.value(params->refId, -1);
+            bool closesCycle = false;
+            if (ref >= 0) {
+                if (state.at(ref) == Resolving) {
+                    closesCycle = true;
+                } else if (state.at(ref) == Unvisited && readNodeTiming(animations.at(ref))->begin == -1) {
+                    chain.append(ref);
+                    continue;
+                }
+            }
+            int refBegin = 0;
+            int refEnd = 0;
+            if (ref >= 0 && !closesCycle) {
+                const auto referenced = readNodeTiming(animations.at(ref));
+                refBegin = referenced->begin;
+                refEnd = referenced->end;
+            }
+            const int begin = ClockValue::add(params->offset, params->refToBegin ? refBegin : refEnd);
+            node.toElement().setAttribute(BeginAttribute, beginText(begin));
+            state[current] = Done;
+            chain.removeLast();
+        }
+    };
+    for (int index : qAsConst(unresolvedList))
+        resolveBegin(index);
+
+    if (!unresolvedList.isEmpty())
+        document.saveDom();
 }
 
 void ConditionalTiming::findConclusion(SvgDocument &document)
 {
-    Q_UNUSED(document)
+    document.reloadDom();
+    document.m_conclusionDuration = 0;
+    for (const char *tag : {"animate", "animateMotion", "animateColor", "animateTransform"}) {
+        const QDomNodeList list = document.m_dom.elementsByTagName(QLatin1String(tag));
+        for (int i = 0; i < list.size(); ++i) {
+            const QDomElement element = list.item(i).toElement();
+            if (element.attribute(IdAttribute) != ConclusionId)
+                continue;
+            const int begin = ClockValue::parse(element.attribute(BeginAttribute));
+            if (begin > 0) {
+                document.m_conclusionDuration = ClockValue::add(document.m_duration, -begin);
+                break;
+            }
+        }
+        // A conclusion that begins exactly at the end lasts 0 and lets the next kind decide.
+        if (document.m_conclusionDuration != 0)
+            return;
+    }
 }

@@ -2,15 +2,73 @@
 #ifndef TINYSVG_CONDITIONALTIMING_H
 #define TINYSVG_CONDITIONALTIMING_H
 
+#include <QDomNode>
+#include <QString>
+
+#include <memory>
+
 class SvgDocument;
 
 /*!
-    Resolves begins that refer to other animations (id.begin, id.end with an
-    optional offset) into absolute times, and finds the conclusion.
+    Resolves begins that refer to other animations into absolute times, and
+    finds the conclusion of a document.
+
+    A begin may name another animation's begin or end, with an optional signed
+    offset. On load every such begin of an \c animate, \c animateColor or
+    \c animateTransform element is rewritten as "<n>ms", so that animation
+    parsing and Qt's renderer, which read absolute begins only, play chains in
+    sequence:
+    \code
+        <animate id="a" begin="1s" dur="2s"/>            a: 1000 .. 3000
+        <animate id="b" begin="a.end"/>           ->  begin="3000ms"
+        <animate id="c" begin="b.begin+500ms"/>   ->  begin="3500ms"
+    \endcode
+    References are followed whatever the document order. A reference to an id
+    that no collected animation carries (a shape, an \c animateMotion, a typo)
+    reads as an element that begins and ends at 0, so the begin becomes the
+    offset alone. The end of a referenced element is one simple duration after
+    its begin, whatever its repeatCount.
+
+    References that form a cycle (a at b.end, b at a.begin; or a at a.end)
+    have no meaning in SMIL terms. They are resolved like a reference to an
+    unknown id at the point where the chain comes back to an element that is
+    still being resolved: that element's referrer begins at its own offset,
+    and the rest of the cycle follows from it. Each element is rewritten at
+    most once, so resolution always ends.
+
+    The conclusion is the closing part of an animation, started by the
+    animation with id "CONCLUSION": the document's conclusionDuration is its
+    duration minus that animation's begin.
 */
 class ConditionalTiming
 {
 public:
+    /*!
+        The timing of one animation element as read from its "begin" and
+        "dur". A begin that refers to another element leaves \c begin and
+        \c end at -1 (unresolved) and fills the reference members.
+    */
+    struct _NodeTimeParams
+    {
+        //! The element read, set only when its begin refers to another element.
+        QDomNode timedElement;
+        //! Id of the referenced element (the begin text before ".begin" / ".end").
+        QString refId;
+        //! The reference is id.begin (true) or id.end (false).
+        bool refToBegin = false;
+        //! Signed offset after the reference, ms.
+        int offset = 0;
+        //! Absolute begin in ms; -1 marks a begin still to be resolved.
+        int begin = -1;
+        //! begin + dur in ms, with an absolute begin only; -1 otherwise.
+        int end = -1;
+    };
+
+    //! Reads the timing of \a node; a null node reads as an element without attributes.
+    static std::shared_ptr<_NodeTimeParams> readNodeTiming(const QDomNode &node);
+    //! The text under which a resolved begin is written back: "2500ms", "-300ms".
+    static QString beginText(int begin);
+
     //! Rewrites every syncbase begin of animate, animateColor and animateTransform as "<n>ms".
     static void fixConditionalTiming(SvgDocument &document);
     //! Sets the document's conclusionDuration from the animation with id "CONCLUSION".

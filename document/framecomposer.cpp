@@ -1,20 +1,177 @@
 #include "document/framecomposer.h"
 
+#include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
+
+#include <QDomElement>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+const QString VisibilityAttribute = QStringLiteral("visibility");
+
+// Identity of a group: the element's path and the attribute name. The path
+// itself is compared, not its key text, in which paths 1,12 and 11,2 coincide.
+struct GroupKey
+{
+    const QVector<int> *path;
+    QString name;
+
+    bool operator==(const GroupKey &other) const { return *path == *other.path && name == other.name; }
+};
+
+uint qHash(const GroupKey &key, uint seed = 0)
+{
+    const uint h = ::qHash(*key.path, seed);
+    return h ^ (::qHash(key.name, seed) + 0x9e3779b9U + (h << 6) + (h >> 2));
+}
+
+// "visible" shows; an empty text is taken as visible too; hidden, collapse,
+// inherit and any other spelling hide.
+bool isVisibleText(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String("visible");
+}
+
+// The use elements that show the definition animated by \a attribute, when
+// its animated visibility must go to them; null when it stays on the element.
+const SvgDocument::ElementList *visibilityTargets(const SvgDocument::UseIndex &useIndex,
+                                                  const AnimatableAttribute &attribute)
+{
+    if (!attribute.element().inDefs() || attribute.name() != VisibilityAttribute)
+        return nullptr;
+    const auto uses = useIndex.constFind(attribute.element().id());
+    return uses == useIndex.constEnd() ? nullptr : &*uses;
+}
+
+} // namespace
 
 void FrameComposer::composeFrame(SvgDocument &document, int t)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(t)
+    const SvgDocument::AttributeList &attributes = document.m_attributes;
+    const int count = attributes.size();
+    if (count == 0)
+        return;
+
+    // Group of every attribute, numbered in order of first appearance.
+    QHash<GroupKey, int> groupIndex;
+    groupIndex.reserve(count);
+    QVector<int> groupOf(count);
+    QVector<int> firstOfGroup;
+    for (int i = 0; i < count; ++i) {
+        const AnimatableAttribute &attribute = *attributes.at(i);
+        const GroupKey key{&attribute.element().path(), attribute.name()};
+        const auto found = groupIndex.constFind(key);
+        if (found != groupIndex.constEnd()) {
+            groupOf[i] = found.value();
+        } else {
+            groupOf[i] = firstOfGroup.size();
+            groupIndex.insert(key, groupOf.at(i));
+            firstOfGroup.append(i);
+        }
+    }
+    const int groups = firstOfGroup.size();
+
+    // 1. Winners: the last active attribute of a group; else the frozen one that
+    //    ended last, the earlier one on equal ends.
+    QVector<int> winner(groups, -1);
+    for (int i = 0; i < count; ++i) {
+        const AnimatableAttribute &attribute = *attributes.at(i);
+        int &current = winner[groupOf.at(i)];
+        if (attribute.isActiveAt(t)) {
+            current = i;
+        } else if (attribute.isFrozenAt(t)) {
+            if (current < 0
+                || (!attributes.at(current)->isActiveAt(t) && attributes.at(current)->end() < attribute.end()))
+                current = i;
+        }
+    }
+
+    // Resolve every group's element, and the use elements that receive the
+    // visibility of animated definitions, in one walk of the tree. Writing
+    // attribute values changes no structure, so the nodes stay valid for the
+    // whole frame.
+    const QDomElement root = document.m_dom.documentElement();
+    QVector<const SvgElement *> locators;
+    locators.reserve(groups);
+    for (int g = 0; g < groups; ++g)
+        locators.append(&attributes.at(firstOfGroup.at(g))->element());
+    QVector<const SvgDocument::ElementList *> targets(groups, nullptr);
+    QVector<int> firstTarget(groups, 0);
+    for (int g = 0; g < groups; ++g) {
+        targets[g] = visibilityTargets(document.m_useIndex, *attributes.at(firstOfGroup.at(g)));
+        firstTarget[g] = locators.size();
+        if (targets.at(g)) {
+            for (const auto &use : *targets.at(g))
+                locators.append(use.get());
+        }
+    }
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+
+    // The resolved form of applyDefsVisibility().
+    const auto routeVisibility = [&](int group, const QString &text) {
+        const SvgDocument::ElementList *uses = targets.at(group);
+        if (!uses)
+            return false;
+        const bool visible = isVisibleText(text);
+        for (int u = 0; u < uses->size(); ++u)
+            uses->at(u)->setVisibleOn(nodes.at(firstTarget.at(group) + u), visible);
+        return true;
+    };
+
+    // 2.-4. Write the winners in list order and note, per group without a
+    //       winner, its last attribute as the one to restore.
+    constexpr int NoEntry = -2;
+    constexpr int HasWinner = -1;
+    QVector<int> restoreCandidate(groups, NoEntry);
+    bool anyWinner = false;
+    for (int i = 0; i < count; ++i) {
+        const AnimatableAttribute &attribute = *attributes.at(i);
+        const int g = groupOf.at(i);
+        const bool isWinner = winner.at(g) == i;
+        if (isWinner) {
+            anyWinner = true;
+            const QString text = attribute.valueAt(t);
+            if (!routeVisibility(g, text))
+                attribute.setValueOn(nodes.at(g), text);
+        }
+        if (restoreCandidate.at(g) != HasWinner)
+            restoreCandidate[g] = isWinner ? HasWinner : i;
+    }
+
+    // 5. Restore the groups without a winner, in ascending key order. Groups
+    //    whose keys have equal texts keep their order of first appearance.
+    QVector<QPair<QString, int>> restores;
+    for (int g = 0; g < groups; ++g) {
+        if (restoreCandidate.at(g) >= 0)
+            restores.append({attributes.at(restoreCandidate.at(g))->key(), g});
+    }
+    std::stable_sort(restores.begin(), restores.end(),
+                     [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.first < b.first; });
+    for (const auto &restore : qAsConst(restores)) {
+        const AnimatableAttribute &attribute = *attributes.at(restoreCandidate.at(restore.second));
+        if (!routeVisibility(restore.second, attribute.value()))
+            attribute.restoreValueOn(nodes.at(restore.second));
+    }
+
+    // 6. Every group was either won or restored.
+    if (anyWinner || !restores.isEmpty())
+        document.saveDom();
 }
 
 bool FrameComposer::applyDefsVisibility(SvgDocument &document, const QDomNode &root,
                                         const std::shared_ptr<AnimatableAttribute> &attribute,
                                         const QString &text)
 {
-    Q_UNUSED(document)
-    Q_UNUSED(root)
-    Q_UNUSED(attribute)
-    Q_UNUSED(text)
-    return false;
+    const SvgDocument::ElementList *uses = attribute ? visibilityTargets(document.m_useIndex, *attribute) : nullptr;
+    if (!uses)
+        return false;
+    const bool visible = isVisibleText(text);
+    for (const auto &use : *uses)
+        use->setVisible(root, visible);
+    return true;
 }

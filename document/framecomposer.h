@@ -11,7 +11,28 @@ class QDomNode;
 class SvgDocument;
 
 /*!
-    Composes the static frame of one document time.
+    Composes the static frame of one document time: every animated attribute
+    gets the value of the animation that controls it at that time, or its base
+    text back when none does, and the DOM is saved over the document's source.
+
+    The animations of one attribute of one element form a group. Two
+    animations of a rect's x, a: 1000 .. 3000 frozen, b: 2000 .. 4000 not frozen:
+    \code
+        t:       0      1000      2000      3000      4000
+        shown:   base   a ......  b ........b ......  a (frozen, last key)
+    \endcode
+    Within a group an active animation beats a frozen one, the later of two
+    active ones in document order wins, and of two frozen ones the one that
+    ended last (on equal ends the earlier one). Groups without a winner are
+    restored in ascending order of their key (path key and name).
+
+    An animated visibility of an element inside \c defs that \c use elements
+    show is written to those \c use elements instead of the definition.
+
+    Each call rewrites every group, so a frame does not depend on which frames
+    were composed before. The work per call is linear in the number of
+    animations plus the parts of the tree that lead to their elements: all
+    elements are resolved in one walk, not one walk from the root each.
 */
 class FrameComposer
 {
