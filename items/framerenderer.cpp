@@ -1,6 +1,7 @@
 #include "items/framerenderer.h"
 
 #include "document/svgdocument.h"
+#include "items/framesanitizer.h"
 
 #include <QPainter>
 #include <QRectF>
@@ -19,7 +20,7 @@ class QSvgTinyDocument
 {
 public:
     virtual ~QSvgTinyDocument();
-    static QSvgTinyDocument *load(QXmlStreamReader *contents);
+    static QSvgTinyDocument *load(const QByteArray &contents);
     void setWidth(int length, bool percent);
     void setHeight(int length, bool percent);
     void draw(QPainter *painter, const QRectF &bounds);
@@ -58,15 +59,12 @@ void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int ti
         document.composeFrame(time);
 
     QByteArray frame = document.m_source;
-    const bool substituted = !document.m_adjustablePoints.isEmpty();
-    if (substituted) {
+    if (!document.m_adjustablePoints.isEmpty())
         document.substituteAdjustablePoints(frame);
-        document.setBufferData(&frame);
-    }
 
-    document.m_buffer.seek(0);
-    document.m_reader.setDevice(&document.m_buffer);
-    std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(&document.m_reader));
+    // The frame's own bytes, with the renderer's known faults neutralised.
+    // A reader shared with the document would stop at a nested svg's end tag.
+    std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(FrameSanitizer::sanitize(frame, time)));
     if (renderer) {
         const QRectF rect = document.m_rect;
         renderer->setWidth(static_cast<int>(rect.width()), false);
@@ -74,7 +72,4 @@ void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int ti
         seekRendererClock(renderer.get(), time, document.m_rendererDuration);
         renderer->draw(painter, rect);
     }
-
-    if (substituted)
-        document.setBufferData(&document.m_source);
 }

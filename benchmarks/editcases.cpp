@@ -1,0 +1,133 @@
+// The editing cases: a fill colour change, and one drag step of an adjustable
+// point, each against one frame of the same item.
+//
+// Variants: "setter" is the call alone (what the host pays on every colour
+// pick or mouse move); "step" is a drag step as a host sees it, the setter
+// followed by the repaint that its invalidation causes; "frame" is one paint
+// of the unchanged item. Items draw without cache here, so that every paint
+// renders a frame.
+#include "benchmarks.h"
+
+#include <tinysvg/tinysvgitem.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionGraphicsItem>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+class ItemCanvas
+{
+public:
+    explicit ItemCanvas(TinySvgItem &item)
+        : m_item(item)
+        , m_image(item.boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied)
+    {
+        m_item.setCacheType(NoCache);
+    }
+
+    bool isValid() const { return !m_image.isNull(); }
+
+    void paint()
+    {
+        m_image.fill(Qt::transparent);
+        QPainter painter(&m_image);
+        const QStyleOptionGraphicsItem option;
+        m_item.paint(&painter, &option, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(m_image.constBits());
+    }
+
+private:
+    TinySvgItem &m_item;
+    QImage m_image;
+};
+
+enum class Edit { FillSetter, FillFrame, DragSetter, DragStep, DragFrame };
+
+// Two positions inside the point's drag rectangle, both away from where
+// shapes usually put a point, so that every step moves it.
+std::array<QPointF, 2> dragPositions(const TinySvgItem &item)
+{
+    const QRectF bounds = item.adjustablePointBounds(0);
+    return {bounds.topLeft() + QPointF(bounds.width() * 0.3, bounds.height() * 0.4),
+            bounds.topLeft() + QPointF(bounds.width() * 0.6, bounds.height() * 0.7)};
+}
+
+void runEdit(benchmark::State &state, const QString &text, Edit edit)
+{
+    TinySvgItem item(text);
+    ItemCanvas canvas(item);
+    if (!canvas.isValid()) {
+        state.SkipWithError("the item has an empty bounding rectangle");
+        return;
+    }
+    const std::array<QColor, 2> colours{QColor(0xcc, 0x33, 0x33), QColor(0x33, 0x66, 0xcc)};
+    const std::array<QPointF, 2> positions = dragPositions(item);
+    int turn = 0;
+    for (auto _ : state) {
+        switch (edit) {
+        case Edit::FillSetter:
+            item.setFillColor(colours.at(turn));
+            break;
+        case Edit::DragSetter:
+            item.setAdjustablePointPos(0, positions.at(turn));
+            break;
+        case Edit::DragStep:
+            item.setAdjustablePointPos(0, positions.at(turn));
+            canvas.paint();
+            break;
+        case Edit::FillFrame:
+        case Edit::DragFrame:
+            canvas.paint();
+            break;
+        }
+        turn ^= 1;
+    }
+}
+
+void add(const QString &name, const QString &text, Edit edit)
+{
+    benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                 [text, edit](benchmark::State &state) { runEdit(state, text, edit); })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+void addFill(const QString &subject, const QString &text)
+{
+    add(QStringLiteral("edit_fill/setter/") + subject, text, Edit::FillSetter);
+    add(QStringLiteral("edit_fill/frame/") + subject, text, Edit::FillFrame);
+}
+
+void addDrag(const QString &subject, const QString &text)
+{
+    add(QStringLiteral("edit_drag/setter/") + subject, text, Edit::DragSetter);
+    add(QStringLiteral("edit_drag/step/") + subject, text, Edit::DragStep);
+    add(QStringLiteral("edit_drag/frame/") + subject, text, Edit::DragFrame);
+}
+
+} // namespace
+
+namespace Benchmarks {
+
+void registerEditCases(const QVector<Subject> &shapes)
+{
+    for (const int n : growthSizes()) {
+        addFill(QStringLiteral("static/%1").arg(n), Subjects::fills(n, false));
+        addFill(QStringLiteral("animated/%1").arg(n), Subjects::fills(n, true));
+        addDrag(QStringLiteral("points/%1").arg(n), Subjects::draggable(n));
+    }
+    const QRegularExpression hasPoints(QStringLiteral("<adjustablePoint\\b"));
+    for (const Subject &shape : shapes) {
+        addFill(shape.name, shape.text);
+        if (hasPoints.match(shape.text).hasMatch())
+            addDrag(shape.name, shape.text);
+    }
+}
+
+} // namespace Benchmarks

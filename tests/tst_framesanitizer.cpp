@@ -1,0 +1,324 @@
+#include "document/svgdocument.h"
+#include "items/framesanitizer.h"
+
+#include <QDomDocument>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
+class TestFrameSanitizer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanFrameIsUnchanged_data();
+    void cleanFrameIsUnchanged();
+    void misfittingAnimateTransformIsDropped();
+    void animationFarPastItsBeginIsDropped();
+    void overflowingTransformIsDropped_data();
+    void overflowingTransformIsDropped();
+    void useCycleIsBroken_data();
+    void useCycleIsBroken();
+    void useFanOutIsBounded();
+    void fileImageIsNotRead();
+    void embeddedSvgImageIsDropped();
+    void inlineRasterImageIsKept();
+    void nestedSvgDrawsInItsViewport();
+    void contentAfterRootIsCut();
+};
+
+namespace {
+
+const char *const SvgHeader = R"x(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )x";
+
+QString svg(const QString &viewBoxAndContent)
+{
+    return QString::fromUtf8(SvgHeader) + viewBoxAndContent;
+}
+
+QImage renderDocument(const QString &text, int time)
+{
+    SvgDocument document(text);
+    QImage image(document.rect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    document.renderFrame(&painter, time);
+    painter.end();
+    return image;
+}
+
+// What Qt's renderer alone draws for the same bytes, at its clock's start.
+QImage renderUnsanitized(const QString &text, const QSize &size)
+{
+    QSvgRenderer renderer;
+    renderer.setFramesPerSecond(0);
+    renderer.load(text.toUtf8());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (renderer.isValid())
+        renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60 && c.alpha() > 200;
+}
+
+bool isBlue(const QColor &c)
+{
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60 && c.alpha() > 200;
+}
+
+int countPixels(const QImage &image, bool (*test)(const QColor &))
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += test(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+int countElements(const QByteArray &frame, const QString &tag)
+{
+    QDomDocument dom;
+    dom.setContent(frame);
+    return dom.elementsByTagName(tag).size();
+}
+
+} // namespace
+
+void TestFrameSanitizer::cleanFrameIsUnchanged_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("shapes") << svg(R"x(viewBox="0 0 10 10"><rect width="5" height="5" fill="red"/></svg>)x");
+    QTest::newRow("fitting animateTransform")
+        << svg(R"x(viewBox="0 0 10 10"><rect width="5" height="5">
+  <animateTransform attributeName="transform" type="rotate" values="0 5 5;360 5 5" dur="1s"
+                    repeatCount="indefinite"/></rect></svg>)x");
+    QTest::newRow("acyclic uses")
+        << svg(R"x(viewBox="0 0 10 10"><defs><rect id="r" width="1" height="1"/></defs>
+  <use xlink:href="#r"/><use xlink:href="#r" x="2"/></svg>)x");
+    QTest::newRow("large but finite transforms")
+        << svg(R"x(viewBox="0 0 10 10"><g transform="scale(1e30)"><rect transform="scale(1e-30)" width="5" height="5"/></g></svg>)x");
+    QTest::newRow("comment after the root") << svg(R"x(viewBox="0 0 10 10"/><!-- done -->)x");
+    QTest::newRow("not well-formed") << svg(R"x(viewBox="0 0 10 10"><rect></svg>)x");
+}
+
+void TestFrameSanitizer::cleanFrameIsUnchanged()
+{
+    QFETCH(QString, text);
+    const QByteArray frame = text.toUtf8();
+    QCOMPARE(FrameSanitizer::sanitize(frame, 0), frame);
+}
+
+void TestFrameSanitizer::misfittingAnimateTransformIsDropped()
+{
+    // Four numbers in the first translate keyframe put the renderer's table
+    // out of step: it reads the second keyframe as (0, 60), moving the square
+    // down, not right. Without the animation the square stays where it is.
+    const QString text = svg(R"x(viewBox="0 0 100 100"><rect width="20" height="20" fill="#ff0000">
+  <animateTransform attributeName="transform" type="translate" values="0 0 0 0;60 0" dur="1s" fill="freeze"/>
+</rect></svg>)x");
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 2000);
+    QCOMPARE(countElements(sanitized, QStringLiteral("animateTransform")), 0);
+    QCOMPARE(countElements(sanitized, QStringLiteral("rect")), 1);
+
+    const QImage frame = renderDocument(text, 2000);
+    QVERIFY(isRed(frame.pixelColor(10, 10)));
+    QVERIFY(!isRed(frame.pixelColor(10, 70)));
+    QVERIFY(!isRed(frame.pixelColor(70, 10)));
+}
+
+void TestFrameSanitizer::animationFarPastItsBeginIsDropped()
+{
+    // Billions of cycles past its begin the renderer's cycle count overflows
+    // an int and indexes its value table out of bounds. The frame is drawn
+    // without the animation, with the shape still in it.
+    const QString text = svg(R"x(viewBox="0 0 100 100"><rect width="20" height="20" fill="#ff0000">
+  <animateTransform attributeName="transform" type="translate" values="0 0;10 0;20 0" begin="-2000000s"
+                    dur="1ms" repeatCount="indefinite"/>
+  <animateColor attributeName="fill" values="#ff0000;#ff0000" begin="-2000000s" dur="1ms"
+                repeatCount="indefinite"/>
+</rect></svg>)x");
+    const int time = std::numeric_limits<int>::max();
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), time);
+    QCOMPARE(countElements(sanitized, QStringLiteral("animateTransform")), 0);
+    QCOMPARE(countElements(sanitized, QStringLiteral("animateColor")), 0);
+    QVERIFY(isRed(renderDocument(text, time).pixelColor(10, 10)));
+
+    // Near its begin the same animation stays.
+    QCOMPARE(countElements(FrameSanitizer::sanitize(text.toUtf8(), -1999999000), QStringLiteral("animateTransform")), 1);
+}
+
+void TestFrameSanitizer::overflowingTransformIsDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    // Each number is a normal float, but their product is not finite.
+    QTest::newRow("nested scales") << svg(R"x(viewBox="0 0 100 100">
+  <g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)">
+  <g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)">
+  <g transform="scale(3e38)"><rect width="1" height="1" fill="#0000ff"/></g></g></g></g></g></g></g></g></g>
+  <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
+    QTest::newRow("one list") << svg(R"x(viewBox="0 0 100 100">
+  <rect transform="scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(0)"
+        width="1" height="1" fill="#0000ff"/>
+  <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
+    QTest::newRow("huge scale of a small shape") << svg(R"x(viewBox="0 0 100 100">
+  <g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)"><g transform="scale(3e38)">
+  <g transform="scale(3e38)"><g transform="scale(3e38)"><rect width="1e-200" height="1e-200" fill="#0000ff"/>
+  </g></g></g></g></g></g>
+  <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
+    QTest::newRow("through a use") << svg(R"x(viewBox="0 0 100 100">
+  <defs><g id="big" transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="1" height="1" fill="#0000ff"/></g></defs>
+  <g transform="scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)"><use xlink:href="#big"/></g>
+  <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
+    QTest::newRow("style attribute") << svg(R"x(viewBox="0 0 100 100">
+  <g style="transform: scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)">
+  <g style="transform: scale(3e38) scale(3e38) scale(3e38) scale(3e38)"><rect width="1" height="1" fill="#0000ff"/></g></g>
+  <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
+}
+
+void TestFrameSanitizer::overflowingTransformIsDropped()
+{
+    QFETCH(QString, text);
+    // The blue shape has no finite place: nothing of it is drawn, while the
+    // red square beside it is.
+    qInfo() << "unsanitized blue" << countPixels(renderUnsanitized(text, QSize(100, 100)), isBlue);
+    const QImage frame = renderDocument(text, 0);
+    QCOMPARE(countPixels(frame, isBlue), 0);
+    QCOMPARE(countPixels(frame, isRed), 400);
+}
+
+void TestFrameSanitizer::useCycleIsBroken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("usesLeft");
+    QTest::newRow("self reference") << svg(R"x(viewBox="0 0 100 100">
+  <g id="a"><rect width="20" height="20" fill="#ff0000"/><use xlink:href="#a" x="30"/></g></svg>)x")
+                                    << 0;
+    QTest::newRow("mutual references") << svg(R"x(viewBox="0 0 100 100">
+  <g id="a"><rect width="20" height="20" fill="#ff0000"/><use xlink:href="#b"/></g>
+  <g id="b"><use xlink:href="#a"/></g></svg>)x") << 1;
+    QTest::newRow("three in a ring, plain href") << svg(R"x(viewBox="0 0 100 100">
+  <g id="a"><rect width="20" height="20" fill="#ff0000"/><use href="#b"/></g>
+  <g id="b"><use href="#c"/></g><g id="c"><use href="#a"/></g></svg>)x") << 2;
+}
+
+void TestFrameSanitizer::useCycleIsBroken()
+{
+    QFETCH(QString, text);
+    QFETCH(int, usesLeft);
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
+    QCOMPARE(countElements(sanitized, QStringLiteral("use")), usesLeft);
+    QVERIFY(isRed(renderDocument(text, 0).pixelColor(10, 10)));
+}
+
+void TestFrameSanitizer::useFanOutIsBounded()
+{
+    // Twelve uses per level over five levels would draw 12^5 copies of
+    // twenty rectangles; the renderer's own guard on nested uses starts only
+    // below the fourth level.
+    QString text = svg(R"x(viewBox="0 0 100 100"><defs><g id="l5">)x");
+    for (int i = 0; i < 20; ++i)
+        text += QStringLiteral(R"x(<rect x="%1" width="1" height="1" fill="#ff0000"/>)x").arg(i);
+    text += QStringLiteral("</g>");
+    for (int level = 4; level >= 0; --level) {
+        text += QStringLiteral(R"x(<g id="l%1">)x").arg(level);
+        for (int i = 0; i < 12; ++i)
+            text += QStringLiteral(R"x(<use xlink:href="#l%1"/>)x").arg(level + 1);
+        text += QStringLiteral("</g>");
+    }
+    text += QStringLiteral(R"x(</defs><use xlink:href="#l0"/><rect x="50" y="50" width="10" height="10" fill="#0000ff"/></svg>)x");
+
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
+    // Nested uses go first; uses of plain content stay within the budget.
+    QDomDocument dom;
+    dom.setContent(sanitized);
+    const QDomNodeList uses = dom.elementsByTagName(QStringLiteral("use"));
+    QVERIFY(uses.size() > 0);
+    for (int i = 0; i < uses.size(); ++i)
+        QCOMPARE(uses.item(i).toElement().attribute(QStringLiteral("xlink:href")), QStringLiteral("#l5"));
+    const QImage frame = renderDocument(text, 0);
+    QVERIFY(isBlue(frame.pixelColor(55, 55)));
+}
+
+void TestFrameSanitizer::fileImageIsNotRead()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString path = directory.filePath(QStringLiteral("red.png"));
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path));
+
+    for (const QString &reference : {path, QUrl::fromLocalFile(path).toString(), QStringLiteral(" ") + path}) {
+        const QString text = svg(QStringLiteral(R"x(viewBox="0 0 40 40"><image width="40" height="40" xlink:href="%1"/></svg>)x")
+                                     .arg(reference.toHtmlEscaped()));
+        if (reference == path) // Qt's renderer alone opens the file
+            QVERIFY(countPixels(renderUnsanitized(text, QSize(40, 40)), isRed) > 0);
+        QCOMPARE(countElements(FrameSanitizer::sanitize(text.toUtf8(), 0), QStringLiteral("image")), 0);
+        QCOMPARE(countPixels(renderDocument(text, 0), isRed), 0);
+    }
+}
+
+void TestFrameSanitizer::embeddedSvgImageIsDropped()
+{
+    // SVG data, whatever media type it claims, would start a second renderer
+    // on text that this frame's checks never saw.
+    const QByteArray inner = QString(svg(R"x(viewBox="0 0 4 4"><rect width="4" height="4" fill="#ff0000"/></svg>)x")).toUtf8();
+    for (const QString &type : {QStringLiteral("image/svg+xml"), QStringLiteral("image/png")}) {
+        const QString text = svg(QStringLiteral(R"x(viewBox="0 0 40 40"><image width="40" height="40" xlink:href="data:%1;base64,%2"/></svg>)x")
+                                     .arg(type, QString::fromLatin1(inner.toBase64())));
+        QCOMPARE(countElements(FrameSanitizer::sanitize(text.toUtf8(), 0), QStringLiteral("image")), 0);
+        QCOMPARE(countPixels(renderDocument(text, 0), isRed), 0);
+    }
+}
+
+void TestFrameSanitizer::inlineRasterImageIsKept()
+{
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(red.save(&buffer, "PNG"));
+    const QString text = svg(QStringLiteral(R"x(viewBox="0 0 40 40"><image width="40" height="40" xlink:href="data:image/png;base64,%1"/></svg>)x")
+                                 .arg(QString::fromLatin1(png.toBase64())));
+    QCOMPARE(FrameSanitizer::sanitize(text.toUtf8(), 0), text.toUtf8());
+    QVERIFY(countPixels(renderDocument(text, 0), isRed) > 1000);
+}
+
+void TestFrameSanitizer::nestedSvgDrawsInItsViewport()
+{
+    // Loaded through a reader that stops at the first end tag of an svg
+    // element, nothing after the nested svg was drawn; and the renderer maps
+    // a nested svg over the whole device.
+    const QString text = svg(R"x(viewBox="0 0 100 100">
+  <svg x="50" y="0" width="50" height="50" viewBox="0 0 10 10"><rect width="10" height="10" fill="#0000ff"/></svg>
+  <rect x="0" y="60" width="20" height="20" fill="#ff0000"/></svg>)x");
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
+    QCOMPARE(countElements(sanitized, QStringLiteral("svg")), 1);
+
+    const QImage frame = renderDocument(text, 0);
+    QVERIFY(isRed(frame.pixelColor(10, 70)));
+    QVERIFY(isBlue(frame.pixelColor(75, 25)));
+    QVERIFY(!isBlue(frame.pixelColor(25, 25)));
+    QVERIFY(!isBlue(frame.pixelColor(75, 75)));
+}
+
+void TestFrameSanitizer::contentAfterRootIsCut()
+{
+    const QString text = svg(R"x(viewBox="0 0 100 100"><rect width="20" height="20" fill="#ff0000"/></svg><svg/>trailing)x");
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
+    QVERIFY(!sanitized.contains("trailing"));
+    QVERIFY(isRed(renderDocument(text, 0).pixelColor(10, 10)));
+}
+
+QTEST_MAIN(TestFrameSanitizer)
+#include "tst_framesanitizer.moc"

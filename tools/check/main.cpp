@@ -1,0 +1,79 @@
+// tinysvg-check: tells a shape's author how the library reads the shape.
+
+#include "reportwriter.h"
+#include "shapeinspector.h"
+
+#include "common/shapeinput.h"
+#include "common/toolmessages.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+const char *const HelpTail = R"(
+The report lists the document rectangle, the duration and the full-view time
+(when the CONCLUSION animation begins), every <animate> with its kind and
+resolved begin and end, the animations Qt's renderer plays itself, the
+adjustable points with the rectangles they may be dragged in, the style
+attributes a host can override, and warnings for what the library ignores or
+reads differently than a browser would. Times are document times in ms.
+
+Exit status:
+  0  the shape was read (warnings or not, unless --strict)
+  1  --strict was given and there are warnings
+  2  bad option or usage
+  3  the input cannot be read
+  4  the input is not well-formed XML
+  5  Qt's SVG renderer rejects the document: nothing would be drawn
+)";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolMessages::install();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tinysvg-check"));
+    QApplication::setApplicationVersion(QStringLiteral(TINYSVG_VERSION));
+    const QString tool = QApplication::applicationName();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tells how the library reads an animated SVG shape."));
+    parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the report as JSON."));
+    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("Exit with status 1 on warnings."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    parser.addOptions({json, strict, help, version});
+
+    if (!parser.parse(QApplication::arguments()))
+        return reportError(tool, ToolError::usage(parser.errorText()));
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText() + QString::fromUtf8(HelpTail)), stdout);
+        return toInt(ExitCode::Ok);
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", qUtf8Printable(tool), TINYSVG_VERSION);
+        return toInt(ExitCode::Ok);
+    }
+    if (parser.positionalArguments().size() != 1)
+        return reportError(tool, ToolError::usage(parser.positionalArguments().isEmpty()
+                                                      ? QStringLiteral("no input file given (see --help)")
+                                                      : QStringLiteral("more than one input file given")));
+
+    const ShapeInput input = ShapeInput::read(parser.positionalArguments().constFirst());
+    if (input.error().failed())
+        return reportError(tool, input.error());
+
+    const ShapeReport report = ShapeInspector::inspect(input.name(), input.text());
+    const QByteArray out = parser.isSet(json) ? QJsonDocument(ReportWriter::json(report)).toJson()
+                                              : ReportWriter::text(report).toUtf8();
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    return parser.isSet(strict) && !report.warnings.isEmpty() ? toInt(ExitCode::Warnings) : toInt(ExitCode::Ok);
+}

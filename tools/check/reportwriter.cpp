@@ -1,0 +1,186 @@
+#include "reportwriter.h"
+
+#include "document/svgdocument.h"
+
+#include <QJsonArray>
+
+namespace ReportWriter {
+
+namespace {
+
+QString lineText(int line)
+{
+    return line > 0 ? QStringLiteral("line %1").arg(line) : QStringLiteral("-");
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+QString repeatText(int repeatCount)
+{
+    return repeatCount < 0 ? QStringLiteral("indefinite") : QString::number(repeatCount);
+}
+
+QString animationLine(const ShapeReport::Animation &a)
+{
+    QString begin = QStringLiteral("%1 ms").arg(a.begin);
+    const QString written = a.beginText.trimmed();
+    // A begin that the library rewrote (a reference) is shown as written too.
+    const bool rewritten = written.contains(QLatin1String(".begin")) || written.contains(QLatin1String(".end"))
+        || SvgDocument::parseClockValue(written) != a.begin;
+    if (!written.isEmpty() && rewritten)
+        begin = QStringLiteral("\"%1\" = %2 ms").arg(written).arg(a.begin);
+    QStringList parts{QStringLiteral("%1 on %2").arg(a.attributeName, a.element), a.kind,
+                      QStringLiteral("%1 to %2 ms").arg(begin).arg(a.end)};
+    if (a.freeze)
+        parts << QStringLiteral("freeze");
+    if (a.repeatCount != 1)
+        parts << QStringLiteral("repeat %1").arg(repeatText(a.repeatCount));
+    if (a.discrete)
+        parts << QStringLiteral("discrete");
+    if (a.kind != QLatin1String("adjustable point"))
+        parts << QStringLiteral("%1 keys").arg(a.keyCount);
+    if (!a.id.isEmpty())
+        parts << QStringLiteral("id %1").arg(a.id);
+    return parts.join(QLatin1String(", "));
+}
+
+QString indent(const QString &label, const QString &value)
+{
+    return QStringLiteral("  %1 %2\n").arg(label, -20).arg(value);
+}
+
+QJsonObject rectJson(const QRectF &rect)
+{
+    return {{QStringLiteral("x"), rect.x()},
+            {QStringLiteral("y"), rect.y()},
+            {QStringLiteral("width"), rect.width()},
+            {QStringLiteral("height"), rect.height()}};
+}
+
+} // namespace
+
+QString text(const ShapeReport &report)
+{
+    QString out = report.name + QLatin1Char('\n');
+    out += indent(QStringLiteral("document rectangle"),
+                  report.rect.isEmpty() ? QStringLiteral("empty: nothing is drawn")
+                                        : QStringLiteral("0, 0, %1 x %2").arg(number(report.rect.width()),
+                                                                               number(report.rect.height())));
+    out += indent(QStringLiteral("duration"), QStringLiteral("%1 ms (Qt's renderer alone: %2 ms)")
+                                                  .arg(report.duration)
+                                                  .arg(report.rendererDuration));
+    out += indent(QStringLiteral("full view at"), QStringLiteral("%1 ms").arg(report.fullViewTime));
+    out += indent(QStringLiteral("conclusion"),
+                  report.conclusion.isEmpty() && report.conclusionDuration == 0
+                      ? QStringLiteral("none")
+                      : QStringLiteral("%1 ms long: %2").arg(report.conclusionDuration).arg(report.conclusion));
+
+    out += QStringLiteral("\nanimations played by the library (%1)\n").arg(report.animations.size());
+    for (const ShapeReport::Animation &a : report.animations)
+        out += QStringLiteral("  %1 %2\n").arg(lineText(a.line), -9).arg(animationLine(a));
+
+    out += QStringLiteral("\nanimations played by Qt's renderer (%1)\n").arg(report.rendererAnimations.size());
+    for (const ShapeReport::RendererAnimation &a : report.rendererAnimations) {
+        QStringList parts{QStringLiteral("<%1> %2 on %3").arg(a.tag, a.what, a.element)};
+        if (!a.begin.isEmpty())
+            parts << QStringLiteral("begin %1").arg(a.begin);
+        if (!a.dur.isEmpty())
+            parts << QStringLiteral("dur %1").arg(a.dur);
+        if (!a.repeatCount.isEmpty())
+            parts << QStringLiteral("repeat %1").arg(a.repeatCount);
+        out += QStringLiteral("  %1 %2\n").arg(lineText(a.line), -9).arg(parts.join(QLatin1String(", ")));
+    }
+
+    out += QStringLiteral("\nadjustable points (%1)\n").arg(report.points.size());
+    for (const ShapeReport::Point &p : report.points) {
+        out += QStringLiteral("  %1 %2 %3 at (%4, %5), drag within x %6..%7, y %8..%9%10\n")
+                   .arg(lineText(p.line), -9)
+                   .arg(p.index)
+                   .arg(p.id.isEmpty() ? QStringLiteral("(no id)") : p.id)
+                   .arg(number(p.position.x()), number(p.position.y()), number(p.bounds.left()),
+                        number(p.bounds.right()), number(p.bounds.top()), number(p.bounds.bottom()))
+                   .arg(p.complete ? QString() : QStringLiteral(", incomplete"));
+    }
+
+    out += QStringLiteral("\noverridable style attributes\n");
+    for (auto it = report.styleAttributes.cbegin(); it != report.styleAttributes.cend(); ++it) {
+        QStringList where;
+        for (const ShapeReport::StyleOccurrence &o : it.value())
+            where << QStringLiteral("%1 (%2, \"%3\")").arg(o.element, lineText(o.line), o.value);
+        out += indent(it.key(), where.isEmpty() ? QStringLiteral("none") : where.join(QLatin1String(", ")));
+    }
+
+    out += QStringLiteral("\nwarnings (%1)\n").arg(report.warnings.size());
+    for (const ShapeReport::Warning &w : report.warnings)
+        out += QStringLiteral("  %1 %2 [%3]\n").arg(lineText(w.line), -9).arg(w.message, w.code);
+    return out;
+}
+
+QJsonObject json(const ShapeReport &report)
+{
+    QJsonArray animations;
+    for (const ShapeReport::Animation &a : report.animations)
+        animations.append(QJsonObject{{QStringLiteral("line"), a.line},
+                                      {QStringLiteral("element"), a.element},
+                                      {QStringLiteral("attributeName"), a.attributeName},
+                                      {QStringLiteral("kind"), a.kind},
+                                      {QStringLiteral("id"), a.id},
+                                      {QStringLiteral("beginText"), a.beginText},
+                                      {QStringLiteral("begin"), a.begin},
+                                      {QStringLiteral("end"), a.end},
+                                      {QStringLiteral("repeatCount"), a.repeatCount},
+                                      {QStringLiteral("freeze"), a.freeze},
+                                      {QStringLiteral("discrete"), a.discrete},
+                                      {QStringLiteral("keyCount"), a.keyCount}});
+    QJsonArray rendererAnimations;
+    for (const ShapeReport::RendererAnimation &a : report.rendererAnimations)
+        rendererAnimations.append(QJsonObject{{QStringLiteral("line"), a.line},
+                                              {QStringLiteral("tag"), a.tag},
+                                              {QStringLiteral("element"), a.element},
+                                              {QStringLiteral("what"), a.what},
+                                              {QStringLiteral("begin"), a.begin},
+                                              {QStringLiteral("dur"), a.dur},
+                                              {QStringLiteral("repeatCount"), a.repeatCount}});
+    QJsonArray points;
+    for (const ShapeReport::Point &p : report.points)
+        points.append(QJsonObject{{QStringLiteral("index"), p.index},
+                                  {QStringLiteral("line"), p.line},
+                                  {QStringLiteral("id"), p.id},
+                                  {QStringLiteral("x"), p.position.x()},
+                                  {QStringLiteral("y"), p.position.y()},
+                                  {QStringLiteral("bounds"), rectJson(p.bounds)},
+                                  {QStringLiteral("complete"), p.complete}});
+    QJsonObject styles;
+    for (auto it = report.styleAttributes.cbegin(); it != report.styleAttributes.cend(); ++it) {
+        QJsonArray occurrences;
+        for (const ShapeReport::StyleOccurrence &o : it.value())
+            occurrences.append(QJsonObject{{QStringLiteral("line"), o.line},
+                                           {QStringLiteral("element"), o.element},
+                                           {QStringLiteral("value"), o.value}});
+        styles.insert(it.key(), occurrences);
+    }
+    QJsonArray warnings;
+    for (const ShapeReport::Warning &w : report.warnings)
+        warnings.append(QJsonObject{{QStringLiteral("line"), w.line},
+                                    {QStringLiteral("code"), w.code},
+                                    {QStringLiteral("message"), w.message}});
+
+    return {{QStringLiteral("file"), report.name},
+            {QStringLiteral("hasViewBox"), report.hasViewBox},
+            {QStringLiteral("documentRectangle"), rectJson(report.rect)},
+            {QStringLiteral("duration"), report.duration},
+            {QStringLiteral("rendererDuration"), report.rendererDuration},
+            {QStringLiteral("fullViewTime"), report.fullViewTime},
+            {QStringLiteral("conclusionDuration"), report.conclusionDuration},
+            {QStringLiteral("conclusion"), report.conclusion},
+            {QStringLiteral("animations"), animations},
+            {QStringLiteral("rendererAnimations"), rendererAnimations},
+            {QStringLiteral("adjustablePoints"), points},
+            {QStringLiteral("styleAttributes"), styles},
+            {QStringLiteral("warnings"), warnings}};
+}
+
+} // namespace ReportWriter

@@ -1,0 +1,55 @@
+#ifndef TINYSVG_CHECK_SHAPELINT_H
+#define TINYSVG_CHECK_SHAPELINT_H
+
+#include "shapereport.h"
+
+#include <QDomDocument>
+#include <QHash>
+
+class SvgDocument;
+
+/*!
+    Finds what the library ignores in a shape, or reads differently than a
+    browser would, and says so in one line per finding with the line of the
+    author's text. Each rule looks at the author's DOM (with line numbers),
+    the raw text, or the library's own reading of it (SvgDocument), whichever
+    tells the truth most directly: for example "this float list animates
+    nothing" is asked of the built attribute, not re-derived.
+*/
+class ShapeLint
+{
+public:
+    ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document);
+
+    QVector<ShapeReport::Warning> warnings(const ShapeReport &report);
+
+private:
+    void add(int line, const QString &code, const QString &message);
+    void add(const QDomNode &node, const QString &code, const QString &message);
+
+    void checkViewBox();
+    void checkUnplayedElements();
+    void checkAnimateAttributes(const QDomElement &animate);
+    void checkKeys(const QDomElement &animate, const QString &kind);
+    void checkBegin(const QDomElement &element);
+    void checkReferenceCycles();
+    bool hasElementWithId(const QString &id) const;
+    void checkAnimatesNothing(const ShapeReport &report);
+    void checkColours();
+    void checkClipPaths();
+    void checkPoints();
+    void checkConclusion(const ShapeReport &report);
+    void checkStyleProperties();
+    void checkRendererMessages(const ShapeReport &report);
+
+    QString m_text;
+    QDomDocument m_author;
+    const SvgDocument &m_document;
+    bool m_hasAnimate;
+    //! id -> first animate, animateColor or animateTransform with it (the
+    //! elements that begin references can name).
+    QHash<QString, QDomElement> m_timedIds;
+    QVector<ShapeReport::Warning> m_warnings;
+};
+
+#endif // TINYSVG_CHECK_SHAPELINT_H

@@ -1,0 +1,80 @@
+#ifndef TINYSVG_CHECK_SHAPEREPORT_H
+#define TINYSVG_CHECK_SHAPEREPORT_H
+
+#include <QMap>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+/*!
+    How the library reads one shape: the facts that tinysvg-check prints.
+    Times are document times in milliseconds; line numbers refer to the
+    author's text (0 when unknown).
+*/
+struct ShapeReport
+{
+    //! One \c animate element, as the library's animation engine plays it.
+    struct Animation {
+        int line = 0;
+        QString element;       // the animated element, "rect#tile"
+        QString attributeName; // the attribute it drives
+        QString kind;          // colour, number, number list, text, adjustable point
+        QString beginText;     // "begin" as written
+        int begin = 0;         // resolved
+        int end = 0;           // begin + one dur
+        int repeatCount = 1;   // -1: indefinite
+        bool freeze = false;
+        bool discrete = false;
+        int keyCount = 0;
+        QString id;
+    };
+
+    //! One animateColor or animateTransform, which Qt's renderer plays itself.
+    struct RendererAnimation {
+        int line = 0;
+        QString tag;
+        QString element;
+        QString what; // attributeName, and type for animateTransform
+        QString begin;
+        QString dur;
+        QString repeatCount;
+    };
+
+    struct Point {
+        int index = 0;
+        int line = 0;
+        QString id;
+        QPointF position;
+        QRectF bounds;
+        bool complete = false; // id, posX and posY: references to it are replaced
+    };
+
+    struct StyleOccurrence {
+        int line = 0;
+        QString element;
+        QString value;
+    };
+
+    struct Warning {
+        int line = 0;
+        QString code;    // short stable name for scripts ("smil-unread-attribute")
+        QString message; // one line for authors
+    };
+
+    QString name;
+    bool hasViewBox = false;
+    QRectF rect;
+    int duration = 0;
+    int rendererDuration = 0;
+    int fullViewTime = 0;
+    int conclusionDuration = 0;
+    QString conclusion; // the deciding CONCLUSION element, empty without one
+    QVector<Animation> animations;
+    QVector<RendererAnimation> rendererAnimations;
+    QVector<Point> points;
+    QMap<QString, QVector<StyleOccurrence>> styleAttributes; // the five overridable names
+    QVector<Warning> warnings;
+};
+
+#endif // TINYSVG_CHECK_SHAPEREPORT_H

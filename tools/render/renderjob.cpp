@@ -1,0 +1,153 @@
+#include "renderjob.h"
+
+#include "common/frameexport.h"
+#include "common/framepattern.h"
+#include "common/iteminspector.h"
+#include "common/playbackplan.h"
+#include "common/progressbar.h"
+#include "common/shapeinput.h"
+
+#include <tinysvg/tinysvgitem.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int DefaultSheetFrames = 9;
+
+ToolError cannotWrite(const QString &path, const QString &why)
+{
+    return {ExitCode::CannotWrite, QStringLiteral("cannot write %1: %2").arg(path, why)};
+}
+
+bool makeParentFolder(const QString &path)
+{
+    return QFileInfo(path).absoluteDir().mkpath(QStringLiteral("."));
+}
+
+ToolError writeText(const QString &path, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (path == QLatin1String("-")) {
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+        return {};
+    }
+    QFile file(path);
+    if (!makeParentFolder(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size())
+        return cannotWrite(path, file.errorString());
+    return {};
+}
+
+} // namespace
+
+RenderJob::RenderJob(const RenderOptions &options)
+    : m_options(options)
+{
+}
+
+RenderJob::~RenderJob() = default;
+
+ToolError RenderJob::run()
+{
+    ToolError error = load();
+    if (!error.failed())
+        error = resolveTimes();
+    if (!error.failed())
+        error = writeExport();
+    if (!error.failed())
+        error = writeImages();
+    if (!error.failed())
+        error = writeFrameSvgs();
+    return error;
+}
+
+ToolError RenderJob::load()
+{
+    const ShapeInput input = ShapeInput::read(m_options.input);
+    if (input.error().failed())
+        return input.error();
+    m_name = input.name();
+    m_item = std::make_unique<TinySvgItem>(input.text());
+    if (m_item->boundingRect().isEmpty())
+        return {ExitCode::Rejected,
+                QStringLiteral("%1 has no usable viewBox on its svg element, so nothing would be drawn").arg(m_name)};
+    return m_options.settings.applyTo(*m_item);
+}
+
+ToolError RenderJob::resolveTimes()
+{
+    const RenderOptions &o = m_options;
+    const int end = PlaybackPlan::endTime(*m_item);
+    if (!o.times.empty())
+        m_times = o.times;
+    else if (o.frameCount && o.fps)
+        m_times = PlaybackPlan::atRate(*o.frameCount, *o.fps);
+    else if (o.frameCount)
+        m_times = PlaybackPlan::spread(end, *o.frameCount);
+    else if (o.fps)
+        m_times = PlaybackPlan::atRate(static_cast<int>(std::floor(end * *o.fps / 1000.0)) + 1, *o.fps);
+    else if (!o.sheetFile.isEmpty())
+        m_times = PlaybackPlan::spread(end, DefaultSheetFrames);
+    else
+        m_times = {PlaybackPlan::fullViewTime(*m_item)};
+
+    if (m_times.size() > 1) {
+        if (!o.framePattern.isEmpty() && !FramePattern::isSequence(o.framePattern))
+            return ToolError::usage(QStringLiteral("-o %1: %2 frames need {n} or {t} in the name")
+                                        .arg(o.framePattern)
+                                        .arg(m_times.size()));
+        if (o.frameSvgPattern == QLatin1String("-"))
+            return ToolError::usage(QStringLiteral("--frame-svg -: standard output takes one frame, not %1")
+                                        .arg(m_times.size()));
+        if (!o.frameSvgPattern.isEmpty() && !FramePattern::isSequence(o.frameSvgPattern))
+            return ToolError::usage(QStringLiteral("--frame-svg %1: %2 frames need {n} or {t} in the name")
+                                        .arg(o.frameSvgPattern)
+                                        .arg(m_times.size()));
+    }
+    return {};
+}
+
+ToolError RenderJob::writeExport() const
+{
+    if (m_options.exportFile.isEmpty())
+        return {};
+    return writeText(m_options.exportFile, m_item->toSvgText());
+}
+
+ToolError RenderJob::writeImages()
+{
+    const RenderOptions &o = m_options;
+    if (o.framePattern.isEmpty() && o.sheetFile.isEmpty())
+        return {};
+    ProgressBar progress(QStringLiteral("rendering"), static_cast<int>(m_times.size()));
+    FrameExport frames;
+    frames.times = m_times;
+    frames.size = o.size.value_or(QSize());
+    frames.background = o.background;
+    frames.framePattern = o.framePattern;
+    frames.sheetFile = o.sheetFile;
+    frames.sheetTitle = o.input == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(o.input).fileName();
+    frames.sheetColumns = o.sheetColumns;
+    frames.progress = [&progress](int) { progress.advance(); };
+    return frames.run(*m_item);
+}
+
+ToolError RenderJob::writeFrameSvgs()
+{
+    const QString &pattern = m_options.frameSvgPattern;
+    if (pattern.isEmpty())
+        return {};
+    for (int i = 0; i < static_cast<int>(m_times.size()); ++i) {
+        const QString path = pattern == QLatin1String("-") ? pattern : FramePattern::fileName(pattern, i, m_times.at(i));
+        if (const ToolError error = writeText(path, ItemInspector::frameSvg(*m_item, m_times.at(i))); error.failed())
+            return error;
+    }
+    return {};
+}

@@ -1,0 +1,37 @@
+#ifndef TINYSVG_RENDER_RENDERJOB_H
+#define TINYSVG_RENDER_RENDERJOB_H
+
+#include "renderoptions.h"
+
+
+#include <memory>
+
+class TinySvgItem;
+
+/*!
+    One run of tinysvg-render: loads the shape into a TinySvgItem, applies the
+    overrides, decides the item times and writes every requested output.
+    Frames are painted through the item, exactly as a scene paints it.
+*/
+class RenderJob
+{
+public:
+    explicit RenderJob(const RenderOptions &options);
+    ~RenderJob();
+
+    ToolError run();
+
+private:
+    ToolError load();
+    ToolError resolveTimes();
+    ToolError writeExport() const;
+    ToolError writeImages();
+    ToolError writeFrameSvgs();
+
+    RenderOptions m_options;
+    QString m_name;
+    std::unique_ptr<TinySvgItem> m_item;
+    TimeList m_times;
+};
+
+#endif // TINYSVG_RENDER_RENDERJOB_H

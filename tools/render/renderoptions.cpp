@@ -1,0 +1,235 @@
+#include "renderoptions.h"
+
+#include "common/optionvalues.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct Options {
+    QCommandLineOption time{QStringLiteral("time"),
+                            QStringLiteral("Item times to draw, comma-separated: 0,500,1.5s (ms unless \"s\")."),
+                            QStringLiteral("list")};
+    QCommandLineOption frames{QStringLiteral("frames"),
+                              QStringLiteral("Draw N frames: at --fps from 0, or spread over the whole playback."),
+                              QStringLiteral("N")};
+    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames per second for --frames."),
+                           QStringLiteral("F")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("Write PNG frames; {n} is the frame index (0000), {t} the time in ms."),
+                              QStringLiteral("pattern")};
+    QCommandLineOption sheet{QStringLiteral("sheet"),
+                             QStringLiteral("Write one PNG contact sheet, with the time under each frame."),
+                             QStringLiteral("file")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               QStringLiteral("Frames per row on the contact sheet (default: up to 6)."),
+                               QStringLiteral("N")};
+    QCommandLineOption frameSvg{QStringLiteral("frame-svg"),
+                                QStringLiteral("Write the static SVG drawn at each time ({n}, {t} as for -o; "
+                                               "\"-\" for standard output with one time)."),
+                                QStringLiteral("pattern")};
+    QCommandLineOption exportText{QStringLiteral("export"),
+                                  QStringLiteral("Write the edited shape as SVG text (\"-\" for standard output)."),
+                                  QStringLiteral("file")};
+    QCommandLineOption size{QStringLiteral("size"),
+                            QStringLiteral("Frame size; the shape is scaled to fit and centred (default: its viewBox)."),
+                            QStringLiteral("WxH")};
+    QCommandLineOption background{QStringLiteral("background"),
+                                  QStringLiteral("Frame background colour (default: transparent)."),
+                                  QStringLiteral("colour")};
+    QCommandLineOption fill{QStringLiteral("fill"), QStringLiteral("Fill colour override."),
+                            QStringLiteral("colour")};
+    QCommandLineOption stroke{QStringLiteral("stroke"), QStringLiteral("Outline colour override."),
+                              QStringLiteral("colour")};
+    QCommandLineOption fillOpacity{QStringLiteral("fill-opacity"),
+                                   QStringLiteral("Fill opacity override, 0 to 255 or a percentage."),
+                                   QStringLiteral("opacity")};
+    QCommandLineOption strokeOpacity{QStringLiteral("stroke-opacity"),
+                                     QStringLiteral("Outline opacity override, 0 to 255 or a percentage."),
+                                     QStringLiteral("opacity")};
+    QCommandLineOption strokeWidth{QStringLiteral("stroke-width"), QStringLiteral("Outline width override."),
+                                   QStringLiteral("width")};
+    QCommandLineOption point{QStringLiteral("point"),
+                             QStringLiteral("Move adjustable point INDEX to X,Y (document units); repeatable."),
+                             QStringLiteral("INDEX=X,Y")};
+    QCommandLineOption speed{QStringLiteral("speed"), QStringLiteral("Playback rate (default 1)."),
+                             QStringLiteral("rate")};
+    QCommandLineOption playback{QStringLiteral("playback"),
+                                QStringLiteral("Playback length: the conclusion ends at this item time."),
+                                QStringLiteral("ms")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Draws an animated SVG shape the way a TinySvgItem shows it, without a display."));
+        parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
+        parser.addOptions({time, frames, fps, output, sheet, columns, frameSvg, exportText, size, background, fill,
+                           stroke, fillOpacity, strokeOpacity, strokeWidth, point, speed, playback, help, version});
+    }
+};
+
+const char *const HelpTail = R"(
+Times are item times, read by the item's clock: the shape plays to its full
+view, holds it (at least a second), and plays its conclusion (the animation
+with id CONCLUSION) so that it ends at --playback. Without --time or --frames,
+-o and --frame-svg draw the full view, and --sheet nine frames spread over the
+whole playback.
+
+--frame-svg writes the text that the library hands to Qt's SVG renderer at
+that moment: animated values, style overrides and point moves written in.
+Animations that the renderer plays itself (animateColor, animateTransform)
+stay in that text and are evaluated by the renderer at the frame's time when
+it draws; a still of the text in another SMIL engine shows them at their
+start. Clip paths stay as written; the library draws their shapes as an
+eraser over the frame.
+
+Exit status:
+  0  success
+  2  bad option, option value or combination
+  3  the input cannot be read
+  4  the input is not well-formed XML
+  5  Qt's SVG renderer rejects the document, or it has no viewBox: nothing is drawn
+  6  an output file cannot be written
+)";
+
+QCommandLineParser &configuredParser(QCommandLineParser &parser, const Options &options)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    options.addTo(parser);
+    return parser;
+}
+
+// Reads one option's value with \a reader, or sets the error.
+template<typename Reader>
+bool readValue(const QCommandLineParser &parser, const QCommandLineOption &option, ToolError &error, Reader reader)
+{
+    if (!parser.isSet(option))
+        return true;
+    QString problem;
+    const QString text = parser.value(option);
+    if (reader(text, problem))
+        return true;
+    error = ToolError::usage(QStringLiteral("--%1 %2: %3").arg(option.names().constLast(), text, problem));
+    return false;
+}
+
+} // namespace
+
+QString RenderOptions::helpText()
+{
+    QCommandLineParser parser;
+    const Options options;
+    return configuredParser(parser, options).helpText() + QString::fromUtf8(HelpTail);
+}
+
+RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &error)
+{
+    RenderOptions result;
+    QCommandLineParser parser;
+    const Options o;
+    configuredParser(parser, o);
+    if (!parser.parse(arguments)) {
+        error = ToolError::usage(parser.errorText());
+        return result;
+    }
+    result.helpRequested = parser.isSet(o.help);
+    result.versionRequested = parser.isSet(o.version);
+    if (result.helpRequested || result.versionRequested)
+        return result;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        error = ToolError::usage(positional.isEmpty() ? QStringLiteral("no input file given (see --help)")
+                                                      : QStringLiteral("more than one input file given"));
+        return result;
+    }
+    result.input = positional.constFirst();
+
+    ShapeSettings &s = result.settings;
+    using namespace OptionValues;
+    const bool valuesRead =
+        readValue(parser, o.time, error, [&](const QString &t, QString &e) { return readTimeList(t, result.times, e); })
+        && readValue(parser, o.frames, error,
+                     [&](const QString &t, QString &e) {
+                         int n = 0;
+                         return readInt(t, 1, 100000, n, e) && (result.frameCount = n, true);
+                     })
+        && readValue(parser, o.fps, error,
+                     [&](const QString &t, QString &e) {
+                         double f = 0;
+                         return readPositive(t, f, e) && (result.fps = f, true);
+                     })
+        && readValue(parser, o.columns, error,
+                     [&](const QString &t, QString &e) { return readInt(t, 1, 1000, result.sheetColumns, e); })
+        && readValue(parser, o.size, error,
+                     [&](const QString &t, QString &e) {
+                         QSize size;
+                         return readSize(t, size, e) && (result.size = size, true);
+                     })
+        && readValue(parser, o.background, error,
+                     [&](const QString &t, QString &e) { return readColor(t, result.background, e); })
+        && readValue(parser, o.fill, error,
+                     [&](const QString &t, QString &e) {
+                         QColor c;
+                         return readColor(t, c, e) && (s.fill = c, true);
+                     })
+        && readValue(parser, o.stroke, error,
+                     [&](const QString &t, QString &e) {
+                         QColor c;
+                         return readColor(t, c, e) && (s.stroke = c, true);
+                     })
+        && readValue(parser, o.fillOpacity, error,
+                     [&](const QString &t, QString &e) {
+                         int v = 0;
+                         return readOpacity(t, v, e) && (s.fillOpacity = v, true);
+                     })
+        && readValue(parser, o.strokeOpacity, error,
+                     [&](const QString &t, QString &e) {
+                         int v = 0;
+                         return readOpacity(t, v, e) && (s.strokeOpacity = v, true);
+                     })
+        && readValue(parser, o.strokeWidth, error,
+                     [&](const QString &t, QString &e) {
+                         int v = 0;
+                         return readInt(t, 0, 1000, v, e) && (s.strokeWidth = v, true);
+                     })
+        && readValue(parser, o.speed, error,
+                     [&](const QString &t, QString &e) {
+                         double v = 0;
+                         return readPositive(t, v, e) && (s.speed = v, true);
+                     })
+        && readValue(parser, o.playback, error, [&](const QString &t, QString &e) {
+               int v = 0;
+               return readTime(t, v, e) && (s.playback = v, true);
+           });
+    if (!valuesRead)
+        return result;
+
+    // --point may be given several times; each value is checked on its own.
+    const QStringList pointTexts = parser.values(o.point);
+    for (const QString &text : pointTexts) {
+        ShapeSettings::PointMove move{0, QPointF()};
+        QString problem;
+        if (!readPoint(text, move.index, move.position, problem)) {
+            error = ToolError::usage(QStringLiteral("--point %1: %2").arg(text, problem));
+            return result;
+        }
+        s.points.append(move);
+    }
+
+    result.framePattern = parser.value(o.output);
+    result.sheetFile = parser.value(o.sheet);
+    result.frameSvgPattern = parser.value(o.frameSvg);
+    result.exportFile = parser.value(o.exportText);
+
+    if (parser.isSet(o.time) && (result.frameCount || result.fps))
+        error = ToolError::usage(QStringLiteral("--time cannot be combined with --frames or --fps"));
+    else if (result.framePattern.isEmpty() && result.sheetFile.isEmpty() && result.frameSvgPattern.isEmpty()
+             && result.exportFile.isEmpty())
+        error = ToolError::usage(QStringLiteral("nothing to write: give -o, --sheet, --frame-svg or --export"));
+    else if (result.frameSvgPattern == QLatin1String("-") && result.exportFile == QLatin1String("-"))
+        error = ToolError::usage(QStringLiteral("--frame-svg and --export cannot both write to standard output"));
+    return result;
+}

@@ -1,0 +1,48 @@
+#ifndef TINYSVG_RENDER_RENDEROPTIONS_H
+#define TINYSVG_RENDER_RENDEROPTIONS_H
+
+#include "common/playbackplan.h"
+
+#include "common/shapesettings.h"
+#include "common/toolerror.h"
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/*!
+    The command line of tinysvg-render, checked: every value parsed, the
+    combinations that make sense, at least one output. Which times to draw may
+    still depend on the shape (the default spreads frames over its playback),
+    so they are kept as asked and resolved by RenderJob.
+*/
+struct RenderOptions
+{
+    QString input;
+    ShapeSettings settings;
+
+    TimeList times;            // --time, item clock in ms
+    std::optional<int> frameCount; // --frames
+    std::optional<double> fps;     // --fps
+
+    QString framePattern;    // -o
+    QString sheetFile;       // --sheet
+    int sheetColumns = 0;    // --columns
+    QString frameSvgPattern; // --frame-svg
+    QString exportFile;      // --export
+    std::optional<QSize> size;
+    QColor background = Qt::transparent;
+
+    bool helpRequested = false;
+    bool versionRequested = false;
+
+    //! Parses \a arguments (including the program name).
+    static RenderOptions parse(const QStringList &arguments, ToolError &error);
+    //! The --help text, exit statuses included.
+    static QString helpText();
+};
+
+#endif // TINYSVG_RENDER_RENDEROPTIONS_H

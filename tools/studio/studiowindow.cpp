@@ -1,0 +1,393 @@
+#include "studiowindow.h"
+
+#include "colourbutton.h"
+#include "exportdialog.h"
+#include "pointhandle.h"
+#include "shapeview.h"
+
+#include "common/iteminspector.h"
+#include "common/optionvalues.h"
+#include "common/playbackplan.h"
+#include "common/shapeinput.h"
+#include "document/svgdocument.h"
+
+#include <tinysvg/stylingobject.h>
+#include <tinysvg/tinysvgitem.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDomElement>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int TickMs = 16;
+constexpr double ViewMargin = 0.08; // of the shape's larger side, so that edge handles show
+
+QSlider *opacitySlider(const QString &name, QWidget *parent)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(name);
+    slider->setRange(0, 255);
+    slider->setValue(255);
+    return slider;
+}
+
+} // namespace
+
+StudioWindow::StudioWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_scene(new QGraphicsScene(this))
+    , m_view(new ShapeView(m_scene, this))
+    , m_hoverStyle(new StylingObject(this))
+{
+    setWindowTitle(tr("tinysvg-studio"));
+    m_view->setObjectName(QStringLiteral("view"));
+    m_hoverStyle->setFrameColor(QColor(0x25, 0x63, 0xeb));
+    connect(m_view, &ShapeView::fileDropped, this, &StudioWindow::openFile);
+
+    auto *splitter = new QSplitter(this);
+    splitter->addWidget(m_view);
+    splitter->addWidget(buildControls());
+    splitter->setStretchFactor(0, 1);
+    setCentralWidget(splitter);
+    buildActions();
+
+    m_ticker.setInterval(TickMs);
+    connect(&m_ticker, &QTimer::timeout, this, &StudioWindow::advancePlayback);
+    statusBar()->showMessage(tr("Open a shape, or drop an SVG file here."));
+    resize(960, 600);
+}
+
+// The item goes before the scene (a child of the window) is deleted.
+StudioWindow::~StudioWindow() = default;
+
+void StudioWindow::buildActions()
+{
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    QAction *open = file->addAction(tr("&Open..."), this, &StudioWindow::chooseFileToOpen, QKeySequence::Open);
+    QAction *save = file->addAction(tr("Save &As..."), this, &StudioWindow::chooseFileToSave, QKeySequence::SaveAs);
+    QAction *exportFrames = file->addAction(tr("&Export Frames..."), this, &StudioWindow::openExportDialog);
+    file->addSeparator();
+    file->addAction(tr("&Quit"), qApp, &QApplication::quit, QKeySequence::Quit);
+    save->setObjectName(QStringLiteral("saveAs"));
+    exportFrames->setObjectName(QStringLiteral("exportFrames"));
+
+    QToolBar *tools = addToolBar(tr("File"));
+    tools->addAction(open);
+    tools->addAction(save);
+    tools->addAction(exportFrames);
+}
+
+QWidget *StudioWindow::buildControls()
+{
+    auto *panel = new QWidget(this);
+    auto *form = new QFormLayout(panel);
+
+    m_play = new QToolButton(panel);
+    m_play->setObjectName(QStringLiteral("play"));
+    m_play->setCheckable(true);
+    m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_play->setToolTip(tr("Play / pause"));
+    connect(m_play, &QToolButton::toggled, this, &StudioWindow::setPlaying);
+
+    m_timeline = new QSlider(Qt::Horizontal, panel);
+    m_timeline->setObjectName(QStringLiteral("timeline"));
+    connect(m_timeline, &QSlider::valueChanged, this, &StudioWindow::setTime);
+    m_timeLabel = new QLabel(OptionValues::formatTime(0), panel);
+    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    auto *clockRow = new QHBoxLayout;
+    clockRow->addWidget(m_play);
+    clockRow->addWidget(m_timeline, 1);
+    clockRow->addWidget(m_timeLabel);
+    form->addRow(tr("Time"), clockRow);
+
+    m_speed = new QDoubleSpinBox(panel);
+    m_speed->setObjectName(QStringLiteral("speed"));
+    m_speed->setRange(0.1, 10);
+    m_speed->setSingleStep(0.1);
+    m_speed->setValue(1);
+    m_speed->setSuffix(QStringLiteral(" x"));
+    connect(m_speed, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double speed) {
+        if (m_item)
+            m_item->setAnimationSpeed(speed);
+        refreshTimeline();
+        repaintShape();
+    });
+    form->addRow(tr("Speed"), m_speed);
+
+    m_playback = new QSpinBox(panel);
+    m_playback->setObjectName(QStringLiteral("playback"));
+    m_playback->setRange(0, 600000);
+    m_playback->setSingleStep(500);
+    m_playback->setSuffix(QStringLiteral(" ms"));
+    m_playback->setToolTip(tr("Playback length: the conclusion ends at this time (0: right after the hold)"));
+    connect(m_playback, qOverload<int>(&QSpinBox::valueChanged), this, [this](int length) {
+        if (m_item)
+            m_item->setDuration(length);
+        refreshTimeline();
+        repaintShape();
+    });
+    form->addRow(tr("Playback"), m_playback);
+
+    m_fillColour = new ColourButton(tr("Fill colour"), panel);
+    m_fillColour->setObjectName(QStringLiteral("fillColour"));
+    connect(m_fillColour, &ColourButton::colorChosen, this, [this](const QColor &colour) {
+        if (m_item)
+            m_item->setFillColor(colour);
+    });
+    form->addRow(tr("Fill"), m_fillColour);
+    m_fillOpacity = opacitySlider(QStringLiteral("fillOpacity"), panel);
+    connect(m_fillOpacity, &QSlider::valueChanged, this, [this](int opacity) {
+        if (m_item)
+            m_item->setFillOpacity(opacity);
+    });
+    form->addRow(tr("Fill opacity"), m_fillOpacity);
+
+    m_outlineColour = new ColourButton(tr("Outline colour"), panel);
+    m_outlineColour->setObjectName(QStringLiteral("outlineColour"));
+    connect(m_outlineColour, &ColourButton::colorChosen, this, [this](const QColor &colour) {
+        if (m_item)
+            m_item->setOutlineColor(colour);
+    });
+    form->addRow(tr("Outline"), m_outlineColour);
+    m_outlineOpacity = opacitySlider(QStringLiteral("outlineOpacity"), panel);
+    connect(m_outlineOpacity, &QSlider::valueChanged, this, [this](int opacity) {
+        if (m_item)
+            m_item->setOutlineOpacity(opacity);
+    });
+    form->addRow(tr("Outline opacity"), m_outlineOpacity);
+
+    m_outlineWidth = new QSpinBox(panel);
+    m_outlineWidth->setObjectName(QStringLiteral("outlineWidth"));
+    // The item exports widths up to OUTLINE_WIDTH_MAX; the control offers that range.
+    m_outlineWidth->setRange(0, TinySvgItem::OUTLINE_WIDTH_MAX);
+    connect(m_outlineWidth, qOverload<int>(&QSpinBox::valueChanged), this, [this](int width) {
+        if (m_item)
+            m_item->setOutlineWidth(width);
+    });
+    form->addRow(tr("Outline width"), m_outlineWidth);
+
+    m_facts = new QLabel(panel);
+    m_facts->setObjectName(QStringLiteral("facts"));
+    m_facts->setWordWrap(true);
+    form->addRow(m_facts);
+
+    panel->setEnabled(false);
+    return panel;
+}
+
+bool StudioWindow::openFile(const QString &path)
+{
+    const ShapeInput input = ShapeInput::read(path);
+    if (input.error().failed()) {
+        statusBar()->showMessage(input.error().message);
+        return false;
+    }
+    loadText(path, input.text());
+    return true;
+}
+
+void StudioWindow::loadText(const QString &path, const QString &text)
+{
+    setPlaying(false);
+    qDeleteAll(m_handles);
+    m_handles.clear();
+    m_item = std::make_unique<TinySvgItem>(text);
+    m_item->setStylingObject(m_hoverStyle);
+    m_item->setAnimationSpeed(m_speed->value());
+    m_item->setDuration(m_playback->value());
+    // The item announces style and point changes; its cached picture is then stale.
+    connect(m_item.get(), &TinySvgItem::documentChanged, this, &StudioWindow::repaintShape);
+    m_scene->addItem(m_item.get());
+
+    const QRectF bounds = m_item->boundingRect();
+    const double margin = ViewMargin * std::max(bounds.width(), bounds.height());
+    m_view->setFitRect(bounds.adjusted(-margin, -margin, margin, margin));
+    m_path = path;
+    setWindowTitle(tr("%1 - tinysvg-studio").arg(QFileInfo(path).fileName()));
+
+    syncControls();
+    rebuildHandles();
+    refreshTimeline();
+    setTime(PlaybackPlan::fullViewTime(*m_item));
+    m_play->parentWidget()->setEnabled(true);
+    statusBar()->showMessage(bounds.isEmpty() ? tr("%1 has no viewBox: nothing is drawn").arg(path)
+                                              : tr("Opened %1").arg(path));
+}
+
+void StudioWindow::syncControls()
+{
+    // Show what the shape declares on its svg element, without applying it again.
+    const QSignalBlocker blockFillOpacity(m_fillOpacity);
+    const QSignalBlocker blockOutlineOpacity(m_outlineOpacity);
+    const QSignalBlocker blockOutlineWidth(m_outlineWidth);
+    m_fillColour->setColor(m_item->fillColor());
+    m_outlineColour->setColor(m_item->outlineColor());
+    m_fillOpacity->setValue(m_item->fillOpacity() < 0 ? 255 : m_item->fillOpacity());
+    m_outlineOpacity->setValue(m_item->outlineOpacity() < 0 ? 255 : m_item->outlineOpacity());
+    m_outlineWidth->setValue(m_item->outlineWidth());
+    m_facts->setText(tr("Animation %1 ms, full view at %2 ms, %3 adjustable point(s).")
+                         .arg(m_item->documentDuration())
+                         .arg(m_item->documentFullViewTime())
+                         .arg(m_item->adjustablePointCount()));
+}
+
+void StudioWindow::rebuildHandles()
+{
+    const QDomNodeList points = ItemInspector::document(*m_item).elementsByTagName(AdjustablePointTag);
+    for (int i = 0; i < m_item->adjustablePointCount(); ++i) {
+        const bool movable = !points.item(i).toElement().attribute(QStringLiteral("id")).isEmpty();
+        auto *handle = new PointHandle(i, m_item->adjustablePointBounds(i), movable, [this](int index, QPointF at) {
+            m_item->setAdjustablePointPos(index, at);
+        });
+        handle->placeAt(m_item->adjustablePointPos(i));
+        m_scene->addItem(handle);
+        m_handles.append(handle);
+    }
+}
+
+void StudioWindow::refreshTimeline()
+{
+    if (!m_item)
+        return;
+    const QSignalBlocker blocker(m_timeline);
+    m_timeline->setRange(0, PlaybackPlan::endTime(*m_item));
+}
+
+void StudioWindow::repaintShape()
+{
+    if (!m_item)
+        return;
+    m_item->invalidate();
+    m_item->update();
+}
+
+bool StudioWindow::saveTo(const QString &path)
+{
+    if (!m_item)
+        return false;
+    QFile file(path);
+    const QByteArray text = m_item->toSvgText().toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    statusBar()->showMessage(tr("Saved %1").arg(path));
+    return true;
+}
+
+ToolError StudioWindow::exportFrames(const FrameExport &request)
+{
+    if (!m_item)
+        return ToolError::usage(tr("no shape is open"));
+    // Exporting moves the item's clock; the view goes back to where it was.
+    const int time = currentTime();
+    const ToolError error = request.run(*m_item);
+    setTime(time);
+    statusBar()->showMessage(error.failed() ? error.message
+                                            : tr("Exported %1 frame(s)").arg(request.times.size()));
+    return error;
+}
+
+bool StudioWindow::isPlaying() const
+{
+    return m_ticker.isActive();
+}
+
+int StudioWindow::currentTime() const
+{
+    return m_item ? m_item->currentTime() : 0;
+}
+
+void StudioWindow::setPlaying(bool playing)
+{
+    if (playing && m_item) {
+        m_playStart = m_timeline->value() >= m_timeline->maximum() ? 0 : m_timeline->value();
+        m_clock.start();
+        m_ticker.start();
+    } else {
+        m_ticker.stop();
+    }
+    const QSignalBlocker blocker(m_play);
+    m_play->setChecked(isPlaying());
+    m_play->setIcon(style()->standardIcon(isPlaying() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+}
+
+void StudioWindow::setTime(int itemTime)
+{
+    showTime(itemTime, true);
+}
+
+void StudioWindow::showTime(int itemTime, bool seek)
+{
+    if (!m_item)
+        return;
+    {
+        const QSignalBlocker blocker(m_timeline);
+        m_timeline->setValue(itemTime);
+    }
+    m_timeLabel->setText(OptionValues::formatTime(itemTime));
+    m_item->setCurrentTime(itemTime);
+    // While the clock is inside the hold, the item keeps the picture it has
+    // cached, which is right for playback that arrives there; a seek may come
+    // from anywhere, so its picture is drawn afresh.
+    if (seek)
+        m_item->invalidate();
+    m_item->update();
+}
+
+void StudioWindow::advancePlayback()
+{
+    // The studio is the host: it owns the wall clock and loops the playback.
+    int time = m_playStart + static_cast<int>(m_clock.elapsed());
+    if (time > m_timeline->maximum()) {
+        m_playStart = 0;
+        m_clock.start();
+        time = 0;
+    }
+    showTime(time, false);
+}
+
+void StudioWindow::chooseFileToOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open shape"), QFileInfo(m_path).path(),
+                                                      tr("SVG files (*.svg);;All files (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void StudioWindow::chooseFileToSave()
+{
+    if (!m_item)
+        return;
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save shape as"), m_path,
+                                                      tr("SVG files (*.svg);;All files (*)"));
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+void StudioWindow::openExportDialog()
+{
+    if (!m_item)
+        return;
+    auto *dialog = new ExportDialog(QFileInfo(m_path).completeBaseName(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { exportFrames(dialog->request(*m_item)); });
+    dialog->open();
+}

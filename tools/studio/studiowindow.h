@@ -1,0 +1,99 @@
+#ifndef TINYSVG_STUDIO_STUDIOWINDOW_H
+#define TINYSVG_STUDIO_STUDIOWINDOW_H
+
+#include "common/frameexport.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QTimer>
+#include <QVector>
+
+#include <memory>
+
+class ColourButton;
+class ExportDialog;
+class PointHandle;
+class QDoubleSpinBox;
+class QGraphicsScene;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+class ShapeView;
+class StylingObject;
+class TinySvgItem;
+
+/*!
+    The studio: one shape in a graphics view, the controls a host offers
+    (clock, speed, playback length, colours, opacities, outline width), and
+    handles for its adjustable points.
+
+    The window is a host of the library like any other: it moves the item's
+    clock, calls its setters, repaints on documentChanged, and keeps the
+    handles inside the points' drag rectangles. The timeline runs over the
+    item's whole playback: to the full view, the hold, and the conclusion.
+*/
+class StudioWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit StudioWindow(QWidget *parent = nullptr);
+    ~StudioWindow() override;
+
+    //! Loads a shape; on failure keeps the current one and says why in the status bar.
+    bool openFile(const QString &path);
+    //! Writes the edited shape (TinySvgItem::toSvgText) to \a path.
+    bool saveTo(const QString &path);
+    //! Writes frames as tinysvg-render does; the outcome is shown in the status bar.
+    ToolError exportFrames(const FrameExport &request);
+
+    TinySvgItem *item() const { return m_item.get(); }
+    ShapeView *view() const { return m_view; }
+    QVector<PointHandle *> handles() const { return m_handles; }
+    bool isPlaying() const;
+    int currentTime() const;
+
+public slots:
+    void setPlaying(bool playing);
+    //! Moves the item's clock to \a itemTime (ms) and repaints.
+    void setTime(int itemTime);
+
+private:
+    void buildActions();
+    QWidget *buildControls();
+    void loadText(const QString &path, const QString &text);
+    void syncControls();
+    void rebuildHandles();
+    void refreshTimeline();
+    void repaintShape();
+    void showTime(int itemTime, bool seek);
+    void advancePlayback();
+    void chooseFileToOpen();
+    void chooseFileToSave();
+    void openExportDialog();
+
+    QGraphicsScene *m_scene;
+    ShapeView *m_view;
+    std::unique_ptr<TinySvgItem> m_item;
+    StylingObject *m_hoverStyle;
+    QVector<PointHandle *> m_handles;
+    QString m_path;
+
+    QToolButton *m_play = nullptr;
+    QSlider *m_timeline = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QDoubleSpinBox *m_speed = nullptr;
+    QSpinBox *m_playback = nullptr;
+    ColourButton *m_fillColour = nullptr;
+    ColourButton *m_outlineColour = nullptr;
+    QSlider *m_fillOpacity = nullptr;
+    QSlider *m_outlineOpacity = nullptr;
+    QSpinBox *m_outlineWidth = nullptr;
+    QLabel *m_facts = nullptr;
+
+    QTimer m_ticker;
+    QElapsedTimer m_clock;
+    int m_playStart = 0; // item time at which the wall clock was started
+};
+
+#endif // TINYSVG_STUDIO_STUDIOWINDOW_H
