@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 
 namespace {
 
@@ -291,6 +290,15 @@ void ShapeLint::checkBegin(const QDomElement &element)
     if (begin.isEmpty())
         return;
     const QString tag = element.tagName();
+    if (begin.contains(QLatin1Char(';'))) {
+        add(element, QStringLiteral("begin-list"),
+            QStringLiteral("begin lists (\"%1\") are not read: the whole text is read as one value, which here "
+                           "means %2")
+                .arg(begin, begin.contains(QLatin1String(".begin")) || begin.contains(QLatin1String(".end"))
+                                ? QStringLiteral("a reference to an id that does not exist, so 0")
+                                : QStringLiteral("0")));
+        return;
+    }
 
     // A reference (id.begin or id.end with an optional offset), found the way
     // the library finds it: by the first ".begin", else the first ".end".
@@ -329,10 +337,7 @@ void ShapeLint::checkBegin(const QDomElement &element)
         }
         return;
     }
-    if (begin.contains(QLatin1Char(';'))) {
-        add(element, QStringLiteral("begin-list"),
-            QStringLiteral("begin lists (\"%1\") are not read; it reads as 0").arg(begin));
-    } else if (!isClockValue(begin)) {
+    if (!isClockValue(begin)) {
         const bool event = begin.at(0).isLetter() || begin.startsWith(QLatin1Char('.'));
         add(element, event ? QStringLiteral("event-begin") : QStringLiteral("clock-value"),
             event ? QStringLiteral("begin \"%1\" is an event or a form the library does not read; the animation "
@@ -575,5 +580,5 @@ void ShapeLint::checkRendererMessages(const ShapeReport &report)
     for (const int time : {0, PlaybackPlan::fullViewTime(item), PlaybackPlan::endTime(item)})
         FramePainter::paint(item, time, size);
     for (const QString &message : capture.messages())
-        add(0, QStringLiteral("renderer-message"), QStringLiteral("Qt's renderer: %1").arg(message));
+        add(0, QStringLiteral("renderer-message"), QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message));
 }

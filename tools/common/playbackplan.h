@@ -19,8 +19,7 @@ class TinySvgItem;
     with fullView = D / s - C / s, holdEnd = max(T - C / s, fullView + 1000)
     and end = holdEnd + C / s.
 */
-//! Item times in ms. A standard vector: copies of QVector<int> trip GCC's
-//! null-dereference warning in optimised builds.
+//! Item times in ms, in the order in which they are drawn.
 using TimeList = std::vector<int>;
 
 namespace PlaybackPlan {

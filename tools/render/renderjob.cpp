@@ -133,7 +133,9 @@ ToolError RenderJob::writeImages()
     frames.background = o.background;
     frames.framePattern = o.framePattern;
     frames.sheetFile = o.sheetFile;
-    frames.sheetTitle = o.input == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(o.input).fileName();
+    frames.sheetTitle = !o.sheetTitle.isEmpty()           ? o.sheetTitle
+        : o.input == QLatin1String("-") ? QStringLiteral("standard input")
+                                        : QFileInfo(o.input).fileName();
     frames.sheetColumns = o.sheetColumns;
     frames.progress = [&progress](int) { progress.advance(); };
     return frames.run(*m_item);

@@ -24,6 +24,9 @@ struct Options {
     QCommandLineOption columns{QStringLiteral("columns"),
                                QStringLiteral("Frames per row on the contact sheet (default: up to 6)."),
                                QStringLiteral("N")};
+    QCommandLineOption title{QStringLiteral("title"),
+                             QStringLiteral("Title of the contact sheet (default: the file name)."),
+                             QStringLiteral("text")};
     QCommandLineOption frameSvg{QStringLiteral("frame-svg"),
                                 QStringLiteral("Write the static SVG drawn at each time ({n}, {t} as for -o; "
                                                "\"-\" for standard output with one time)."),
@@ -65,7 +68,7 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws an animated SVG shape the way a TinySvgItem shows it, without a display."));
         parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
-        parser.addOptions({time, frames, fps, output, sheet, columns, frameSvg, exportText, size, background, fill,
+        parser.addOptions({time, frames, fps, output, sheet, columns, title, frameSvg, exportText, size, background, fill,
                            stroke, fillOpacity, strokeOpacity, strokeWidth, point, speed, playback, help, version});
     }
 };
@@ -221,6 +224,7 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
 
     result.framePattern = parser.value(o.output);
     result.sheetFile = parser.value(o.sheet);
+    result.sheetTitle = parser.value(o.title);
     result.frameSvgPattern = parser.value(o.frameSvg);
     result.exportFile = parser.value(o.exportText);
 

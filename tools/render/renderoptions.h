@@ -31,6 +31,7 @@ struct RenderOptions
     QString framePattern;    // -o
     QString sheetFile;       // --sheet
     int sheetColumns = 0;    // --columns
+    QString sheetTitle;      // --title; empty for the file name
     QString frameSvgPattern; // --frame-svg
     QString exportFile;      // --export
     std::optional<QSize> size;

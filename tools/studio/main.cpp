@@ -2,11 +2,14 @@
 
 #include "studiowindow.h"
 
+#include "common/toolmessages.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
+    ToolMessages::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tinysvg-studio"));
     QApplication::setApplicationVersion(QStringLiteral(TINYSVG_VERSION));

@@ -49,7 +49,7 @@ public:
 
     TinySvgItem *item() const { return m_item.get(); }
     ShapeView *view() const { return m_view; }
-    QVector<PointHandle *> handles() const { return m_handles; }
+    const QVector<PointHandle *> &handles() const { return m_handles; }
     bool isPlaying() const;
     int currentTime() const;
 
