@@ -4,6 +4,7 @@
 #include "document/svgelement.h"
 
 #include <QDomElement>
+#include <QStringList>
 
 namespace {
 const QString IdAttribute = QStringLiteral("id");
@@ -16,6 +17,8 @@ void StructuralRewriter::collectUseReferences(SvgDocument &document)
     document.reloadDom();
     const QDomElement root = document.m_dom.documentElement();
     const QDomNodeList uses = document.m_dom.elementsByTagName(QStringLiteral("use"));
+    QVector<QDomNode> indexed;
+    QStringList ids;
     for (int i = 0; i < uses.size(); ++i) {
         const QDomElement use = uses.item(i).toElement();
         if (use.isNull())
@@ -24,8 +27,12 @@ void StructuralRewriter::collectUseReferences(SvgDocument &document)
         const QString href = use.attribute(HrefAttribute);
         if (!href.startsWith(QLatin1Char('#')))
             continue;
-        document.m_useIndex[href.mid(1)].append(std::make_shared<SvgElement>(use, root));
+        indexed.append(use);
+        ids.append(href.mid(1));
     }
+    const QVector<std::shared_ptr<SvgElement>> located = SvgElement::locate(root, indexed);
+    for (int i = 0; i < located.size(); ++i)
+        document.m_useIndex[ids.at(i)].append(located.at(i));
 }
 
 void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
@@ -43,8 +50,11 @@ void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
             collectSubtree(child, nodes);
     }
 
-    const QDomElement root = document.m_dom.documentElement();
-    bool changed = false;
+    // The writes are gathered first and their use elements located in one walk
+    // of the tree; they are then made in the same order, so that a use element
+    // written twice keeps the later value.
+    QVector<const SvgElement *> targets;
+    QVector<bool> visibilities;
     for (const QDomNode &node : qAsConst(nodes)) {
         const QDomElement element = node.toElement();
         if (element.isNull() || !element.hasAttribute(IdAttribute) || !element.hasAttribute(VisibilityAttribute))
@@ -54,12 +64,17 @@ void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
             continue;
         // Only "visible" shows; hidden, collapse, inherit and anything else hide.
         const bool visible = element.attribute(VisibilityAttribute) == QLatin1String("visible");
-        changed = true;
-        for (const auto &use : *uses)
-            use->setVisible(root, visible);
+        for (const auto &use : *uses) {
+            targets.append(use.get());
+            visibilities.append(visible);
+        }
     }
-    if (changed)
-        document.saveDom();
+    if (targets.isEmpty())
+        return;
+    const QVector<QDomNode> elements = SvgElement::nodes(document.m_dom.documentElement(), targets);
+    for (int i = 0; i < targets.size(); ++i)
+        targets.at(i)->setVisibleOn(elements.at(i), visibilities.at(i));
+    document.saveDom();
 }
 
 // Pre-order by following the tree's own links instead of recursing, so that a

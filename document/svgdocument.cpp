@@ -13,6 +13,7 @@
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextStream>
@@ -63,6 +64,99 @@ void replaceReference(QByteArray &bytes, const QByteArray &reference, const QByt
     }
     result.append(bytes.constData() + from, bytes.size() - from);
     bytes = result;
+}
+
+struct PointReferences
+{
+    QByteArray id;
+    QByteArray posX;
+    QByteArray posY;
+};
+
+bool isReferenceSuffix(const QByteArray &bytes, int at)
+{
+    return at + 5 <= bytes.size() && bytes.at(at) == '.' && bytes.at(at + 1) == 'p' && bytes.at(at + 2) == 'o'
+        && bytes.at(at + 3) == 's' && (bytes.at(at + 4) == 'X' || bytes.at(at + 4) == 'Y');
+}
+
+bool containsReferenceSuffix(const QByteArray &text)
+{
+    for (int at = text.indexOf(".pos"); at >= 0; at = text.indexOf(".pos", at + 1)) {
+        if (isReferenceSuffix(text, at))
+            return true;
+    }
+    return false;
+}
+
+/*
+    All points' references replaced in one pass over the bytes, where that
+    gives what replacing them point by point gives. It does when every id is
+    made of name bytes only: a reference "id.posX" that stands alone is then
+    the whole run of name bytes before a ".posX" (or ".posY"), so each such
+    suffix names at most one id, found by lookup; the first point with an id
+    wins, as it replaces all of them before the next point looks. Two more
+    conditions keep the replacements from interacting: no coordinate text
+    contains a suffix (an inserted value would hold a reference of its own),
+    and no run before a suffix reaches back over an earlier suffix (chained
+    texts such as "a.posX.posY", where the order of the points decides).
+    Returns false, leaving \a bytes alone, when a condition does not hold.
+*/
+bool replaceReferencesInOnePass(QByteArray &bytes, const QVector<PointReferences> &points)
+{
+    QHash<QByteArray, const QByteArray *> posX;
+    QHash<QByteArray, const QByteArray *> posY;
+    for (const PointReferences &point : points) {
+        if (point.id.isEmpty())
+            continue;
+        if (!std::all_of(point.id.cbegin(), point.id.cend(), isNameByte) || containsReferenceSuffix(point.posX)
+            || containsReferenceSuffix(point.posY))
+            return false;
+        if (!posX.contains(point.id))
+            posX.insert(point.id, &point.posX);
+        if (!posY.contains(point.id))
+            posY.insert(point.id, &point.posY);
+    }
+
+    struct Replacement
+    {
+        int start;
+        int end;
+        const QByteArray *value;
+    };
+    QVector<Replacement> replacements;
+    int previousEnd = 0;
+    for (int at = bytes.indexOf(".pos"); at >= 0; at = bytes.indexOf(".pos", at + 1)) {
+        if (!isReferenceSuffix(bytes, at))
+            continue;
+        int start = at;
+        while (start > previousEnd && isNameByte(bytes.at(start - 1)))
+            --start;
+        // Stopped at the previous suffix, whose bytes are name bytes: the run
+        // would go on over it.
+        if (previousEnd > 0 && start == previousEnd)
+            return false;
+        previousEnd = at + 5;
+        if (start == at)
+            continue;
+        const auto &values = bytes.at(at + 4) == 'X' ? posX : posY;
+        const auto found = values.constFind(QByteArray::fromRawData(bytes.constData() + start, at - start));
+        if (found != values.constEnd())
+            replacements.append({start, at + 5, found.value()});
+    }
+    if (replacements.isEmpty())
+        return true;
+
+    QByteArray result;
+    result.reserve(bytes.size());
+    int from = 0;
+    for (const Replacement &replacement : qAsConst(replacements)) {
+        result.append(bytes.constData() + from, replacement.start - from);
+        result.append(*replacement.value);
+        from = replacement.end;
+    }
+    result.append(bytes.constData() + from, bytes.size() - from);
+    bytes = result;
+    return true;
 }
 
 // Indentation grows with depth: a tree thousands of levels deep would
@@ -168,27 +262,44 @@ void SvgDocument::collectAdjustablePoints()
     reloadDom();
     const QDomElement root = m_dom.documentElement();
     const QDomNodeList points = m_dom.elementsByTagName(AdjustablePointTag);
+    QVector<QDomNode> complete;
     for (int i = 0; i < points.size(); ++i) {
         const QDomElement point = points.item(i).toElement();
         if (point.isNull())
             continue;
         if (!point.attribute(QStringLiteral("id")).isEmpty() && !point.attribute(PosXAttribute).isEmpty()
             && !point.attribute(PosYAttribute).isEmpty())
-            m_adjustablePoints.append(std::make_shared<SvgElement>(point, root));
+            complete.append(point);
     }
+    m_adjustablePoints += SvgElement::locate(root, complete);
 }
 
 void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
 {
-    const QDomElement root = m_dom.documentElement();
-    for (const auto &point : m_adjustablePoints) {
-        const QString id = point->attribute(root, QStringLiteral("id"));
-        if (id.isEmpty())
+    if (m_adjustablePoints.isEmpty())
+        return;
+    // The points are located in one walk and the bytes, usually, rewritten in
+    // one pass: a shape with thousands of points is not scanned once per point.
+    QVector<const SvgElement *> locators;
+    locators.reserve(m_adjustablePoints.size());
+    for (const auto &point : m_adjustablePoints)
+        locators.append(point.get());
+    const QVector<QDomNode> nodes = SvgElement::nodes(m_dom.documentElement(), locators);
+    QVector<PointReferences> points;
+    points.reserve(nodes.size());
+    for (const QDomNode &node : nodes) {
+        const QDomElement element = node.toElement();
+        points.append({element.attribute(QStringLiteral("id")).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
+                       element.attribute(PosYAttribute).toUtf8()});
+    }
+    if (replaceReferencesInOnePass(bytes, points))
+        return;
+
+    for (const PointReferences &point : qAsConst(points)) {
+        if (point.id.isEmpty())
             continue;
-        replaceReference(bytes, (id + QLatin1Char('.') + PosXAttribute).toUtf8(),
-                         point->attribute(root, PosXAttribute).toUtf8());
-        replaceReference(bytes, (id + QLatin1Char('.') + PosYAttribute).toUtf8(),
-                         point->attribute(root, PosYAttribute).toUtf8());
+        replaceReference(bytes, point.id + ".posX", point.posX);
+        replaceReference(bytes, point.id + ".posY", point.posY);
     }
 }
 

@@ -159,3 +159,69 @@ void SvgElement::setVisibleOn(const QDomNode &node, bool visible) const
         element.setAttribute(VisibilityAttribute,
                              visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
 }
+
+// A pre-order walk from the root that keeps, for the node it stands on, the
+// path and the ancestor facts the constructor would find. The wanted nodes are
+// met in the order of the walk; one that is not met when its turn comes (not
+// under the root, or listed out of document order) is left for the ordinary
+// constructor, and the walk goes on with the next.
+QVector<std::shared_ptr<SvgElement>> SvgElement::locate(const QDomNode &root, const QVector<QDomNode> &nodes)
+{
+    QVector<std::shared_ptr<SvgElement>> result(nodes.size());
+    struct Level
+    {
+        QDomNode node;
+        // What this node passes on to its children.
+        bool childrenUnderVisibility = false;
+        bool childrenInDefs = false;
+    };
+    const auto describe = [](Level &level, const Level *parent) {
+        level.childrenUnderVisibility = (parent && parent->childrenUnderVisibility)
+            || level.node.attributes().contains(VisibilityAttribute);
+        level.childrenInDefs = (parent && parent->childrenInDefs) || level.node.nodeName() == DefsTag;
+    };
+
+    int next = 0;
+    if (!root.isNull()) {
+        QVector<Level> chain;
+        chain.append(Level{root});
+        describe(chain.last(), nullptr);
+        QVector<int> path;
+        while (next < nodes.size() && !chain.isEmpty()) {
+            const Level &here = chain.constLast();
+            while (next < nodes.size() && nodes.at(next) == here.node) {
+                const Level *parent = chain.size() > 1 ? &chain.at(chain.size() - 2) : nullptr;
+                result[next++] = std::make_shared<SvgElement>(here.node, path,
+                                                              parent && parent->childrenUnderVisibility,
+                                                              parent && parent->childrenInDefs);
+            }
+            if (next >= nodes.size())
+                break;
+            // Advance in pre-order: first child, else the next sibling of the
+            // nearest node on the chain that has one.
+            const QDomNode child = here.node.firstChild();
+            if (!child.isNull()) {
+                Level level{child};
+                describe(level, &chain.constLast());
+                chain.append(level);
+                path.append(0);
+                continue;
+            }
+            while (chain.size() > 1 && chain.constLast().node.nextSibling().isNull()) {
+                chain.removeLast();
+                path.removeLast();
+            }
+            if (chain.size() <= 1)
+                break;
+            Level &last = chain.last();
+            last.node = last.node.nextSibling();
+            ++path.last();
+            describe(last, &chain.at(chain.size() - 2));
+        }
+    }
+    for (int i = 0; i < result.size(); ++i) {
+        if (!result.at(i))
+            result[i] = std::make_shared<SvgElement>(nodes.at(i), root);
+    }
+    return result;
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 /*!
     Locates one DOM node by its path of child indices from the document
     element, so that it can be found again after the DOM has been re-parsed
@@ -37,6 +39,12 @@ public:
     //! node(root) for each of \a elements, in the same order, found in one walk of the
     //! tree: sibling lists are not walked again from their start for every element.
     static QVector<QDomNode> nodes(const QDomNode &root, const QVector<const SvgElement *> &elements);
+    //! A locator for each of \a nodes relative to \a root, the same as the
+    //! constructor gives, worked out in one walk of the tree: locating the n-th of
+    //! many siblings does not walk back over the n - 1 before it. Meant for nodes
+    //! in document order (as elementsByTagName() lists them); any other node is
+    //! located the ordinary way.
+    static QVector<std::shared_ptr<SvgElement>> locate(const QDomNode &root, const QVector<QDomNode> &nodes);
 
     //! The element's attribute \a name, empty when absent or when the path does not resolve.
     QString attribute(const QDomNode &root, const QString &name) const;

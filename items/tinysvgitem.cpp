@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
+#include <QVector>
 
 #include <algorithm>
 
@@ -342,10 +343,17 @@ QString TinySvgItem::toSvgText() const
             svg.setAttribute(STROKE_OPACITY, QString::number(m_outlineOpacity / 255.0, 'f', 2));
     }
 
+    // Every attribute write changes the exported tree, and a node list of a
+    // changed tree is built again on its next access: the copies are taken
+    // out of the list once, before the first write.
     const QDomNodeList working = m_document->elementsByTagName(AdjustablePointTag);
-    const QDomNodeList copies = exported.elementsByTagName(AdjustablePointTag);
-    for (int i = 0; i < working.size(); ++i) {
-        QDomElement copy = copies.item(i).toElement();
+    const QDomNodeList copyList = exported.elementsByTagName(AdjustablePointTag);
+    QVector<QDomElement> copies;
+    copies.reserve(std::min(working.size(), copyList.size()));
+    for (int i = 0; i < working.size() && i < copyList.size(); ++i)
+        copies.append(copyList.item(i).toElement());
+    for (int i = 0; i < copies.size(); ++i) {
+        QDomElement &copy = copies[i];
         if (copy.isNull())
             continue;
         const QDomElement point = working.item(i).toElement();

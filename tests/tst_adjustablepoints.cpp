@@ -166,6 +166,7 @@ void TestAdjustablePoints::animationFollowsADraggedPoint()
 void TestAdjustablePoints::exportWritesTheItemStyle()
 {
     const QString source = shape(QStringLiteral("<adjustablePoint id=\"p\" posX=\"1\" posY=\"2\"/>"
+                                                "<adjustablePoint id=\"q\" posX=\"3\"/>"
                                                 "<rect width=\"10\" height=\"10\" fill=\"#00ff00\" stroke-width=\"2\"/>"),
                                  QStringLiteral(" stroke-width=\"1\""));
     TinySvgItem item(source);
@@ -193,6 +194,13 @@ void TestAdjustablePoints::exportWritesTheItemStyle()
     const QDomElement point = firstElement(exported, QStringLiteral("adjustablePoint"));
     QCOMPARE(point.attribute(QStringLiteral("posX")), QStringLiteral("12.50"));
     QCOMPARE(point.attribute(QStringLiteral("posY")), QStringLiteral("40.00"));
+    // Copied by index: the second point, without posY, gets an empty one.
+    QDomDocument parsed;
+    QVERIFY(parsed.setContent(exported));
+    const QDomElement second = parsed.elementsByTagName(QStringLiteral("adjustablePoint")).item(1).toElement();
+    QCOMPARE(second.attribute(QStringLiteral("posX")), QStringLiteral("3"));
+    QVERIFY(second.hasAttribute(QStringLiteral("posY")));
+    QVERIFY(second.attribute(QStringLiteral("posY")).isEmpty());
 
     item.setOutlineWidth(0);
     QCOMPARE(firstElement(item.toSvgText(), QStringLiteral("svg")).attribute(QStringLiteral("stroke-width")),

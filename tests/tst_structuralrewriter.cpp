@@ -212,6 +212,11 @@ void TestStructuralRewriter::defsVisibility_data()
         << svg(QStringLiteral("<defs><rect id=\"a\" width=\"1\" height=\"1\" visibility=\"visible\"/></defs>"
                               "<use xlink:href=\"#a\" visibility=\"hidden\"/>"))
         << QStringList{"visible"};
+    QTest::newRow("two definitions with one id: the later one is written last")
+        << svg(QStringLiteral("<defs><rect id=\"a\" width=\"1\" height=\"1\" visibility=\"visible\"/></defs>"
+                              "<use xlink:href=\"#a\"/><use xlink:href=\"#a\"/>"
+                              "<defs><rect id=\"a\" width=\"1\" height=\"1\" visibility=\"hidden\"/></defs>"))
+        << QStringList{"hidden", "hidden"};
     QTest::newRow("outside defs nothing is carried over")
         << svg(QStringLiteral("<rect id=\"a\" width=\"1\" height=\"1\" visibility=\"hidden\"/>"
                               "<use xlink:href=\"#a\"/>"))

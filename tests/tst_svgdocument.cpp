@@ -1,8 +1,11 @@
+#include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 
 #include <QDomElement>
 #include <QtTest>
+
+#include <algorithm>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestSvgDocument : public QObject
@@ -16,10 +19,13 @@ private slots:
     void elementLocatorSurvivesReparse();
     void elementLocatorThatNoLongerResolves();
     void ancestorFlags();
+    void locatingInOneWalkMatchesTheConstructor_data();
+    void locatingInOneWalkMatchesTheConstructor();
     void saveDomLeavesNoStaleBytes();
     void deepTreesAreSavedWithoutIndentation();
     void collectsOnlyCompletePoints();
     void substitutionReplacesReferences();
+    void substitutionRespectsNameBoundaries_data();
     void substitutionRespectsNameBoundaries();
 };
 
@@ -89,6 +95,15 @@ void TestSvgDocument::rejectedSourceYieldsEmptyDocument()
         QVERIFY(document.attributes().isEmpty());
         QVERIFY(document.adjustablePoints().isEmpty());
     }
+
+    // The structural steps run whatever the renderer said of the text.
+    SvgDocument rejected(QStringLiteral("<html xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs>"
+                                        "<rect id=\"a\" visibility=\"hidden\"/></defs><use xlink:href=\"#a\"/></html>"));
+    QVERIFY(rejected.rect().isNull());
+    QCOMPARE(rejected.useIndex().value(QStringLiteral("a")).size(), 1);
+    QCOMPARE(rejected.dom().elementsByTagName(QStringLiteral("use")).item(0).toElement().attribute(
+                 QStringLiteral("visibility")),
+             QStringLiteral("hidden"));
 }
 
 void TestSvgDocument::elementPathsCountEveryNodeKind()
@@ -165,6 +180,52 @@ void TestSvgDocument::ancestorFlags()
     QCOMPARE(uses.item(1).toElement().attribute(QStringLiteral("visibility")), QStringLiteral("hidden"));
 }
 
+void TestSvgDocument::locatingInOneWalkMatchesTheConstructor_data()
+{
+    QTest::addColumn<QString>("tagName");
+    QTest::addColumn<bool>("documentOrder");
+    // An empty tag name stands for every node of every kind, root included.
+    QTest::newRow("every node, document order") << QString() << true;
+    QTest::newRow("long sibling list") << QStringLiteral("use") << true;
+    QTest::newRow("out of order, and a node elsewhere") << QString() << false;
+}
+
+void TestSvgDocument::locatingInOneWalkMatchesTheConstructor()
+{
+    QFETCH(QString, tagName);
+    QFETCH(bool, documentOrder);
+    QString body = QStringLiteral("<defs><g visibility=\"hidden\"><rect id=\"a\"/></g></defs><!--c-->");
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("<use id=\"u%1\"/>t<g visibility=\"visible\"><use/><defs><use/></defs></g>").arg(i);
+    QDomDocument dom;
+    QVERIFY(dom.setContent(svg(body)));
+    const QDomElement root = dom.documentElement();
+    QVector<QDomNode> nodes;
+    if (tagName.isEmpty()) {
+        StructuralRewriter::collectSubtree(root, nodes);
+    } else {
+        const QDomNodeList list = dom.elementsByTagName(tagName);
+        for (int i = 0; i < list.size(); ++i)
+            nodes.append(list.item(i));
+    }
+    if (!documentOrder) {
+        std::reverse(nodes.begin(), nodes.begin() + nodes.size() / 2);
+        nodes.append(QDomDocument().createElement(QStringLiteral("elsewhere")));
+    }
+    QVERIFY(nodes.size() > 80);
+
+    const QVector<std::shared_ptr<SvgElement>> located = SvgElement::locate(root, nodes);
+    QCOMPARE(located.size(), nodes.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        const SvgElement expected(nodes.at(i), root);
+        QCOMPARE(located.at(i)->path(), expected.path());
+        QCOMPARE(located.at(i)->pathKey(), expected.pathKey());
+        QCOMPARE(located.at(i)->id(), expected.id());
+        QCOMPARE(located.at(i)->underVisibility(), expected.underVisibility());
+        QCOMPARE(located.at(i)->inDefs(), expected.inDefs());
+    }
+}
+
 void TestSvgDocument::saveDomLeavesNoStaleBytes()
 {
     // Long comments and indentation make the saved text much shorter than the source.
@@ -215,15 +276,43 @@ void TestSvgDocument::substitutionReplacesReferences()
     QVERIFY(document.dom().toString().contains(QStringLiteral("p1.posX p1.posY")));
 }
 
+void TestSvgDocument::substitutionRespectsNameBoundaries_data()
+{
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto point = [](const QString &id, const QString &x, const QString &y) {
+        return QStringLiteral("<adjustablePoint id=\"%1\" posX=\"%2\" posY=\"%3\"/>").arg(id, x, y);
+    };
+    // The id "1" is the tail of the id "p1": p1's references must stay p1's.
+    QTest::newRow("an id that is the tail of another")
+        << point("1", "7", "8") + point("p1", "30", "40") << QByteArray("p1.posX,p1.posY 1.posX,1.posY;x1.posX")
+        << QByteArray("30,40 7,8;x1.posX");
+    QTest::newRow("of two points with one id the first wins")
+        << point("a", "1", "2") + point("a", "3", "4") << QByteArray("a.posX a.posY") << QByteArray("1 2");
+    // Point by point, each replacement is made in the text the previous ones left.
+    QTest::newRow("a value written before the next reference")
+        << point("p", "5", "6") << QByteArray("p.posXp.posY") << QByteArray("5p.posY");
+    QTest::newRow("chained references, shorter id first")
+        << point("a", "1", "2") + point("a.posX", "8", "9") << QByteArray("a.posX.posY") << QByteArray("1.posY");
+    QTest::newRow("chained references, longer id first")
+        << point("a.posX", "8", "9") + point("a", "1", "2") << QByteArray("a.posX.posY") << QByteArray("9");
+    QTest::newRow("an id with a space") << point("a b", "1", "2") << QByteArray("x=\"a b.posX\" ab.posY")
+                                        << QByteArray("x=\"1\" ab.posY");
+    QTest::newRow("a value holding a later point's reference")
+        << point("q", "r.posY", "0") + point("r", "5", "6") << QByteArray("q.posX") << QByteArray("6");
+}
+
 void TestSvgDocument::substitutionRespectsNameBoundaries()
 {
-    // The id "1" is the tail of the id "p1": p1's references must stay p1's.
-    SvgDocument document(svg(QStringLiteral("<adjustablePoint id=\"1\" posX=\"7\" posY=\"8\"/>"
-                                            "<adjustablePoint id=\"p1\" posX=\"30\" posY=\"40\"/>")));
-    QCOMPARE(document.adjustablePoints().size(), 2);
-    QByteArray bytes = "p1.posX,p1.posY 1.posX,1.posY;x1.posX";
+    QFETCH(QString, points);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, expected);
+    SvgDocument document(svg(points));
+    QCOMPARE(document.adjustablePoints().size(), points.count(QStringLiteral("<adjustablePoint")));
     document.substituteAdjustablePoints(bytes);
-    QCOMPARE(bytes, QByteArray("30,40 7,8;x1.posX"));
+    QCOMPARE(bytes, expected);
 }
 
 QTEST_MAIN(TestSvgDocument)
