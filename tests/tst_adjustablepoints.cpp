@@ -1,4 +1,5 @@
 #include <tinysvg/tinysvgitem.h>
+#include "rendering.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -43,26 +44,6 @@ const char *const Arrow = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 
     <animate attributeName="x" values="0;head.posX" begin="0s" dur="1s" fill="freeze"/>
   </rect>
 </svg>)";
-
-QImage paintItem(TinySvgItem &item)
-{
-    QImage image(item.boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    item.paint(&painter, &option, nullptr);
-    return image;
-}
-
-int redLeftEdge(const QImage &image, int y)
-{
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor c = image.pixelColor(x, y);
-        if (c.red() > 200 && c.alpha() > 200 && c.green() < 50)
-            return x;
-    }
-    return -1;
-}
 
 QDomElement firstElement(const QString &text, const QString &tag)
 {
@@ -146,21 +127,21 @@ void TestAdjustablePoints::geometryFollowsADraggedPoint()
 {
     TinySvgItem item(QString::fromUtf8(Arrow));
     item.setCurrentTime(5000); // inside the hold: only a move invalidates the cache
-    QCOMPARE(redLeftEdge(paintItem(item), 15), 150);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 15), 150);
     item.setAdjustablePointPos(0, QPointF(40, 50));
-    QCOMPARE(redLeftEdge(paintItem(item), 15), 40);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 15), 40);
 }
 
 void TestAdjustablePoints::animationFollowsADraggedPoint()
 {
     TinySvgItem item(QString::fromUtf8(Arrow));
     item.setCurrentTime(500);
-    QCOMPARE(redLeftEdge(paintItem(item), 75), 75);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 75), 75);
     item.setAdjustablePointPos(0, QPointF(100, 50));
     item.setCurrentTime(500);
-    QCOMPARE(redLeftEdge(paintItem(item), 75), 50);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 75), 50);
     item.setCurrentTime(5000);
-    QCOMPARE(redLeftEdge(paintItem(item), 75), 100);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 75), 100);
 }
 
 void TestAdjustablePoints::exportWritesTheItemStyle()
@@ -249,7 +230,7 @@ void TestAdjustablePoints::roundTripReproducesTheEdit()
     QCOMPARE(loaded.outlineWidth(), 3);
     QCOMPARE(loaded.adjustablePointPos(0), QPointF(60.25, 30));
     loaded.setCurrentTime(5000);
-    QCOMPARE(paintItem(loaded), paintItem(edited));
+    QCOMPARE(TestRendering::paintItem(loaded), TestRendering::paintItem(edited));
 }
 
 QTEST_MAIN(TestAdjustablePoints)

@@ -2,6 +2,8 @@
 
 #include <tinysvg/tinysvgitem.h>
 
+#include "rendering.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -73,16 +75,7 @@ QString describe(const QDomNode &node)
     return text + QLatin1Char(')');
 }
 
-QImage paintItem(TinySvgItem &item)
-{
-    QImage image(item.boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    item.paint(&painter, &option, nullptr);
-    painter.end();
-    return image;
-}
+using TestRendering::paintItem;
 
 // The x range [first, last] of erased (transparent) pixels along the middle
 // row, or (-1, -1) when nothing is erased.

@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -13,6 +14,8 @@ class TestFrameRenderer : public QObject
 private slots:
     void rendererClockFollowsFrameTime_data();
     void rendererClockFollowsFrameTime();
+    void viewBoxBeyondIntRange_data();
+    void viewBoxBeyondIntRange();
 };
 
 namespace {
@@ -25,28 +28,6 @@ const char *const SlidingSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
                       begin="0s" dur="9s" fill="freeze"/>
   </rect>
 </svg>)";
-
-QImage renderAt(SvgDocument &document, int time)
-{
-    QImage image(document.rect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    document.renderFrame(&painter, time);
-    painter.end();
-    return image;
-}
-
-// Left edge of the red square along the middle row, or -1 when none is drawn.
-int redLeftEdge(const QImage &image)
-{
-    const int y = image.height() / 2;
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor c = image.pixelColor(x, y);
-        if (c.red() > 200 && c.alpha() > 200 && c.green() < 50)
-            return x;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -68,7 +49,31 @@ void TestFrameRenderer::rendererClockFollowsFrameTime()
     QFETCH(int, edge);
     SvgDocument document(QString::fromUtf8(SlidingSquare));
     QCOMPARE(document.rect(), QRectF(0, 0, 100, 20));
-    QCOMPARE(redLeftEdge(renderAt(document, time)), edge);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, time)), edge);
+}
+
+void TestFrameRenderer::viewBoxBeyondIntRange_data()
+{
+    QTest::addColumn<QString>("viewBox");
+    QTest::newRow("enormous") << "0 0 1e30 1e30";
+    QTest::newRow("enormous negative") << "0 0 -1e30 -1e30";
+    QTest::newRow("not a number, infinite") << "0 0 nan inf";
+}
+
+void TestFrameRenderer::viewBoxBeyondIntRange()
+{
+    // The renderer takes the size in whole units; the conversion of a size
+    // beyond the int range must stay defined (a sanitizer build checks it).
+    QFETCH(QString, viewBox);
+    SvgDocument document(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1\">"
+                                        "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>")
+                             .arg(viewBox));
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    document.renderFrame(&painter, 0);
+    painter.end();
+    QVERIFY(!image.isNull());
 }
 
 QTEST_MAIN(TestFrameRenderer)

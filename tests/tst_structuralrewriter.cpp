@@ -1,6 +1,7 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "rendering.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -73,12 +74,7 @@ QStringList nodeNames(const QVector<QDomNode> &nodes)
 
 QImage render(SvgDocument &document, int time)
 {
-    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    document.renderFrame(&painter, time);
-    painter.end();
-    return image;
+    return TestRendering::renderFrame(document, time, QSize(20, 20));
 }
 
 // Whether the left and the right use element are drawn.

@@ -1,5 +1,7 @@
 #include <tinysvg/tinysvgitem.h>
 
+#include "rendering.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -66,13 +68,7 @@ QImage paintItem(TinySvgItem &item)
 {
     // What a host does on documentChanged: drop the cached picture and repaint.
     item.invalidate();
-    QImage image(item.boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    const QStyleOptionGraphicsItem option;
-    item.paint(&painter, &option, nullptr);
-    painter.end();
-    return image;
+    return TestRendering::paintItem(item);
 }
 
 // Empty when the pixel at (x, y) is \a expected, within a small difference per

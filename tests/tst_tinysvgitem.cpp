@@ -1,4 +1,5 @@
 #include "items/playbackclock.h"
+#include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -36,6 +37,10 @@ private slots:
 
 namespace {
 
+using TestRendering::isTransparent;
+using TestRendering::leftEdge;
+using TestRendering::paintItem;
+
 // Slides a 10x10 red square right by 10 units per second for 10 s (frozen afterwards).
 const char *const SlidingSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 120 20">
   <rect x="0" y="5" width="10" height="10" fill="#ff0000">
@@ -54,38 +59,6 @@ public:
     using TinySvgItem::TinySvgItem;
     using TinySvgItem::mouseReleaseEvent;
 };
-
-QImage paintItem(TinySvgItem &item, QStyle::State state = QStyle::State_None)
-{
-    QImage image(item.boundingRect().size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    QStyleOptionGraphicsItem option;
-    option.state = state;
-    item.paint(&painter, &option, nullptr);
-    painter.end();
-    return image;
-}
-
-int redLeftEdge(const QImage &image)
-{
-    const int y = image.height() / 2;
-    for (int x = 0; x < image.width(); ++x) {
-        const QColor c = image.pixelColor(x, y);
-        if (c.red() > 200 && c.alpha() > 200 && c.green() < 50)
-            return x;
-    }
-    return -1;
-}
-
-bool isTransparent(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y).alpha() != 0)
-                return false;
-    return true;
-}
 
 } // namespace
 
@@ -137,16 +110,16 @@ void TestTinySvgItem::holdKeepsTheCachedPicture()
     QCOMPARE(item.documentFullViewTime(), 10000);
 
     item.setCurrentTime(5000);
-    QCOMPARE(redLeftEdge(paintItem(item)), 50);
+    QCOMPARE(leftEdge(paintItem(item)), 50);
 
     // Inside the hold the cached frame stays until someone invalidates it.
     item.setCurrentTime(10500);
-    QCOMPARE(redLeftEdge(paintItem(item)), 50);
+    QCOMPARE(leftEdge(paintItem(item)), 50);
     item.invalidate();
-    QCOMPARE(redLeftEdge(paintItem(item)), 100);
+    QCOMPARE(leftEdge(paintItem(item)), 100);
 
     item.setCurrentTime(2000);
-    QCOMPARE(redLeftEdge(paintItem(item)), 20);
+    QCOMPARE(leftEdge(paintItem(item)), 20);
 }
 
 void TestTinySvgItem::nonPositiveSpeedDrawsTheFirstFrame()
@@ -155,7 +128,7 @@ void TestTinySvgItem::nonPositiveSpeedDrawsTheFirstFrame()
     item.setCurrentTime(5000);
     for (double speed : {0.0, -1.0, std::nan("")}) {
         item.setAnimationSpeed(speed);
-        QCOMPARE(redLeftEdge(paintItem(item)), 0);
+        QCOMPARE(leftEdge(paintItem(item)), 0);
     }
 }
 
@@ -332,7 +305,7 @@ void TestTinySvgItem::pointReferencesAreSubstitutedForDrawing()
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 120 20\">"
         "<adjustablePoint id=\"p1\" posX=\"70\" posY=\"5\"/>"
         "<rect x=\"p1.posX\" y=\"p1.posY\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"));
-    QCOMPARE(redLeftEdge(paintItem(item)), 70);
+    QCOMPARE(leftEdge(paintItem(item)), 70);
 }
 
 void TestTinySvgItem::clipShapesEraseTheMainPicture()
