@@ -1,19 +1,8 @@
 #include "items/playbackclock.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include "document/clockvalue.h"
 
-int PlaybackClock::truncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+#include <algorithm>
 
 PlaybackClock::Frame PlaybackClock::map(int itemTime, int playbackLength, double speed, int documentDuration,
                                         int conclusionDuration)
@@ -24,8 +13,8 @@ PlaybackClock::Frame PlaybackClock::map(int itemTime, int playbackLength, double
 
     // Intermediate values are kept in double: b + 1000 or t - h + b can leave
     // the int range for extreme inputs, and only the final results are int.
-    const double a = truncateToInt(conclusionDuration / speed);
-    const double b = truncateToInt(documentDuration / speed - a);
+    const double a = ClockValue::toInt(conclusionDuration / speed);
+    const double b = ClockValue::toInt(documentDuration / speed - a);
     const double h = std::max(static_cast<double>(playbackLength) - a, b + 1000.0);
     const double t = itemTime;
 
@@ -34,8 +23,8 @@ PlaybackClock::Frame PlaybackClock::map(int itemTime, int playbackLength, double
         drawn = b;
         frame.redraw = false;
     } else if (t > h) {
-        drawn = truncateToInt(t - h + b);
+        drawn = ClockValue::toInt(t - h + b);
     }
-    frame.documentTime = truncateToInt(drawn * speed);
+    frame.documentTime = ClockValue::toInt(drawn * speed);
     return frame;
 }

@@ -37,9 +37,6 @@ public:
     //! drawn afresh.
     static Frame map(int itemTime, int playbackLength, double speed, int documentDuration,
                      int conclusionDuration);
-
-    //! Truncates toward zero, saturating at the int range; NaN gives 0.
-    static int truncateToInt(double value);
 };
 
 #endif // TINYSVG_PLAYBACKCLOCK_H

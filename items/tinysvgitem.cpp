@@ -1,5 +1,6 @@
 #include <tinysvg/tinysvgitem.h>
 
+#include "document/clockvalue.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "items/playbackclock.h"
@@ -402,11 +403,11 @@ void TinySvgItem::updateSvgItem()
         if (const QString text = read(FILL); !text.isEmpty())
             fill.setNamedColor(text);
         if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            fillOpacity = PlaybackClock::truncateToInt(text.toDouble() * 255.0);
+            fillOpacity = ClockValue::toInt(text.toDouble() * 255.0);
         if (const QString text = read(STROKE); !text.isEmpty())
             outline.setNamedColor(text);
         if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            outlineOpacity = PlaybackClock::truncateToInt(text.toDouble() * 255.0);
+            outlineOpacity = ClockValue::toInt(text.toDouble() * 255.0);
     }
 
     m_document = std::make_shared<SvgDocument>(m_svgText);
