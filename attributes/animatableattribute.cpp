@@ -31,8 +31,11 @@ void AnimatableAttribute::setTiming(int begin, int end, int repeatCount, bool fr
 double AnimatableAttribute::progressAt(int t) const
 {
     // In double throughout: t - begin and end - begin can leave the int range.
+    // A negative length (a negative dur) divides like any other; only 0 has
+    // no share to compute.
     const double length = static_cast<double>(m_end) - static_cast<double>(m_begin);
-    double p = length > 0.0 ? (static_cast<double>(t) - static_cast<double>(m_begin)) / length : 1.0;
+    double p = length != 0.0 ? (static_cast<double>(t) - static_cast<double>(m_begin)) / length : 1.0;
+    // Before begin, or after begin with a negative length: the first key.
     if (!(p > 0.0)) // also NaN
         p = 0.0;
     if (m_repeatCount >= 0 && p > m_repeatCount)

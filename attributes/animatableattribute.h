@@ -72,9 +72,10 @@ protected:
         The position in the value cycle at time \a t, in [0, 1]: the share of
         the simple duration that has passed, capped by repeatCount and reduced
         to its fractional part after the first cycle. An interval of length 0
-        (no dur, or dur 0) or less has no share to compute; it reads as its end
-        (1, the last key) unless repeatCount 0 holds the first key. Times before
-        \c begin read as 0.
+        (no dur, or dur 0) has no share to compute; it reads as its end (1, the
+        last key) unless repeatCount 0 holds the first key. A negative share (a
+        time before \c begin, or after it when the length is negative) reads
+        as 0.
     */
     double progressAt(int t) const;
     /*!

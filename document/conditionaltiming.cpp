@@ -97,17 +97,27 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
     // recursion, so that a chain of thousands of animations cannot exhaust the
     // call stack. An element is Resolving while it waits on the stack; meeting
     // a Resolving element again closes a cycle, which is then resolved as a
-    // reference to an unknown id (begin and end 0). Once Done, an element is
-    // never rewritten again, even when its resolved begin is -1ms.
+    // reference to an unknown id (begin and end 0).
+    //
+    // Each entry resolves its reference at most once, as a recursive call
+    // would: once the referenced element is done, the entry reads it as it
+    // stands. A begin written back as -1ms reads as unresolved, so a later
+    // entry that reaches it (by reference, or in its own turn) rewrites it as
+    // 0ms. That rewrite follows no reference, so resolution still ends.
     enum State : unsigned char { Unvisited, Resolving, Done };
+    struct Entry
+    {
+        int element;
+        bool referenceResolved;
+    };
     QVector<unsigned char> state(animations.size(), Unvisited);
     auto resolveBegin = [&](int start) {
-        QVector<int> chain{start};
+        QVector<Entry> chain{{start, false}};
         while (!chain.isEmpty()) {
-            const int current = chain.constLast();
+            const int current = chain.constLast().element;
             QDomNode node = animations.at(current);
             const auto params = readNodeTiming(node);
-            if (state.at(current) == Done || params->begin != -1) {
+            if (params->begin != -1) {
                 state[current] = Done;
                 chain.removeLast();
                 continue;
@@ -116,11 +126,12 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
 
             const int ref = animationIndex.value(params->refId, -1);
             bool closesCycle = false;
-            if (ref >= 0) {
+            if (ref >= 0 && !chain.constLast().referenceResolved) {
                 if (state.at(ref) == Resolving) {
                     closesCycle = true;
-                } else if (state.at(ref) == Unvisited && readNodeTiming(animations.at(ref))->begin == -1) {
-                    chain.append(ref);
+                } else if (readNodeTiming(animations.at(ref))->begin == -1) {
+                    chain.last().referenceResolved = true;
+                    chain.append({ref, false});
                     continue;
                 }
             }

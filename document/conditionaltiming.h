@@ -33,8 +33,12 @@ class SvgDocument;
     have no meaning in SMIL terms. They are resolved like a reference to an
     unknown id at the point where the chain comes back to an element that is
     still being resolved: that element's referrer begins at its own offset,
-    and the rest of the cycle follows from it. Each element is rewritten at
+    and the rest of the cycle follows from it. Each reference is followed at
     most once, so resolution always ends.
+
+    A begin written back as -1ms reads as unresolved again (-1 is the marker),
+    like an absolute -1ms in the source: the next resolution that reaches it
+    rewrites it as 0ms.
 
     The conclusion is the closing part of an animation, started by the
     animation with id "CONCLUSION": the document's conclusionDuration is its

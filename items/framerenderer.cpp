@@ -1,5 +1,6 @@
 #include "items/framerenderer.h"
 
+#include "document/clockvalue.h"
 #include "document/svgdocument.h"
 #include "items/framesanitizer.h"
 
@@ -67,8 +68,10 @@ void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int ti
     std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(FrameSanitizer::sanitize(frame, time)));
     if (renderer) {
         const QRectF rect = document.m_rect;
-        renderer->setWidth(static_cast<int>(rect.width()), false);
-        renderer->setHeight(static_cast<int>(rect.height()), false);
+        // Whole units, saturating: a view box beyond the int range (or NaN)
+        // must not reach an undefined float-to-int conversion.
+        renderer->setWidth(ClockValue::toInt(rect.width()), false);
+        renderer->setHeight(ClockValue::toInt(rect.height()), false);
         seekRendererClock(renderer.get(), time, document.m_rendererDuration);
         renderer->draw(painter, rect);
     }

@@ -251,7 +251,7 @@ void TestAttributes::valuesAtTimes_data()
     QTest::newRow("list without numbers passes the text") << "list" << QStringList{"a b", "c d"} << 0 << 1000 << 1
                                                           << true << 500 << "a b";
 
-    // An interval of length 0 or less has no progress to compute: a frozen
+    // An interval of length 0 has no progress to compute: a frozen
     // attribute shows its last key (the first with repeat count 0).
     QTest::newRow("zero length, at begin") << "float" << twoKeys << 1000 << 1000 << 1 << true << 1000 << "10.000";
     QTest::newRow("zero length, later") << "float" << twoKeys << 1000 << 1000 << 1 << true << 9000 << "10.000";
@@ -259,7 +259,13 @@ void TestAttributes::valuesAtTimes_data()
                                              << "10.000";
     QTest::newRow("zero length, repeat count 0") << "float" << twoKeys << 1000 << 1000 << 0 << true << 9000
                                                  << "0.000";
-    QTest::newRow("negative length") << "float" << threeKeys << 1000 << 0 << 1 << true << 500 << "20.000";
+    // A negative length (a negative dur) divides like any other: frozen from
+    // end on, the keys run backwards until begin; after begin the first key.
+    QTest::newRow("negative length, at end") << "float" << threeKeys << 1000 << 0 << 1 << true << 0 << "20.000";
+    QTest::newRow("negative length, between end and begin") << "float" << threeKeys << 1000 << 0 << 1 << true
+                                                            << 500 << "10.000";
+    QTest::newRow("negative length, after begin") << "float" << threeKeys << 1000 << 0 << 1 << true << 1500
+                                                  << "0.000";
     QTest::newRow("zero length colour") << "colour" << QStringList{"red", "blue"} << 0 << 0 << -1 << true << 0
                                         << "#0000ff";
     QTest::newRow("zero length text") << "text" << visibility << 0 << 0 << 1 << true << 0 << "hidden";

@@ -174,6 +174,14 @@ void TestConditionalTiming::resolution_data()
                + animate("x", "0s", "1s")
         << Begins{{"t", "1s"}, {"k", "3000ms"}, {"x", "0s"}};
     QTest::newRow("absolute -1ms is rewritten as 0ms") << animate("a", "-1ms", "1s") << Begins{{"a", "0ms"}};
+    // A begin resolved to -1ms reads as unresolved again: the next resolution
+    // that reaches it, by reference or in its own turn, rewrites it as 0ms.
+    QTest::newRow("resolved -1ms, referenced later, becomes 0ms")
+        << animate("a", "zz.end-1ms", "1s") + animate("b", "a.begin")
+        << Begins{{"a", "0ms"}, {"b", "0ms"}};
+    QTest::newRow("resolved -1ms is read as such within its own chain")
+        << animate("b", "a.begin") + animate("a", "zz.end-1ms", "1s")
+        << Begins{{"a", "0ms"}, {"b", "-1ms"}};
     QTest::newRow("repeatCount does not lengthen the referenced end")
         << QStringLiteral("<rect><animate id=\"a\" attributeName=\"x\" from=\"0\" to=\"1\" begin=\"0s\" dur=\"1s\" "
                           "repeatCount=\"3\"/></rect>")
