@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
 const QString TinySvgItem::FILL = QStringLiteral("fill");
@@ -29,6 +30,20 @@ namespace {
 // Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
 // (the old flag is deprecated and ignored), so these two give the same result.
 constexpr QPainter::RenderHints FrameRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+
+// The index-th adjustablePoint element of the working DOM, null when there is
+// none. Negative indices are refused here: the DOM's node list does not check them.
+QDomElement adjustablePoint(const SvgDocument &document, int index)
+{
+    if (index < 0)
+        return QDomElement();
+    return document.elementsByTagName(AdjustablePointTag).item(index).toElement();
+}
+
+// The clip composition image holds the whole document rectangle. Beyond this
+// many pixels it is composed at a lower resolution and scaled up when drawn,
+// so that a huge view box cannot exhaust memory.
+constexpr double MaxCompositionPixels = 4096.0 * 4096.0;
 
 QString opacityText(int opacity)
 {
@@ -93,21 +108,30 @@ void TinySvgItem::drawFrame(DrawContext *context)
     // With clip shapes, the main frame is drawn into an image and the clip
     // document erases it wherever it paints, in proportion to its alpha.
     const QRectF r = m_document->rect();
-    if (!m_image || m_image->width() != r.width() || m_image->height() != r.height())
-        m_image = std::make_shared<QImage>(static_cast<int>(r.width()), static_cast<int>(r.height()),
-                                           QImage::Format_ARGB32_Premultiplied);
+    const double pixels = r.width() * r.height();
+    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
+    const int width = ClockValue::toInt(r.width() * scale);
+    const int height = ClockValue::toInt(r.height() * scale);
+    if (!m_image || m_image->width() != width || m_image->height() != height)
+        m_image = std::make_shared<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (m_image->isNull())
+        return;
     m_image->fill(QColor(0, 0, 0, 0));
     applyCommonDPI(*m_image);
     {
         QPainter painter(m_image.get());
         painter.setRenderHints(FrameRenderHints);
+        painter.scale(scale, scale);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_document->renderFrame(&painter, time);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         m_clipDocument->renderFrame(&painter, time);
     }
     target->setRenderHints(FrameRenderHints);
-    target->drawImage(QPointF(0, 0), *m_image, QRectF(0, 0, -1, -1), Qt::AutoColor);
+    if (scale == 1.0)
+        target->drawImage(QPointF(0, 0), *m_image, QRectF(0, 0, -1, -1), Qt::AutoColor);
+    else
+        target->drawImage(QRectF(0, 0, r.width(), r.height()), *m_image);
 }
 
 void TinySvgItem::setSize(const QSizeF &size)
@@ -288,7 +312,7 @@ int TinySvgItem::adjustablePointCount() const
 
 QPointF TinySvgItem::adjustablePointPos(int index) const
 {
-    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    const QDomElement point = adjustablePoint(*m_document, index);
     if (point.isNull())
         return QPointF();
     return QPointF(point.attribute(PosXAttribute).toDouble(), point.attribute(PosYAttribute).toDouble());
@@ -297,7 +321,7 @@ QPointF TinySvgItem::adjustablePointPos(int index) const
 QRectF TinySvgItem::adjustablePointBounds(int index) const
 {
     QRectF bounds = m_document->rect();
-    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    const QDomElement point = adjustablePoint(*m_document, index);
     if (point.isNull())
         return bounds;
     const auto limit = [&point](const QString &name, double fallback) {
@@ -312,7 +336,7 @@ QRectF TinySvgItem::adjustablePointBounds(int index) const
 
 void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
 {
-    const QDomElement point = m_document->elementsByTagName(AdjustablePointTag).item(index).toElement();
+    const QDomElement point = adjustablePoint(*m_document, index);
     const QString id = point.isNull() ? QString() : point.attribute(QStringLiteral("id"));
     const QRectF rect = m_document->rect();
     // std::max(left, NaN) is left: a NaN coordinate lands on the left (top) edge.

@@ -5,7 +5,6 @@
 #include <QPicture>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -14,6 +13,13 @@ namespace {
 constexpr qint64 MaxCachePixels = qint64(8192) * 8192;
 
 constexpr int CommonDotsPerMeter = 3780; // 96 dots per inch
+
+bool fitsPixelCoordinates(const QRectF &rect)
+{
+    constexpr double limit = 1 << 28;
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < limit; };
+    return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
+}
 
 } // namespace
 
@@ -54,7 +60,14 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     // with it would add the offset twice. In Qt 5.15 the combined transform
     // already includes the device pixel ratio.
     const QTransform transform = painter->combinedTransform();
-    const QRect target = transform.mapRect(context->rect()).toAlignedRect();
+    const QRectF mapped = transform.mapRect(context->rect());
+    // A rectangle that does not fit pixel coordinates (huge, infinite or NaN
+    // extents) has no cache image; it is drawn straight onto the painter.
+    if (!fitsPixelCoordinates(mapped)) {
+        drawDirectly(context);
+        return;
+    }
+    const QRect target = mapped.toAlignedRect();
     if (target.isEmpty())
         return;
     if (qint64(target.width()) * target.height() > MaxCachePixels) {
