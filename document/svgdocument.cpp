@@ -311,13 +311,11 @@ void SvgDocument::bindAdjustablePoints()
     // working DOM and the source keep the references for the next binding.
     QByteArray substituted = m_source;
     substituteAdjustablePoints(substituted);
-    setBufferData(&substituted);
-    m_dom.setContent(&m_buffer);
-    const QDomElement root = m_dom.documentElement();
+    QDomDocument bound;
+    bound.setContent(substituted);
+    const QDomElement root = bound.documentElement();
     for (const auto &attribute : qAsConst(m_attributes))
         attribute->bindToPoints(root);
-    setBufferData(&m_source);
-    m_dom.setContent(&m_buffer);
 }
 
 int SvgDocument::parseClockValue(const QString &text)
@@ -364,6 +362,11 @@ void SvgDocument::collectStyleAttribute(const QString &name, const QVector<QDomN
 void SvgDocument::setStyleAttribute(const QString &name, const QString &value, const QString &id)
 {
     StyleRegistry::setStyleAttribute(*this, name, value, id);
+}
+
+void SvgDocument::moveAdjustablePoint(const QString &id, const QString &x, const QString &y)
+{
+    StyleRegistry::moveAdjustablePoint(*this, id, x, y);
 }
 
 void SvgDocument::collectGradientStops()

@@ -117,6 +117,8 @@ public:
     // Style overrides.
     void registerStyleAttributes(const QStringList &names);
     void setStyleAttribute(const QString &name, const QString &value, const QString &id);
+    //! Sets posX and posY of the points with id \a id (coordinate texts), saving and binding once.
+    void moveAdjustablePoint(const QString &id, const QString &x, const QString &y);
     void collectGradientStops();
     void recolourGradientStops(const QColor &fill);
 

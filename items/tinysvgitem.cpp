@@ -344,8 +344,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
     const double y = std::max(rect.top(), std::min(position.y(), rect.bottom()));
     if (id.isEmpty())
         return;
-    m_document->setStyleAttribute(PosXAttribute, QString::number(x, 'f', 2), id);
-    m_document->setStyleAttribute(PosYAttribute, QString::number(y, 'f', 2), id);
+    m_document->moveAdjustablePoint(id, QString::number(x, 'f', 2), QString::number(y, 'f', 2));
     emit documentChanged();
     m_drawer->invalidate();
 }

@@ -175,9 +175,19 @@ void StyleRegistry::collectStyleAttribute(SvgDocument &document, const QString &
 void StyleRegistry::setStyleAttribute(SvgDocument &document, const QString &name, const QString &value,
                                       const QString &id)
 {
+    if (!writeStyleAttribute(document, name, value, id))
+        return;
+    document.saveDom();
+    if (name == PosXAttribute || name == PosYAttribute)
+        document.bindAdjustablePoints();
+}
+
+bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const QString &name, const QString &value,
+                                        const QString &id)
+{
     const auto entry = document.m_styleAttributes.constFind(name);
     if (entry == document.m_styleAttributes.constEnd())
-        return;
+        return false;
 
     // The working DOM is written as the previous step left it, last parsed
     // from or saved into the source bytes; it is not re-parsed first.
@@ -190,15 +200,25 @@ void StyleRegistry::setStyleAttribute(SvgDocument &document, const QString &name
         locators.append(&occurrence->element());
     }
     if (targets.isEmpty())
-        return;
+        return false;
 
     // All occurrences are located in one walk of the tree. An occurrence whose
     // element is gone writes nothing but still counts: the document is saved.
     const QVector<QDomNode> elements = SvgElement::nodes(document.m_dom.documentElement(), locators);
     for (int i = 0; i < targets.size(); ++i)
         targets.at(i)->setValueOn(elements.at(i), value);
-    document.saveDom();
+    return true;
+}
 
-    if (name == PosXAttribute || name == PosYAttribute)
-        document.bindAdjustablePoints();
+void StyleRegistry::moveAdjustablePoint(SvgDocument &document, const QString &id, const QString &x,
+                                        const QString &y)
+{
+    // Both coordinates are written before the one save and the one binding:
+    // the result is that of setting posX and then posY, at half the cost.
+    const bool wroteX = writeStyleAttribute(document, PosXAttribute, x, id);
+    const bool wroteY = writeStyleAttribute(document, PosYAttribute, y, id);
+    if (!wroteX && !wroteY)
+        return;
+    document.saveDom();
+    document.bindAdjustablePoints();
 }

@@ -49,6 +49,14 @@ public:
     //! Moving a point coordinate also re-binds the point-driven animations.
     static void setStyleAttribute(SvgDocument &document, const QString &name, const QString &value,
                                   const QString &id);
+    //! Writes like setStyleAttribute() without saving or binding; true when an
+    //! occurrence was selected (even one whose element no longer resolves).
+    static bool writeStyleAttribute(SvgDocument &document, const QString &name, const QString &value,
+                                    const QString &id);
+    //! Writes a point's posX and posY texts into the occurrences with element id
+    //! \a id, then saves and re-binds the point-driven animations once.
+    static void moveAdjustablePoint(SvgDocument &document, const QString &id, const QString &x,
+                                    const QString &y);
 };
 
 #endif // TINYSVG_STYLEREGISTRY_H
