@@ -17,9 +17,10 @@ class SvgDocument;
     The frame is drawn at a few times spread over the document's duration
     (cycled through by the benchmark loop, so that no step can profit from
     drawing the same moment twice). For each of those times the floor gets the
-    identical static bytes that the document hands to the renderer: the
-    source after composition at that time, with the adjustable points
-    substituted, as the frame renderer does.
+    static bytes of that frame: the source after composition at that time,
+    with the adjustable points substituted, as the frame renderer does. The
+    frame renderer's own safety pass over those bytes belongs to the measured
+    frame, not to the floor.
 
     Building one runs the load pipeline and the composition once per time:
     that is setup, never timed.
