@@ -10,6 +10,7 @@
 #include "document/structuralrewriter.h"
 #include "document/svgelement.h"
 #include "items/framerenderer.h"
+#include "items/framesanitizer.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
 
@@ -193,14 +194,15 @@ SvgDocument::SvgDocument(const QString &text)
 {
     fixRgbaColors(m_source);
     setBufferData(&m_source);
-    m_reader.setDevice(&m_buffer);
 
     // The renderer decides whether the text is drawable at all and how long
-    // its own animations (animateColor, animateTransform) last. Frames per
+    // its own animations (animateColor, animateTransform) last. It reads the
+    // text as a frame would reach it: without the parts it cannot handle
+    // safely, in particular images that would make it open files. Frames per
     // second 0 keeps the check from starting a repaint timer.
     QSvgRenderer check;
     check.setFramesPerSecond(0);
-    if (check.load(&m_reader) && check.isValid()) {
+    if (check.load(FrameSanitizer::sanitize(m_source, 0)) && check.isValid()) {
         m_rect = readViewBox();
         m_rendererDuration = check.animationDuration();
         m_duration = m_rendererDuration;

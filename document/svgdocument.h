@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <QXmlStreamReader>
 
 #include <array>
 #include <map>
@@ -161,7 +160,6 @@ private:
 
     QBuffer m_buffer;
     QByteArray m_source;
-    QXmlStreamReader m_reader;
     QDomDocument m_dom;
     QRectF m_rect;
     int m_duration = 0;

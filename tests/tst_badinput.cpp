@@ -11,6 +11,9 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestBadInput : public QObject
 {
@@ -34,6 +37,7 @@ enum Expectation {
     Survives = 0,
     DrawsRed = 1, // some red is drawn at time 0, before any restyling
     DrawsNoRed = 2, // nothing red is drawn at time 0 (a part that must not be drawn is red)
+    NegativeIndices = 3, // the adjustable-point calls are made with index -1 as well
 };
 
 const char *const Svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )svg";
@@ -114,6 +118,38 @@ void restyle(TinySvgItem &item)
     item.setDuration(10000);
 }
 
+// Reports whether any file in a folder was opened while it watched (Linux
+// inotify): the library reads no files, whatever its input names.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    bool isWatching() const { return m_fd >= 0; }
+    bool sawOpen() const
+    {
+        char events[4096];
+        return m_fd >= 0 && read(m_fd, events, sizeof events) > 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Rows whose last check still fails through a fault of code elsewhere, with
+// the fault; the check is marked as an expected failure until it is fixed.
 QString repeated(const QString &unit, int count)
 {
     QString text;
@@ -210,9 +246,6 @@ void TestBadInput::badInputIsHandled_data()
     // sanitizer): the row is skipped with this text until the fault is fixed.
     QTest::addColumn<QString>("knownFault");
     const QString none;
-    const QString cacheRectOverflow = QStringLiteral(
-        "int overflow in CachedDrawer::paintDeviceCache: the mapped item rectangle of a huge or NaN document "
-        "rectangle does not fit a QRect");
     const QString animated = QString::fromUtf8(Animated);
 
     // Text that is not a drawable document.
@@ -243,11 +276,13 @@ void TestBadInput::badInputIsHandled_data()
     QTest::newRow("viewBox of zero width") << svg(R"svg(viewBox="0 0 0 10"><rect width="10" height="10"/></svg>)svg") << 0 << none;
     QTest::newRow("negative viewBox") << svg(R"svg(viewBox="0 0 -10 -10"><rect width="10" height="10"/></svg>)svg") << 0 << none;
     QTest::newRow("enormous viewBox") << svg(R"svg(viewBox="0 0 1e30 1e30"><rect width="1e30" height="1e30" fill="#ff0000"/></svg>)svg")
-                                      << 0 << QStringLiteral("float-to-int overflow of the document size in FrameRenderer::renderFrame and TinySvgItem::drawFrame");
+                                      << 0 << none;
     QTest::newRow("fuzz: viewBox with a huge negative height")
-        << QString::fromUtf8(R"svg(<svg viewBox="0 / 6 -9e30"/>)svg") << 0 << cacheRectOverflow;
-    QTest::newRow("NaN viewBox") << svg(R"svg(viewBox="nan 0 NaN inf"><rect width="10" height="10"/></svg>)svg") << 0
-                                 << cacheRectOverflow;
+        << QString::fromUtf8(R"svg(<svg viewBox="0 / 6 -9e30"/>)svg") << 0 << none;
+    QTest::newRow("fuzz: clip path on a huge document rectangle")
+        << svg(R"svg(viewBox="0 0 20000 20000"><clipPath id="c"><rect width="10" height="10"/></clipPath>
+  <rect width="100" height="100" fill="#ff0000" clip-path="url(#c)"/></svg>)svg") << 0 << none;
+    QTest::newRow("NaN viewBox") << svg(R"svg(viewBox="nan 0 NaN inf"><rect width="10" height="10"/></svg>)svg") << 0 << none;
 
     // Timing.
     QTest::newRow("cyclic syncbase references") << svg(R"svg(viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000">
@@ -336,9 +371,7 @@ void TestBadInput::badInputIsHandled_data()
   <rect id="p1.posXretain" x="p1.posX" y="p.posY" width="xp1.posX" height="p1.posX.posY" fill="#ff0000">
     <animate attributeName="x" values="p.posX;p1.posX;xp1.posX;p1.posX.posX" dur="1s"/></rect></svg>)svg") << 0 << none;
     QTest::newRow("fuzz: negative adjustable point index") << svg(R"svg(viewBox="0 0 100 100">
-  <adjustablePoint id="p1" posX="10" posY="20"/></svg>)svg") << int(-1)
-        << QStringLiteral("QDomNodeList::item(-1) reads out of bounds in TinySvgItem::setAdjustablePointPos, "
-                          "adjustablePointPos and adjustablePointBounds");
+  <adjustablePoint id="p1" posX="10" posY="20"/></svg>)svg") << int(NegativeIndices) << none;
 
     // Parser limits.
     QTest::newRow("entity declarations that expand") << QString::fromUtf8(R"svg(<?xml version="1.0"?>
@@ -406,13 +439,15 @@ void TestBadInput::badInputIsHandled()
                    .arg(path.toHtmlEscaped(), path.toHtmlEscaped());
     }
 
+    const OpenWatch watch(m_files.path());
+    QVERIFY(watch.isWatching());
+
     TinySvgItem item(text);
     if (expectation == DrawsRed)
         QVERIFY(hasRed(paint(item, 0)));
     if (expectation == DrawsNoRed)
         QVERIFY(!hasRed(paint(item, 0)));
-    if (expectation == -1) {
-        // The fuzz finding: indices below zero.
+    if (expectation == NegativeIndices) {
         item.adjustablePointPos(-1);
         item.adjustablePointBounds(-1);
         item.setAdjustablePointPos(-1, QPointF(1, 1));
@@ -436,6 +471,8 @@ void TestBadInput::badInputIsHandled()
     restyle(reloaded);
     paint(reloaded, 500);
     QVERIFY(!reloaded.toSvgText().isNull() || exported.isEmpty());
+
+    QVERIFY2(!watch.sawOpen(), "a file named by the input was opened");
 
     // The item stays usable: good content loaded into it is drawn.
     item.resetSvgContent(QString::fromUtf8(RedSquare));

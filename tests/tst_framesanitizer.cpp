@@ -1,5 +1,6 @@
 #include "document/svgdocument.h"
 #include "items/framesanitizer.h"
+#include "items/rendererreading.h"
 
 #include <QDomDocument>
 #include <QImage>
@@ -13,6 +14,10 @@ class TestFrameSanitizer : public QObject
 {
     Q_OBJECT
 private slots:
+    void numbersReadLikeTheRenderer_data();
+    void numbersReadLikeTheRenderer();
+    void transformListsReadLikeTheRenderer_data();
+    void transformListsReadLikeTheRenderer();
     void cleanFrameIsUnchanged_data();
     void cleanFrameIsUnchanged();
     void misfittingAnimateTransformIsDropped();
@@ -92,6 +97,60 @@ int countElements(const QByteArray &frame, const QString &tag)
 }
 
 } // namespace
+
+void TestFrameSanitizer::numbersReadLikeTheRenderer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("consumed");
+    QTest::newRow("integer") << QStringLiteral("123456789") << 123456789.0 << 9;
+    QTest::newRow("fraction") << QStringLiteral("-.5,") << -0.5 << 3;
+    QTest::newRow("exponent") << QStringLiteral("1.5e3px") << 1500.0 << 5;
+    QTest::newRow("long integer") << QStringLiteral("12345678901") << 12345678901.0 << 11;
+    QTest::newRow("beyond a float is 0") << QStringLiteral("1e39") << 0.0 << 4;
+    QTest::newRow("below a normal float is 0") << QStringLiteral("1e-39") << 0.0 << 5;
+    QTest::newRow("largest float") << QStringLiteral("3e38") << 3e38 << 4;
+    QTest::newRow("exponent without digits") << QStringLiteral("2e") << 0.0 << 2;
+    QTest::newRow("lone sign") << QStringLiteral("-x") << 0.0 << 1;
+    QTest::newRow("not a number") << QStringLiteral("nan") << 0.0 << 0;
+}
+
+void TestFrameSanitizer::numbersReadLikeTheRenderer()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(int, consumed);
+    const QChar *s = text.constData();
+    QCOMPARE(RendererReading::readNumber(s), value);
+    QCOMPARE(int(s - text.constData()), consumed);
+}
+
+void TestFrameSanitizer::transformListsReadLikeTheRenderer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QTransform>("transform");
+    QTest::newRow("sequence") << QStringLiteral(" translate(10, 20) scale(2) rotate(90 1 1)")
+                              << QTransform().translate(10, 20).scale(2, 2).translate(1, 1).rotate(90).translate(-1, -1);
+    QTest::newRow("matrix") << QStringLiteral("matrix(1 2 3 4 5 6)") << QTransform(1, 2, 3, 4, 5, 6);
+    QTest::newRow("stops at an error") << QStringLiteral("scale(2) scale(1 2 3) scale(5)") << QTransform().scale(2, 2);
+    QTest::newRow("unknown word") << QStringLiteral("scale(3) transl(1)") << QTransform().scale(3, 3);
+    QTest::newRow("overflow to infinity")
+        << QStringLiteral("scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)")
+        << QTransform(qInf(), 0, 0, qInf(), 0, 0);
+}
+
+void TestFrameSanitizer::transformListsReadLikeTheRenderer()
+{
+    QFETCH(QString, text);
+    QFETCH(QTransform, transform);
+    const QTransform read = RendererReading::readTransformList(text);
+    QCOMPARE(read.m11(), transform.m11());
+    QCOMPARE(read.m12(), transform.m12());
+    QCOMPARE(read.m21(), transform.m21());
+    QCOMPARE(read.m22(), transform.m22());
+    QCOMPARE(read.dx(), transform.dx());
+    QCOMPARE(read.dy(), transform.dy());
+}
 
 void TestFrameSanitizer::cleanFrameIsUnchanged_data()
 {
@@ -176,7 +235,7 @@ void TestFrameSanitizer::overflowingTransformIsDropped_data()
   <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
     QTest::newRow("through a use") << svg(R"x(viewBox="0 0 100 100">
   <defs><g id="big" transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="1" height="1" fill="#0000ff"/></g></defs>
-  <g transform="scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)"><use xlink:href="#big"/></g>
+  <g transform="scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)"><use xlink:href="#big"/></g>
   <rect x="80" y="80" width="20" height="20" fill="#ff0000"/></svg>)x");
     QTest::newRow("style attribute") << svg(R"x(viewBox="0 0 100 100">
   <g style="transform: scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)">
@@ -187,9 +246,11 @@ void TestFrameSanitizer::overflowingTransformIsDropped_data()
 void TestFrameSanitizer::overflowingTransformIsDropped()
 {
     QFETCH(QString, text);
-    // The blue shape has no finite place: nothing of it is drawn, while the
-    // red square beside it is.
-    qInfo() << "unsanitized blue" << countPixels(renderUnsanitized(text, QSize(100, 100)), isBlue);
+    // The blue shape has no finite place: it leaves the frame, and nothing
+    // of it is drawn, while the red square beside it is.
+    const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
+    QVERIFY(!sanitized.contains("#0000ff"));
+    QVERIFY(sanitized.contains("#ff0000"));
     const QImage frame = renderDocument(text, 0);
     QCOMPARE(countPixels(frame, isBlue), 0);
     QCOMPARE(countPixels(frame, isRed), 400);
@@ -302,6 +363,7 @@ void TestFrameSanitizer::nestedSvgDrawsInItsViewport()
     const QString text = svg(R"x(viewBox="0 0 100 100">
   <svg x="50" y="0" width="50" height="50" viewBox="0 0 10 10"><rect width="10" height="10" fill="#0000ff"/></svg>
   <rect x="0" y="60" width="20" height="20" fill="#ff0000"/></svg>)x");
+    QVERIFY(isBlue(renderUnsanitized(text, QSize(100, 100)).pixelColor(25, 25))); // the renderer alone
     const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
     QCOMPARE(countElements(sanitized, QStringLiteral("svg")), 1);
 

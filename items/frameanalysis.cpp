@@ -1,0 +1,560 @@
+#include "items/frameanalysis.h"
+
+#include "items/framesanitizer.h"
+#include "items/rendererreading.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace RendererReading;
+
+namespace {
+
+using Attributes = FrameAnalysis::Attributes;
+using Element = FrameAnalysis::Element;
+using Fault = FrameAnalysis::Fault;
+
+// "transform: ..." declarations in a style attribute or style sheet.
+QStringList styleTransforms(const QString &css)
+{
+    static const QRegularExpression declaration(QStringLiteral("transform\\s*:\\s*([^;}]*)"));
+    QStringList values;
+    auto it = declaration.globalMatch(css);
+    while (it.hasNext())
+        values.append(it.next().captured(1));
+    return values;
+}
+
+bool isSafeImageReference(const QString &reference)
+{
+    // The renderer trims the reference, opens every one that does not start
+    // with "data" as a file and decodes the data after the last "base64,"
+    // with Qt's image readers, whichever format the bytes look like.
+    const QString trimmed = reference.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (!trimmed.startsWith(QLatin1String("data")))
+        return false;
+    const int start = trimmed.lastIndexOf(QLatin1String("base64,"));
+    if (start < 0)
+        return true; // not decoded at all
+    const QByteArray data = QByteArray::fromBase64(trimmed.mid(start + 7).toLatin1());
+    const bool rasterMagic = data.startsWith("\x89PNG") || data.startsWith("\xff\xd8\xff") || data.startsWith("GIF8")
+        || data.startsWith("BM");
+    if (!rasterMagic)
+        return false;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    static const QList<QByteArray> rasterFormats = {"png", "jpeg", "jpg", "gif", "bmp"};
+    if (!rasterFormats.contains(reader.format().toLower()))
+        return false;
+    const QSize size = reader.size();
+    return size.isValid() && qint64(size.width()) * size.height() <= FrameSanitizer::ImagePixelLimit;
+}
+
+// The numbers per keyframe that each animateTransform type takes.
+int valuesPerKeyframe(const QString &type)
+{
+    if (type == QLatin1String("translate") || type == QLatin1String("scale"))
+        return 2;
+    if (type == QLatin1String("rotate"))
+        return 3;
+    if (type == QLatin1String("skewX") || type == QLatin1String("skewY"))
+        return 1;
+    return 0;
+}
+
+QString attributeValue(const Attributes &attributes, const char *name)
+{
+    for (const auto &attribute : attributes) {
+        if (attribute.first == QLatin1String(name))
+            return attribute.second;
+    }
+    return QString();
+}
+
+// Keyframe value lists of an animateTransform as the renderer splits them;
+// empty when the renderer ignores the element.
+QVector<QVector<double>> animationKeyframes(const Attributes &attributes)
+{
+    QVector<QVector<double>> keyframes;
+    const QString values = attributeValue(attributes, "values");
+    const QString from = attributeValue(attributes, "from");
+    const QString to = attributeValue(attributes, "to");
+    const QString by = attributeValue(attributes, "by");
+    const auto list = [](const QString &text) {
+        const QChar *s = text.constData();
+        return readNumberList(s);
+    };
+    if (!values.isEmpty()) {
+        // Each list runs as far as numbers go; one character (the ';') ends it.
+        const QChar *s = values.constData();
+        while (!s->isNull()) {
+            keyframes.append(readNumberList(s));
+            if (s->isNull())
+                break;
+            ++s;
+        }
+    } else if (from.isEmpty()) {
+        if (!by.isEmpty())
+            keyframes = {list(by)};
+    } else if (!to.isEmpty()) {
+        keyframes = {list(from), list(to)};
+    } else if (!by.isEmpty()) {
+        keyframes = {list(from), list(by)};
+    }
+    return keyframes;
+}
+
+// How many cycles past its begin the renderer evaluates an animation at
+// \a time (its formula: elapsed since begin over the duration, capped by a
+// non-negative repeat count); 0 when the renderer ignores the timing.
+double rendererCycles(const Attributes &attributes, int time)
+{
+    bool ok = true;
+    const int begin = readClockValue(attributeValue(attributes, "begin"), &ok);
+    if (!ok)
+        return 0;
+    const int duration = readClockValue(attributeValue(attributes, "dur"), &ok);
+    const qint64 end = qint64(begin) + duration;
+    if (!ok || end <= begin)
+        return 0;
+    if (end > std::numeric_limits<int>::max())
+        return std::numeric_limits<double>::infinity(); // the renderer's own sum overflows
+    if (time < begin)
+        return 0;
+    double cycles = (double(time) - begin) / double(end - begin);
+    const QString repeat = attributeValue(attributes, "repeatCount");
+    if (repeat != QLatin1String("indefinite")) {
+        const double count = repeat.isEmpty() ? 1.0 : readWholeNumber(repeat, nullptr);
+        if (count >= 0 && count < cycles)
+            cycles = count;
+    }
+    return cycles;
+}
+
+// The renderer's cycle arithmetic converts the cycle count to int.
+constexpr double CycleLimit = 1 << 30;
+
+void inspectAnimateTransform(Element &element, const Attributes &attributes, int time)
+{
+    const int perKeyframe = valuesPerKeyframe(attributeValue(attributes, "type"));
+    const QVector<QVector<double>> keyframes = animationKeyframes(attributes);
+    if (perKeyframe == 0 || keyframes.isEmpty())
+        return; // the renderer ignores it
+    double largest = 0;
+    for (const auto &keyframe : keyframes) {
+        if (keyframe.isEmpty() || keyframe.size() > perKeyframe) {
+            element.fault = Fault::AnimationValues;
+            return;
+        }
+        for (const double v : keyframe)
+            largest = std::max(largest, std::fabs(v));
+    }
+    if (largest > FrameSanitizer::AnimationValueLimit) {
+        element.fault = Fault::AnimationValues;
+        return;
+    }
+    if (rendererCycles(attributes, time) >= CycleLimit) {
+        element.fault = Fault::AnimationCycles;
+        return;
+    }
+    // The largest entry of the matrix the animation can produce: a shear of
+    // up to tan(89 degrees) for angles below 89, else the tangent's bound
+    // near a right angle; otherwise the values themselves, doubled for a
+    // rotation centre.
+    const QString type = attributeValue(attributes, "type");
+    if (type.startsWith(QLatin1String("skew")))
+        element.animationSlack = largest < 89 ? 1 + std::tan(89 * 0.017453292519943295769) : 1e17;
+    else
+        element.animationSlack = 1 + 2 * largest;
+}
+
+double readLength(const QString &text, bool *ok)
+{
+    QString value = text.trimmed();
+    if (value.endsWith(QLatin1String("px")))
+        value.chop(2);
+    return readWholeNumber(value, ok);
+}
+
+// Transform text that places a nested svg's content in its viewport (x, y,
+// width, height, viewBox, preserveAspectRatio), as a g can carry it.
+QString nestedViewportTransform(const Attributes &attributes)
+{
+    bool ok = false;
+    double x = readLength(attributeValue(attributes, "x"), &ok);
+    if (!ok)
+        x = 0;
+    double y = readLength(attributeValue(attributes, "y"), &ok);
+    if (!ok)
+        y = 0;
+    QString text = attributeValue(attributes, "transform");
+    if (x != 0 || y != 0)
+        text += QStringLiteral(" translate(%1 %2)").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
+
+    bool widthOk = false;
+    bool heightOk = false;
+    const double width = readLength(attributeValue(attributes, "width"), &widthOk);
+    const double height = readLength(attributeValue(attributes, "height"), &heightOk);
+    const QChar *s = nullptr;
+    QString viewBoxText = attributeValue(attributes, "viewBox");
+    s = viewBoxText.constData();
+    const QVector<double> viewBox = readNumberList(s);
+    if (!widthOk || !heightOk || !(width > 0) || !(height > 0) || viewBox.size() != 4 || !(viewBox[2] > 0)
+        || !(viewBox[3] > 0))
+        return text.trimmed();
+
+    double sx = width / viewBox[2];
+    double sy = height / viewBox[3];
+    double tx = -viewBox[0] * sx;
+    double ty = -viewBox[1] * sy;
+    const QStringList aspect = attributeValue(attributes, "preserveAspectRatio").simplified().split(QLatin1Char(' '));
+    const QString align = aspect.value(0).isEmpty() ? QStringLiteral("xMidYMid") : aspect.value(0);
+    if (align != QLatin1String("none")) {
+        const bool slice = aspect.value(1) == QLatin1String("slice");
+        const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
+        const double spareX = width - viewBox[2] * scale;
+        const double spareY = height - viewBox[3] * scale;
+        const double fx = align.startsWith(QLatin1String("xMin")) ? 0 : align.startsWith(QLatin1String("xMax")) ? 1 : 0.5;
+        const double fy = align.endsWith(QLatin1String("YMin")) ? 0 : align.endsWith(QLatin1String("YMax")) ? 1 : 0.5;
+        sx = sy = scale;
+        tx = spareX * fx - viewBox[0] * scale;
+        ty = spareY * fy - viewBox[1] * scale;
+    }
+    text += QStringLiteral(" translate(%1 %2) scale(%3 %4)")
+                .arg(tx, 0, 'g', 17)
+                .arg(ty, 0, 'g', 17)
+                .arg(sx, 0, 'g', 17)
+                .arg(sy, 0, 'g', 17);
+    return text.trimmed();
+}
+
+} // namespace
+
+FrameAnalysis::FrameAnalysis(int time)
+    : m_time(time)
+{
+}
+
+void FrameAnalysis::addStyleSheet(const QString &css)
+{
+    m_styleSheetTransforms += styleTransforms(css);
+}
+
+void FrameAnalysis::addElement(int parent, const QString &name, const Attributes &attributes)
+{
+    Element element;
+    element.parent = parent;
+    element.name = name;
+    element.local = localName(name);
+    const int index = m_elements.size();
+
+    QStringList transforms;
+    for (const auto &attribute : attributes) {
+        const QString &key = attribute.first;
+        if (key == QLatin1String("id") || key == QLatin1String("xml:id")) {
+            if (!attribute.second.isEmpty()) {
+                element.ids.append(attribute.second);
+                m_ids[attribute.second].append(index);
+            }
+        } else if (key == QLatin1String("transform")) {
+            transforms.append(attribute.second);
+        } else if (key == QLatin1String("style")) {
+            transforms += styleTransforms(attribute.second);
+        }
+    }
+
+    if (element.local == QLatin1String("use")) {
+        element.isUse = true;
+        // The renderer drops the first character ("#") of xlink:href, or of
+        // href when that is empty.
+        QString reference = attributeValue(attributes, "xlink:href").mid(1);
+        if (reference.isEmpty())
+            reference = attributeValue(attributes, "href").mid(1);
+        element.useReference = reference;
+    } else if (element.local == QLatin1String("image")) {
+        for (const auto &attribute : attributes) {
+            if ((attribute.first == QLatin1String("href") || attribute.first.endsWith(QLatin1String(":href")))
+                && !isSafeImageReference(attribute.second))
+                element.fault = Fault::UnsafeImage;
+        }
+    } else if (element.local == QLatin1String("animateTransform")) {
+        inspectAnimateTransform(element, attributes, m_time);
+    } else if (element.local == QLatin1String("animateColor")) {
+        if (rendererCycles(attributes, m_time) >= CycleLimit)
+            element.fault = Fault::AnimationCycles;
+    } else if (element.local == QLatin1String("svg") && parent >= 0) {
+        element.nestedSvg = true;
+        element.nestedSvgTransform = nestedViewportTransform(attributes);
+        transforms = QStringList{element.nestedSvgTransform};
+    }
+
+    // Of the transforms the renderer may take (attribute or style), the
+    // larger one counts.
+    for (const QString &text : qAsConst(transforms)) {
+        const QTransform t = readTransformList(text);
+        if (magnitude(t) >= magnitude(element.transform))
+            element.transform = t;
+    }
+    m_elements.append(element);
+}
+
+QVector<int> FrameAnalysis::findUseTargets(int use) const
+{
+    // The renderer looks an id up among the elements before the use and,
+    // failing that, among all of them; with repeated ids, either may win.
+    const QVector<int> candidates = m_ids.value(m_elements.at(use).useReference);
+    QVector<int> targets;
+    const auto firstAfter = std::lower_bound(candidates.cbegin(), candidates.cend(), use);
+    const int before = firstAfter == candidates.cbegin() ? -1 : *(firstAfter - 1);
+    if (before >= 0)
+        targets.append(before);
+    if (!candidates.isEmpty() && candidates.last() != before)
+        targets.append(candidates.last());
+    return targets;
+}
+
+// Depth-first walk in document order over child and use edges: a use edge
+// that reaches an element still open on the walk closes a cycle, and that
+// use is dropped. Without those uses the references form no cycle.
+void FrameAnalysis::findUseCycles()
+{
+    enum State : char { Unseen, Open, Done };
+    QVector<char> state(m_elements.size(), Unseen);
+    struct Frame
+    {
+        int element;
+        int nextEdge;
+    };
+    QVector<Frame> stack;
+    if (m_elements.isEmpty())
+        return;
+    stack.append({0, 0});
+    state[0] = Open;
+    while (!stack.isEmpty()) {
+        Frame &frame = stack.last();
+        const int e = frame.element;
+        const QVector<int> &children = m_children.at(e);
+        const QVector<int> &targets = useTargets(e);
+        const int edges = children.size() + targets.size();
+        if (frame.nextEdge >= edges) {
+            state[e] = Done;
+            stack.removeLast();
+            continue;
+        }
+        const int edge = frame.nextEdge++;
+        const bool useEdge = edge >= children.size();
+        const int next = useEdge ? targets.at(edge - children.size()) : children.at(edge);
+        if (useEdge && m_elements.at(e).fault != Fault::None)
+            continue;
+        if (state[next] == Open) {
+            m_elements[e].fault = Fault::UseCycle;
+        } else if (state[next] == Unseen) {
+            state[next] = Open;
+            stack.append({next, 0});
+        }
+    }
+}
+
+// Element copies drawn through uses, counted over the acyclic references:
+// copies(e) = 1 + copies of its children + copies of its use targets.
+void FrameAnalysis::enforceUseBudget()
+{
+    const int count = m_elements.size();
+    bool anyUse = false;
+    for (const Element &e : qAsConst(m_elements))
+        anyUse = anyUse || (e.isUse && e.fault == Fault::None);
+    if (!anyUse)
+        return;
+
+    // Post-order over the reference graph (acyclic now), memoised.
+    QVector<double> copies(count, -1);
+    QVector<std::pair<int, bool>> stack;
+    stack.append({0, false});
+    while (!stack.isEmpty()) {
+        const auto [e, expanded] = stack.takeLast();
+        if (copies[e] >= 0)
+            continue;
+        const Element &element = m_elements.at(e);
+        const bool followsTargets = element.isUse && element.fault == Fault::None;
+        const QVector<int> targets = followsTargets ? useTargets(e) : QVector<int>();
+        if (!expanded) {
+            stack.append({e, true});
+            for (const int child : m_children.at(e))
+                stack.append({child, false});
+            for (const int target : targets)
+                stack.append({target, false});
+            continue;
+        }
+        double total = 1;
+        for (const int child : m_children.at(e))
+            total += std::max(0.0, copies[child]);
+        for (const int target : targets)
+            total += std::max(0.0, copies[target]);
+        copies[e] = std::min(total, 1e300);
+    }
+    const double limit = double(count) + FrameSanitizer::UseInstanceBudget;
+    if (copies[0] <= limit)
+        return;
+
+    // Over budget: keep only uses of subtrees without uses (each then draws
+    // its target once), and of those the first ones in document order.
+    QVector<bool> containsUse(count, false);
+    QVector<int> size(count, 1);
+    for (int e = count - 1; e >= 0; --e) {
+        containsUse[e] = containsUse[e] || m_elements.at(e).isUse;
+        const int parent = m_elements.at(e).parent;
+        if (parent >= 0) {
+            containsUse[parent] = containsUse[parent] || containsUse[e];
+            size[parent] += size[e];
+        }
+    }
+    double total = count;
+    QVector<std::pair<int, double>> kept;
+    for (int e = 0; e < count; ++e) {
+        Element &element = m_elements[e];
+        if (!element.isUse || element.fault != Fault::None)
+            continue;
+        double added = 0;
+        for (const int target : useTargets(e)) {
+            if (containsUse[target])
+                element.fault = Fault::UseBudget;
+            added += size[target];
+        }
+        if (element.fault == Fault::None) {
+            kept.append({e, added});
+            total += added;
+        }
+    }
+    while (total > limit && !kept.isEmpty()) {
+        const auto [e, added] = kept.takeLast();
+        m_elements[e].fault = Fault::UseBudget;
+        total -= added;
+    }
+}
+
+// Walks every drawn copy (through the uses that remain) with its combined
+// transform; an element reached with a transform that is not finite, or
+// larger than the limit once its animations' bound is applied, is dropped.
+void FrameAnalysis::checkTransforms()
+{
+    // A transform set by the style sheet may apply to any element.
+    double styleSheetFactor = 1;
+    for (const QString &text : qAsConst(m_styleSheetTransforms))
+        styleSheetFactor = std::max(styleSheetFactor, magnitude(readTransformList(text)));
+
+    QVector<double> slack(m_elements.size(), 1);
+    for (int e = 0; e < m_elements.size(); ++e) {
+        const Element &element = m_elements.at(e);
+        if (element.animationSlack != 1 && element.parent >= 0 && element.fault == Fault::None)
+            slack[element.parent] *= element.animationSlack;
+    }
+
+    struct Visit
+    {
+        int element;
+        QTransform parentTransform;
+        double parentSlack;
+    };
+    QVector<Visit> stack;
+    if (m_elements.isEmpty())
+        return;
+    stack.append({0, QTransform(), 1});
+    qint64 steps = 0;
+    const qint64 maxSteps = 2 * (qint64(m_elements.size()) + FrameSanitizer::UseInstanceBudget) + 16;
+    while (!stack.isEmpty()) {
+        if (++steps > maxSteps) {
+            // More copies than the budget allows (repeated ids): no use stays.
+            for (Element &element : m_elements) {
+                if (element.isUse && element.fault == Fault::None)
+                    element.fault = Fault::UseBudget;
+            }
+            checkTransforms();
+            return;
+        }
+        const Visit visit = stack.takeLast();
+        Element &element = m_elements[visit.element];
+        if (element.fault != Fault::None)
+            continue;
+        const QTransform combined = element.transform * visit.parentTransform;
+        const double factor = visit.parentSlack * slack[visit.element] * styleSheetFactor;
+        if (!(magnitude(combined) * factor <= FrameSanitizer::TransformLimit)) {
+            element.fault = Fault::Transform;
+            continue;
+        }
+        const QVector<int> &children = m_children.at(visit.element);
+        for (int i = children.size() - 1; i >= 0; --i)
+            stack.append({children.at(i), combined, factor});
+        if (element.isUse) {
+            for (const int target : useTargets(visit.element))
+                stack.append({target, combined, factor});
+        }
+    }
+}
+
+bool FrameAnalysis::analyse()
+{
+    m_children = QVector<QVector<int>>(m_elements.size());
+    m_targets = QVector<QVector<int>>(m_elements.size());
+    for (int e = 0; e < m_elements.size(); ++e) {
+        const int parent = m_elements.at(e).parent;
+        if (parent >= 0)
+            m_children[parent].append(e);
+        if (m_elements.at(e).isUse)
+            m_targets[e] = findUseTargets(e);
+    }
+    findUseCycles();
+    enforceUseBudget();
+    checkTransforms();
+    for (const Element &element : qAsConst(m_elements)) {
+        if (element.fault != Fault::None || element.nestedSvg)
+            return true;
+    }
+    return false;
+}
+
+QString FrameAnalysis::localName(const QString &qualifiedName)
+{
+    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+const char *FrameAnalysis::faultText(Fault fault)
+{
+    switch (fault) {
+    case Fault::UnsafeImage:
+        return "image that is not inline raster data";
+    case Fault::UseCycle:
+        return "use that closes a reference cycle";
+    case Fault::UseBudget:
+        return "use beyond the instance budget";
+    case Fault::Transform:
+        return "transform that is not finite or too large";
+    case Fault::AnimationValues:
+        return "animateTransform values that do not fit its type";
+    case Fault::AnimationCycles:
+        return "renderer animation too many cycles past its begin";
+    case Fault::None:
+        break;
+    }
+    return "";
+}
+
+// Ids, transforms and references of every element, and everything of the
+// elements whose content the analysis checks.
+bool FrameAnalysis::isReadAttribute(const QStringRef &element, const QStringRef &attribute)
+{
+    if (element == QLatin1String("use") || element == QLatin1String("image") || element == QLatin1String("svg")
+        || element == QLatin1String("animateTransform") || element == QLatin1String("animateColor"))
+        return true;
+    return attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
+        || attribute == QLatin1String("transform") || attribute == QLatin1String("style");
+}

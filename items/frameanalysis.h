@@ -1,0 +1,86 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_FRAMEANALYSIS_H
+#define TINYSVG_FRAMEANALYSIS_H
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+#include <QVector>
+
+#include <utility>
+
+/*!
+    The decisions of FrameSanitizer: which elements of a frame the renderer
+    cannot draw safely. Elements are added in document order with the
+    attributes that matter; analyse() then marks faults.
+
+    The analysis runs twice when a frame needs mending: on the streaming pass,
+    to decide that it does, and on the DOM that is then rewritten, whose
+    elements it marks. See FrameSanitizer for the faults and the decisions.
+*/
+class FrameAnalysis
+{
+public:
+    using Attributes = QVector<std::pair<QString, QString>>;
+
+    enum class Fault {
+        None,
+        UnsafeImage,
+        UseCycle,
+        UseBudget,
+        Transform,
+        AnimationValues,
+        AnimationCycles,
+    };
+
+    //! What the analysis knows of one element.
+    struct Element
+    {
+        int parent = -1;
+        QString name; //!< qualified name, as the renderer matches it
+        QString local; //!< name without prefix
+        QStringList ids; //!< "id" and "xml:id"
+        QString useReference; //!< the id a use refers to, as the renderer takes it
+        bool isUse = false;
+        bool nestedSvg = false; //!< an svg element inside the root: becomes a g
+        QTransform transform; //!< own static transform (a nested svg's with its viewport)
+        QString nestedSvgTransform; //!< transform text that places a nested svg's content
+        double animationSlack = 1; //!< bound on the matrix entries its animations produce
+        Fault fault = Fault::None;
+    };
+
+    //! Analyses a frame drawn at document time \a time (ms).
+    explicit FrameAnalysis(int time);
+
+    //! Adds the next element in document order; \a parent indexes an earlier one, -1 for the root.
+    void addElement(int parent, const QString &name, const Attributes &attributes);
+    //! Adds the text of a style element.
+    void addStyleSheet(const QString &css);
+
+    //! Decides every fault; true when the frame needs rewriting.
+    bool analyse();
+
+    const QVector<Element> &elements() const { return m_elements; }
+
+    //! Whether the analysis reads attribute \a attribute of an element named \a local.
+    static bool isReadAttribute(const QStringRef &local, const QStringRef &attribute);
+    static QString localName(const QString &qualifiedName);
+    static const char *faultText(Fault fault);
+
+private:
+    void findUseCycles();
+    void enforceUseBudget();
+    void checkTransforms();
+    const QVector<int> &useTargets(int use) const { return m_targets.at(use); }
+    QVector<int> findUseTargets(int use) const;
+
+    int m_time;
+    QVector<Element> m_elements;
+    QHash<QString, QVector<int>> m_ids; //!< id -> elements carrying it, in document order
+    QStringList m_styleSheetTransforms;
+    QVector<QVector<int>> m_children;
+    QVector<QVector<int>> m_targets; //!< per use element, the elements it may draw
+};
+
+#endif // TINYSVG_FRAMEANALYSIS_H
