@@ -187,6 +187,16 @@ bool deeperThan(const QDomNode &top, int limit)
     return false;
 }
 
+// The length of the animations that Qt's renderer plays itself in \a bytes.
+int rendererAnimationLength(const QByteArray &bytes)
+{
+    QSvgRenderer renderer;
+    renderer.setFramesPerSecond(0);
+    if (renderer.load(FrameSanitizer::sanitize(bytes, 0)) && renderer.isValid())
+        return renderer.animationDuration();
+    return 0;
+}
+
 } // namespace
 
 SvgDocument::SvgDocument(const QString &text)
@@ -203,12 +213,21 @@ SvgDocument::SvgDocument(const QString &text)
     QSvgRenderer check;
     check.setFramesPerSecond(0);
     if (check.load(FrameSanitizer::sanitize(m_source, 0)) && check.isValid()) {
+        const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_rendererDuration = check.animationDuration();
         m_duration = m_rendererDuration;
         m_hasAnimation = containsElement(text, QStringLiteral("animate"));
         if (m_hasAnimation) {
             fixConditionalTiming();
+            // Resolved begins can give the renderer animations that it could
+            // not time before (a begin list, a reference): its length is read
+            // again from what it will draw, so that its clock is seeked and the
+            // document lasts until those animations end.
+            if (m_source != loaded) {
+                m_rendererDuration = rendererAnimationLength(m_source);
+                m_duration = std::max(m_duration, m_rendererDuration);
+            }
             int maxEnd = 0;
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);

@@ -14,6 +14,7 @@ class TestFrameRenderer : public QObject
 private slots:
     void rendererClockFollowsFrameTime_data();
     void rendererClockFollowsFrameTime();
+    void rendererPlaysResolvedBegins();
     void viewBoxBeyondIntRange_data();
     void viewBoxBeyondIntRange();
 };
@@ -26,6 +27,16 @@ const char *const SlidingSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
   <rect x="0" y="5" width="10" height="10" fill="#ff0000">
     <animateTransform attributeName="transform" type="translate" from="0 0" to="90 0"
                       begin="0s" dur="9s" fill="freeze"/>
+  </rect>
+</svg>)";
+
+// The renderer cannot time a begin list; resolved against the document's own
+// animations it becomes an absolute begin of 1 s.
+const char *const ResolvedBegin = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect x="0" y="5" width="10" height="10" fill="#ff0000">
+    <animateTransform attributeName="transform" type="translate" from="0 0" to="90 0"
+                      begin="0;other.begin+1s" dur="9s" fill="freeze"/>
+    <animate attributeName="opacity" values="1;1" dur="1s"/>
   </rect>
 </svg>)";
 
@@ -50,6 +61,14 @@ void TestFrameRenderer::rendererClockFollowsFrameTime()
     SvgDocument document(QString::fromUtf8(SlidingSquare));
     QCOMPARE(document.rect(), QRectF(0, 0, 100, 20));
     QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, time)), edge);
+}
+
+void TestFrameRenderer::rendererPlaysResolvedBegins()
+{
+    SvgDocument document(QString::fromUtf8(ResolvedBegin));
+    QCOMPARE(document.duration(), 10000);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, 500)), 0);
+    QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, 5500)), 45);
 }
 
 void TestFrameRenderer::viewBoxBeyondIntRange_data()
