@@ -1,6 +1,8 @@
 #include <tinysvg/svgitem.h>
 #include <tinysvg/svgrenderer.h>
 
+#include "itemevents.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -286,33 +288,13 @@ void TestSvgItem::repaintNeededFollowsTheCurrentRenderer()
 
 void TestSvgItem::moveSignal_data()
 {
-    QTest::addColumn<bool>("movable");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QPointF>("releasedAt");
-    QTest::addColumn<int>("emitted");
-    QTest::newRow("dragged") << true << int(Qt::LeftButton) << QPointF(5, 5) << 1;
-    QTest::newRow("clicked in place") << true << int(Qt::LeftButton) << QPointF(1, 1) << 0;
-    QTest::newRow("not movable") << false << int(Qt::LeftButton) << QPointF(5, 5) << 0;
-    QTest::newRow("right button") << true << int(Qt::RightButton) << QPointF(5, 5) << 0;
+    ItemEvents::addMoveSignalRows();
 }
 
 void TestSvgItem::moveSignal()
 {
-    QFETCH(bool, movable);
-    QFETCH(int, button);
-    QFETCH(QPointF, releasedAt);
-    QFETCH(int, emitted);
-
     TestItem item(QString::fromUtf8(Square));
-    item.setFlag(QGraphicsItem::ItemIsMovable, movable);
-    QSignalSpy moved(&item, &SvgItem::itemMoved);
-
-    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-    release.setButton(static_cast<Qt::MouseButton>(button));
-    release.setButtonDownScenePos(Qt::LeftButton, QPointF(1, 1));
-    release.setScenePos(releasedAt);
-    item.mouseReleaseEvent(&release);
-    QCOMPARE(moved.count(), emitted);
+    ItemEvents::checkMoveSignal(item, &SvgItem::itemMoved);
 }
 
 QTEST_MAIN(TestSvgItem)

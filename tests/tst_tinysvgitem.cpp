@@ -1,4 +1,5 @@
 #include "items/playbackclock.h"
+#include "itemevents.h"
 #include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
@@ -247,33 +248,13 @@ void TestTinySvgItem::resetKeepsItemState()
 
 void TestTinySvgItem::moveSignal_data()
 {
-    QTest::addColumn<bool>("movable");
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QPointF>("releasedAt");
-    QTest::addColumn<int>("emitted");
-    QTest::newRow("dragged") << true << int(Qt::LeftButton) << QPointF(5, 5) << 1;
-    QTest::newRow("clicked in place") << true << int(Qt::LeftButton) << QPointF(1, 1) << 0;
-    QTest::newRow("not movable") << false << int(Qt::LeftButton) << QPointF(5, 5) << 0;
-    QTest::newRow("right button") << true << int(Qt::RightButton) << QPointF(5, 5) << 0;
+    ItemEvents::addMoveSignalRows();
 }
 
 void TestTinySvgItem::moveSignal()
 {
-    QFETCH(bool, movable);
-    QFETCH(int, button);
-    QFETCH(QPointF, releasedAt);
-    QFETCH(int, emitted);
-
     TestItem item(QString::fromUtf8(GreenSquare));
-    item.setFlag(QGraphicsItem::ItemIsMovable, movable);
-    QSignalSpy moved(&item, &TinySvgItem::itemMoved);
-
-    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-    release.setButton(static_cast<Qt::MouseButton>(button));
-    release.setButtonDownScenePos(Qt::LeftButton, QPointF(1, 1));
-    release.setScenePos(releasedAt);
-    item.mouseReleaseEvent(&release);
-    QCOMPARE(moved.count(), emitted);
+    ItemEvents::checkMoveSignal(item, &TinySvgItem::itemMoved);
 }
 
 void TestTinySvgItem::hoverFrame_data()

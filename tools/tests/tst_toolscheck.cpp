@@ -1,3 +1,4 @@
+#include "sampleshape.h"
 #include "toolprocess.h"
 
 #include <QDir>
@@ -24,11 +25,6 @@ private slots:
 namespace {
 
 const QString Check = QStringLiteral(TINYSVG_CHECK_BINARY);
-
-QString shape(const char *name)
-{
-    return QStringLiteral(TINYSVG_SHAPES_DIR "/%1.svg").arg(QLatin1String(name));
-}
 
 const char *const Clean = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
   <rect width="20" height="20" fill="#ff0000"/>

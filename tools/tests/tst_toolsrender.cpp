@@ -1,3 +1,4 @@
+#include "sampleshape.h"
 #include "toolprocess.h"
 
 #include <QDir>
@@ -32,11 +33,6 @@ private:
 namespace {
 
 const QString Render = QStringLiteral(TINYSVG_RENDER_BINARY);
-
-QString shape(const char *name)
-{
-    return QStringLiteral(TINYSVG_SHAPES_DIR "/%1.svg").arg(QLatin1String(name));
-}
 
 // One square, 20 units wide, filled red: the smallest shape that draws.
 const char *const Square = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">

@@ -1,6 +1,7 @@
 #include "colourbutton.h"
 #include "exportdialog.h"
 #include "pointhandle.h"
+#include "sampleshape.h"
 #include "shapeview.h"
 #include "studiowindow.h"
 
@@ -51,11 +52,6 @@ namespace {
 
 const QColor ArrowBlue(0x1d, 0x4e, 0xd8);
 const QColor Background(0xf4, 0xf4, 0xf5);
-
-QString shape(const char *name)
-{
-    return QStringLiteral(TINYSVG_SHAPES_DIR "/%1.svg").arg(QLatin1String(name));
-}
 
 bool near(QColor actual, QColor expected, int tolerance = 24)
 {
