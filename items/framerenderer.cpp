@@ -6,7 +6,6 @@
 
 #include <QPainter>
 #include <QRectF>
-#include <QXmlStreamReader>
 
 #include <limits>
 #include <memory>
