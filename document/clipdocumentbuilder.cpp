@@ -6,6 +6,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -48,6 +50,56 @@ QDomNode importSubtree(QDomDocument &target, const QDomNode &source)
     return copy;
 }
 
+QString useReference(const QDomElement &use)
+{
+    const QString href = use.hasAttribute(QStringLiteral("xlink:href")) ? use.attribute(QStringLiteral("xlink:href"))
+                                                                        : use.attribute(QStringLiteral("href"));
+    return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
+}
+
+void appendUses(const QDomNode &subtree, QVector<QDomElement> &uses)
+{
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(subtree, nodes);
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (node.nodeName() == QLatin1String("use"))
+            uses.append(node.toElement());
+    }
+}
+
+// The clip shapes may show definitions of the main document through use
+// elements: each element they refer to, directly or through what it refers
+// to, is copied once into a defs of the wrapper, so that the uses resolve
+// there. \a nodes is the main document in pre-order.
+void copyReferencedDefinitions(QDomDocument &wrapper, QDomElement &root, const QVector<QDomNode> &nodes)
+{
+    QVector<QDomElement> pending;
+    appendUses(root, pending);
+    if (pending.isEmpty())
+        return;
+    QHash<QString, QDomNode> byId;
+    for (const QDomNode &node : nodes) {
+        const QString id = node.toElement().attribute(QStringLiteral("id"));
+        if (!id.isEmpty() && !byId.contains(id))
+            byId.insert(id, node);
+    }
+    QSet<QString> copied;
+    QDomElement defs;
+    while (!pending.isEmpty()) {
+        const QString id = useReference(pending.takeLast());
+        const auto target = byId.constFind(id);
+        if (target == byId.constEnd() || copied.contains(id))
+            continue;
+        copied.insert(id);
+        if (defs.isNull()) {
+            defs = wrapper.createElement(QStringLiteral("defs"));
+            root.insertBefore(defs, root.firstChild());
+        }
+        const QDomNode copy = defs.appendChild(importSubtree(wrapper, *target));
+        appendUses(copy, pending);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument &document)
@@ -83,6 +135,7 @@ std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument 
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
             root.appendChild(importSubtree(wrapper, child));
     }
+    copyReferencedDefinitions(wrapper, root, nodes);
 
     return std::make_shared<SvgDocument>(wrapper.toString(1));
 }

@@ -21,7 +21,9 @@ class SvgDocument;
     The wrapper root keeps only the namespace, version and size attributes of
     the main root, so both documents share one rectangle. The clipPath
     elements, their attributes and the references to them play no part: all
-    clip shapes act on the whole picture. The wrapper is a full SvgDocument,
+    clip shapes act on the whole picture. Elements of the main document that
+    the clip shapes show through \c use elements are copied into a \c defs
+    of the wrapper, so that those uses resolve. The wrapper is a full SvgDocument,
     so clip shapes that carry \c animate elements animate with the main
     document, both being drawn at the same document time.
 */

@@ -10,6 +10,7 @@ namespace {
 const QString IdAttribute = QStringLiteral("id");
 const QString VisibilityAttribute = QStringLiteral("visibility");
 const QString HrefAttribute = QStringLiteral("xlink:href");
+const QString PlainHrefAttribute = QStringLiteral("href");
 }
 
 void StructuralRewriter::collectUseReferences(SvgDocument &document)
@@ -23,8 +24,10 @@ void StructuralRewriter::collectUseReferences(SvgDocument &document)
         const QDomElement use = uses.item(i).toElement();
         if (use.isNull())
             continue;
-        // Only same-document fragment references ("#id") are followed.
-        const QString href = use.attribute(HrefAttribute);
+        // Only same-document fragment references ("#id") are followed; the
+        // SVG 2 plain href counts where xlink:href is absent.
+        const QString href = use.hasAttribute(HrefAttribute) ? use.attribute(HrefAttribute)
+                                                             : use.attribute(PlainHrefAttribute);
         if (!href.startsWith(QLatin1Char('#')))
             continue;
         indexed.append(use);

@@ -26,7 +26,7 @@ class SvgDocument;
 class StructuralRewriter
 {
 public:
-    //! Fills the document's use index from the "xlink:href" of every \c use element.
+    //! Fills the document's use index from the "xlink:href" (or plain "href") of every \c use element.
     static void collectUseReferences(SvgDocument &document);
     //! Copies the visibility of referenced definitions onto their \c use elements
     //! and saves the result into the source when anything was written.

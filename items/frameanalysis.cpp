@@ -1,5 +1,6 @@
 #include "items/frameanalysis.h"
 
+#include "items/framelowering.h"
 #include "items/framesanitizer.h"
 #include "items/rendererreading.h"
 
@@ -196,45 +197,14 @@ QString nestedViewportTransform(const Attributes &attributes)
     double y = readLength(attributeValue(attributes, "y"), &ok);
     if (!ok)
         y = 0;
-    QString text = attributeValue(attributes, "transform");
-    if (x != 0 || y != 0)
-        text += QStringLiteral(" translate(%1 %2)").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
-
     bool widthOk = false;
     bool heightOk = false;
     const double width = readLength(attributeValue(attributes, "width"), &widthOk);
     const double height = readLength(attributeValue(attributes, "height"), &heightOk);
-    const QChar *s = nullptr;
-    QString viewBoxText = attributeValue(attributes, "viewBox");
-    s = viewBoxText.constData();
-    const QVector<double> viewBox = readNumberList(s);
-    if (!widthOk || !heightOk || !(width > 0) || !(height > 0) || viewBox.size() != 4 || !(viewBox[2] > 0)
-        || !(viewBox[3] > 0))
-        return text.trimmed();
-
-    double sx = width / viewBox[2];
-    double sy = height / viewBox[3];
-    double tx = -viewBox[0] * sx;
-    double ty = -viewBox[1] * sy;
-    const QStringList aspect = attributeValue(attributes, "preserveAspectRatio").simplified().split(QLatin1Char(' '));
-    const QString align = aspect.value(0).isEmpty() ? QStringLiteral("xMidYMid") : aspect.value(0);
-    if (align != QLatin1String("none")) {
-        const bool slice = aspect.value(1) == QLatin1String("slice");
-        const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
-        const double spareX = width - viewBox[2] * scale;
-        const double spareY = height - viewBox[3] * scale;
-        const double fx = align.startsWith(QLatin1String("xMin")) ? 0 : align.startsWith(QLatin1String("xMax")) ? 1 : 0.5;
-        const double fy = align.endsWith(QLatin1String("YMin")) ? 0 : align.endsWith(QLatin1String("YMax")) ? 1 : 0.5;
-        sx = sy = scale;
-        tx = spareX * fx - viewBox[0] * scale;
-        ty = spareY * fy - viewBox[1] * scale;
-    }
-    text += QStringLiteral(" translate(%1 %2) scale(%3 %4)")
-                .arg(tx, 0, 'g', 17)
-                .arg(ty, 0, 'g', 17)
-                .arg(sx, 0, 'g', 17)
-                .arg(sy, 0, 'g', 17);
-    return text.trimmed();
+    const QString viewport = FrameLowering::viewportTransform(
+        x, y, widthOk && heightOk ? width : 0, widthOk && heightOk ? height : 0, attributeValue(attributes, "viewBox"),
+        attributeValue(attributes, "preserveAspectRatio"));
+    return (attributeValue(attributes, "transform") + QLatin1Char(' ') + viewport).trimmed();
 }
 
 } // namespace

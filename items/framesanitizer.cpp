@@ -1,6 +1,7 @@
 #include "items/framesanitizer.h"
 
 #include "items/frameanalysis.h"
+#include "items/framelowering.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -65,10 +66,13 @@ QVector<QDomElement> elementsInOrder(const QDomElement &root)
     return elements;
 }
 
-QByteArray rewrite(const QByteArray &frame, int time)
+QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
     QDomDocument dom;
     dom.setContent(frame, false);
+    const FrameLowering::Summary lowered = FrameLowering::lower(dom);
+    if (lowering)
+        *lowering = lowered;
     const QVector<QDomElement> elements = elementsInOrder(dom.documentElement());
     if (elements.isEmpty())
         return frame;
@@ -122,7 +126,7 @@ QByteArray rewrite(const QByteArray &frame, int time)
 
 } // namespace
 
-QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time)
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
     // One streaming pass decides whether anything needs mending.
     FrameAnalysis analysis(time);
@@ -131,10 +135,12 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time)
     QVector<int> open;
     bool rootClosed = false;
     bool inStyle = false;
+    bool lower = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const QString name = reader.qualifiedName().toString();
+            lower = lower || FrameLowering::needsLowering(FrameAnalysis::localName(name), reader.attributes());
             analysis.addElement(open.isEmpty() ? -1 : open.last(), name, streamAttributes(reader));
             open.append(analysis.elements().size() - 1);
             inStyle = FrameAnalysis::localName(name) == QLatin1String("style");
@@ -155,7 +161,7 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time)
     if (reader.hasError() && !rootClosed)
         return frame; // not well-formed: the renderer rejects it as it is
 
-    if (!analysis.analyse() && !trailing)
+    if (!analysis.analyse() && !trailing && !lower)
         return frame;
-    return rewrite(frame, time);
+    return rewrite(frame, time, lowering);
 }

@@ -2,11 +2,14 @@
 #ifndef TINYSVG_FRAMESANITIZER_H
 #define TINYSVG_FRAMESANITIZER_H
 
+#include "items/framelowering.h"
+
 #include <QByteArray>
 
 /*!
     Turns the bytes of a composed frame into text that Qt's SVG Tiny renderer
-    (Qt 5.15) draws safely, just before the renderer loads them.
+    (Qt 5.15) draws safely, just before the renderer loads them. Constructs
+    the renderer does not know are lowered first (FrameLowering).
 
     The renderer has faults that input can reach; each is neutralised here,
     and nothing else of the frame changes:
@@ -66,8 +69,12 @@ public:
     //! Largest pixel count of inline image data.
     static constexpr qint64 ImagePixelLimit = qint64(4096) * 4096;
 
-    //! The frame \a frame, to be drawn at document time \a time (ms), made safe to load.
-    static QByteArray sanitize(const QByteArray &frame, int time);
+    /*!
+        The frame \a frame, to be drawn at document time \a time (ms), lowered
+        and made safe to load. \a lowering (may be null) receives what the
+        lowering did.
+    */
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering = nullptr);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H

@@ -218,6 +218,12 @@ QString useFanOut()
     return text + QString::fromUtf8(R"svg(</defs><use xlink:href="#l0"/><rect width="5" height="5" fill="#ff0000"/></svg>)svg");
 }
 
+QString symbolUses(int count)
+{
+    return svg(R"svg(viewBox="0 0 10 10"><symbol id="s" viewBox="0 0 1 1"><rect width="1" height="1" fill="#ff0000"/></symbol>)svg")
+        + repeated(QStringLiteral("<use href=\"#s\" width=\"10\" height=\"10\"/>"), count) + QStringLiteral("</svg>");
+}
+
 QString embeddedSvgImage()
 {
     const QByteArray inner = QString::fromUtf8(RedSquare).toUtf8().toBase64();
@@ -401,6 +407,18 @@ void TestBadInput::badInputIsHandled_data()
   <g id="b"><use xlink:href="#a"/><use xlink:href="#a"/><use xlink:href="#c"/></g>
   <g id="c"><use xlink:href="#a"/><use xlink:href="#b"/></g></svg>)svg") << int(DrawsRed) << none;
     QTest::newRow("use fan-out of a million copies") << useFanOut() << int(DrawsRed) << none;
+    QTest::newRow("symbols that use themselves") << svg(R"svg(viewBox="0 0 10 10">
+  <defs><symbol id="s" viewBox="0 0 10 10"><rect width="5" height="5" fill="#ff0000"/><use href="#s"/>
+    <use href="#t"/></symbol><symbol id="t"><use xlink:href="#s" width="10" height="10"/></symbol></defs>
+  <use href="#s"/><use href="#t"/><symbol id="u"><use href="#u"/></symbol><use href="#u"/></svg>)svg")
+                                                 << int(DrawsRed) << none;
+    QTest::newRow("ten thousand uses of a symbol") << symbolUses(10000) << int(DrawsRed) << none;
+    QTest::newRow("huge, zero, negative and NaN symbol viewports") << svg(R"svg(viewBox="0 0 10 10">
+  <symbol id="s" viewBox="0 0 1e-30 1e-30"><rect width="10" height="10"/></symbol>
+  <symbol id="big" viewBox="-1e38 -1e38 1e38 1e38" preserveAspectRatio="xMaxYMax slice"><rect width="1" height="1"/></symbol>
+  <use href="#s" width="1e30" height="1e30"/><use href="#s" width="0"/><use href="#s" height="-5"/>
+  <use href="#big" width="nan" x="inf"/><use href="#big" width="1e-300" height="1e300"/>
+  <rect width="10" height="10" fill="#ff0000"/></svg>)svg") << int(DrawsRed) << none;
     QTest::newRow("clipPath inside clipPath") << svg(R"svg(viewBox="0 0 10 10">
   <clipPath id="outer"><clipPath id="inner"><clipPath id="innermost"><rect width="3" height="3"/></clipPath>
     <rect width="5" height="5" clip-path="url(#innermost)"/></clipPath><rect width="8" height="8" clip-path="url(#inner)"/></clipPath>

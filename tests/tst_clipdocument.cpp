@@ -25,6 +25,8 @@ private slots:
     void wrapperGathersClipContent();
     void clipShapeErasesMainPicture_data();
     void clipShapeErasesMainPicture();
+    void clipUseShowsMainDefinitions_data();
+    void clipUseShowsMainDefinitions();
     void animatedClipShapeErasesMovingRegion_data();
     void animatedClipShapeErasesMovingRegion();
 };
@@ -198,6 +200,34 @@ void TestClipDocument::clipShapeErasesMainPicture()
     QCOMPARE(image.pixelColor(75, 10).alpha(), rightAlpha);
     if (rightAlpha)
         QCOMPARE(image.pixelColor(75, 10), QColor(Qt::red));
+}
+
+void TestClipDocument::clipUseShowsMainDefinitions_data()
+{
+    QTest::addColumn<QString>("definitions");
+    QTest::addColumn<QString>("clip");
+    QTest::newRow("use of a shape") << QStringLiteral("<rect id=\"left\" width=\"50\" height=\"20\"/>")
+                                    << QStringLiteral("<use href=\"#left\"/>");
+    QTest::newRow("use of a use, xlink:href")
+        << QStringLiteral("<rect id=\"shape\" width=\"25\" height=\"20\"/><use id=\"left\" xlink:href=\"#shape\"/>"
+                          "<use id=\"right\" xlink:href=\"#shape\" x=\"25\"/>")
+        << QStringLiteral("<use xlink:href=\"#left\"/><use xlink:href=\"#right\"/>");
+    QTest::newRow("use of a symbol")
+        << QStringLiteral("<symbol id=\"left\" viewBox=\"0 0 5 2\"><rect width=\"5\" height=\"2\"/></symbol>")
+        << QStringLiteral("<use href=\"#left\" width=\"50\" height=\"20\"/>");
+}
+
+void TestClipDocument::clipUseShowsMainDefinitions()
+{
+    QFETCH(QString, definitions);
+    QFETCH(QString, clip);
+    TinySvgItem item(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                    "viewBox=\"0 0 100 20\"><defs>")
+                     + definitions + QStringLiteral("<clipPath id=\"c\">") + clip
+                     + QStringLiteral("</clipPath></defs><rect width=\"100\" height=\"20\" fill=\"red\" "
+                                      "clip-path=\"url(#c)\"/></svg>"));
+    const QImage image = paintItem(item);
+    QCOMPARE(erasedSpan(image), qMakePair(0, 49));
 }
 
 void TestClipDocument::animatedClipShapeErasesMovingRegion_data()

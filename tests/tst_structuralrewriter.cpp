@@ -53,6 +53,7 @@ const char *const Uses = R"(<svg xmlns="http://www.w3.org/2000/svg"
   <use xlink:href="a"/>
   <use xlink:href=""/>
   <use href="#a"/>
+  <use xlink:href="#missing" href="#a"/>
 </svg>)";
 
 // A red square defined once and shown by two use elements, one at the left
@@ -173,15 +174,19 @@ void TestStructuralRewriter::useIndex()
 {
     SvgDocument document(QString::fromUtf8(Uses));
     const SvgDocument::UseIndex &index = document.useIndex();
-    // Bare ids, empty references and plain href are not indexed; an id naming
-    // no element is.
+    // Bare ids and empty references are not indexed; an id naming no element
+    // is, and a plain href counts where xlink:href is absent.
     QCOMPARE(index.keys(), (QStringList{"a", "missing"}));
     const SvgDocument::ElementList &a = index.value(QStringLiteral("a"));
-    QCOMPARE(a.size(), 2);
+    QCOMPARE(a.size(), 3);
     // Document order; whitespace text nodes are not kept by the DOM.
     QCOMPARE(a.at(0)->pathKey(), QStringLiteral("1"));
     QCOMPARE(a.at(1)->pathKey(), QStringLiteral("20"));
-    QCOMPARE(index.value(QStringLiteral("missing")).first()->pathKey(), QStringLiteral("21"));
+    QCOMPARE(a.at(2)->pathKey(), QStringLiteral("5"));
+    const SvgDocument::ElementList &missing = index.value(QStringLiteral("missing"));
+    QCOMPARE(missing.size(), 2);
+    QCOMPARE(missing.first()->pathKey(), QStringLiteral("21"));
+    QCOMPARE(missing.last()->pathKey(), QStringLiteral("6"));
     QCOMPARE(a.at(1)->attribute(document.dom().documentElement(), QStringLiteral("x")), QStringLiteral("10"));
 }
 
@@ -213,6 +218,10 @@ void TestStructuralRewriter::defsVisibility_data()
                               "<use xlink:href=\"#a\"/><use xlink:href=\"#a\"/>"
                               "<defs><rect id=\"a\" width=\"1\" height=\"1\" visibility=\"hidden\"/></defs>"))
         << QStringList{"hidden", "hidden"};
+    QTest::newRow("plain href")
+        << svg(QStringLiteral("<defs><rect id=\"a\" width=\"1\" height=\"1\" visibility=\"hidden\"/></defs>"
+                              "<use href=\"#a\"/>"))
+        << QStringList{"hidden"};
     QTest::newRow("outside defs nothing is carried over")
         << svg(QStringLiteral("<rect id=\"a\" width=\"1\" height=\"1\" visibility=\"hidden\"/>"
                               "<use xlink:href=\"#a\"/>"))

@@ -1,0 +1,236 @@
+#include "items/framelowering.h"
+
+#include "document/structuralrewriter.h"
+#include "items/rendererreading.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+
+using namespace RendererReading;
+
+namespace {
+
+const QString SymbolName = QStringLiteral("symbol");
+const QString UseName = QStringLiteral("use");
+const QString DefsName = QStringLiteral("defs");
+const QString GroupName = QStringLiteral("g");
+const QString XlinkHref = QStringLiteral("xlink:href");
+const QString PlainHref = QStringLiteral("href");
+const QString XlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+
+QString localName(const QString &qualifiedName)
+{
+    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+// A length as a viewport coordinate: a number, with "px" or a percentage of
+// \a reference.
+double readLength(const QString &text, double reference, bool *ok)
+{
+    QString value = text.trimmed();
+    double scale = 1;
+    if (value.endsWith(QLatin1Char('%'))) {
+        value.chop(1);
+        scale = reference / 100;
+    } else if (value.endsWith(QLatin1String("px"))) {
+        value.chop(2);
+    }
+    return readWholeNumber(value, ok) * scale;
+}
+
+double lengthOr(const QDomElement &element, const QString &name, double reference, double fallback)
+{
+    if (!element.hasAttribute(name))
+        return fallback;
+    bool ok = false;
+    const double value = readLength(element.attribute(name), reference, &ok);
+    return ok ? value : fallback;
+}
+
+QVector<double> viewBoxOf(const QString &text)
+{
+    const QChar *s = text.constData();
+    const QVector<double> numbers = readNumberList(s);
+    if (numbers.size() != 4 || !(numbers[2] > 0) || !(numbers[3] > 0))
+        return {};
+    return numbers;
+}
+
+// The size of the viewport that percentages of a use inside \a element
+// refer to: the nearest enclosing symbol's viewBox, else the root's.
+QSizeF enclosingViewport(const QDomElement &element, const QSizeF &rootViewport)
+{
+    for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
+        const QDomElement ancestor = node.toElement();
+        if (localName(ancestor.tagName()) != SymbolName)
+            continue;
+        const QVector<double> viewBox = viewBoxOf(ancestor.attribute(QStringLiteral("viewBox")));
+        if (!viewBox.isEmpty())
+            return QSizeF(viewBox[2], viewBox[3]);
+    }
+    return rootViewport;
+}
+
+QSizeF rootViewport(const QDomElement &root)
+{
+    const QVector<double> viewBox = viewBoxOf(root.attribute(QStringLiteral("viewBox")));
+    if (!viewBox.isEmpty())
+        return QSizeF(viewBox[2], viewBox[3]);
+    return QSizeF(lengthOr(root, QStringLiteral("width"), 0, 0), lengthOr(root, QStringLiteral("height"), 0, 0));
+}
+
+QString referenceOf(const QDomElement &element)
+{
+    const QString href = element.hasAttribute(XlinkHref) ? element.attribute(XlinkHref) : element.attribute(PlainHref);
+    return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
+}
+
+// The use \a use of \a symbol as a group around a use of the symbol's
+// group, placed in its viewport.
+void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbol, const QSizeF &viewport)
+{
+    const double x = lengthOr(use, QStringLiteral("x"), viewport.width(), 0);
+    const double y = lengthOr(use, QStringLiteral("y"), viewport.height(), 0);
+    const double width = lengthOr(use, QStringLiteral("width"), viewport.width(), viewport.width());
+    const double height = lengthOr(use, QStringLiteral("height"), viewport.height(), viewport.height());
+
+    QDomElement group = dom.createElement(GroupName);
+    const QDomNamedNodeMap attributes = use.attributes();
+    for (int i = 0; i < attributes.size(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        const QString name = attribute.name();
+        if (name != QLatin1String("x") && name != QLatin1String("y") && name != QLatin1String("width")
+            && name != QLatin1String("height") && name != XlinkHref && name != PlainHref)
+            group.setAttribute(name, attribute.value());
+    }
+    // Animation children act on the use's own attributes, now the group's.
+    while (!use.firstChild().isNull())
+        group.appendChild(use.firstChild());
+
+    // A viewport of zero or negative size (or one that is not a number) draws nothing.
+    if (width > 0 && height > 0) {
+        QDomElement instance = dom.createElement(UseName);
+        instance.setAttribute(XlinkHref, QLatin1Char('#') + symbol.attribute(QStringLiteral("id")));
+        const QString transform = FrameLowering::viewportTransform(
+            x, y, width, height, symbol.attribute(QStringLiteral("viewBox")),
+            symbol.attribute(QStringLiteral("preserveAspectRatio")));
+        if (!transform.isEmpty())
+            instance.setAttribute(QStringLiteral("transform"), transform);
+        group.appendChild(instance);
+    }
+    use.parentNode().replaceChild(group, use);
+}
+
+// A symbol as a group that only uses draw.
+void lowerSymbol(QDomDocument &dom, QDomElement symbol)
+{
+    symbol.setTagName(GroupName);
+    for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio", "refX", "refY"})
+        symbol.removeAttribute(QLatin1String(name));
+    QDomNode parent = symbol.parentNode();
+    if (parent.isElement() && localName(parent.toElement().tagName()) == DefsName)
+        return;
+    QDomElement defs = dom.createElement(DefsName);
+    parent.replaceChild(defs, symbol);
+    defs.appendChild(symbol);
+}
+
+} // namespace
+
+bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes)
+{
+    return localName == SymbolName || attributes.hasAttribute(PlainHref);
+}
+
+FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
+{
+    Summary summary;
+    QDomElement root = dom.documentElement();
+    if (root.isNull())
+        return summary;
+
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(root, nodes);
+    QVector<QDomElement> elements;
+    elements.reserve(nodes.size());
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (node.isElement())
+            elements.append(node.toElement());
+    }
+
+    // Browsers resolve an id to the first element that carries it.
+    QHash<QString, QDomElement> byId;
+    QVector<QDomElement> symbols;
+    QVector<QDomElement> uses;
+    for (QDomElement &element : elements) {
+        if (element.hasAttribute(PlainHref) && !element.hasAttribute(XlinkHref)) {
+            element.setAttribute(XlinkHref, element.attribute(PlainHref));
+            ++summary.hrefs;
+        }
+        const QString id = element.attribute(QStringLiteral("id"));
+        if (!id.isEmpty() && !byId.contains(id))
+            byId.insert(id, element);
+        const QString local = localName(element.tagName());
+        if (local == SymbolName)
+            symbols.append(element);
+        else if (local == UseName)
+            uses.append(element);
+    }
+    if (summary.hrefs > 0 && !root.hasAttribute(QStringLiteral("xmlns:xlink")))
+        root.setAttribute(QStringLiteral("xmlns:xlink"), XlinkNamespace);
+
+    const QSizeF viewport = rootViewport(root);
+    for (const QDomElement &use : qAsConst(uses)) {
+        const auto target = byId.constFind(referenceOf(use));
+        if (target == byId.constEnd() || localName(target->tagName()) != SymbolName)
+            continue;
+        // Percentages are read against the viewport the use is drawn in.
+        lowerSymbolUse(dom, use, *target, enclosingViewport(use, viewport));
+        ++summary.symbolUses;
+    }
+    for (const QDomElement &symbol : qAsConst(symbols))
+        lowerSymbol(dom, symbol);
+    summary.symbols = symbols.size();
+    return summary;
+}
+
+QString FrameLowering::viewportTransform(double x, double y, double width, double height, const QString &viewBox,
+                                         const QString &preserveAspectRatio)
+{
+    QString text;
+    if (x != 0 || y != 0)
+        text = QStringLiteral("translate(%1 %2)").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
+    const QVector<double> box = viewBoxOf(viewBox);
+    if (box.isEmpty() || !(width > 0) || !(height > 0))
+        return text;
+
+    double sx = width / box[2];
+    double sy = height / box[3];
+    double tx = -box[0] * sx;
+    double ty = -box[1] * sy;
+    const QStringList aspect = preserveAspectRatio.simplified().split(QLatin1Char(' '));
+    const QString align = aspect.value(0).isEmpty() ? QStringLiteral("xMidYMid") : aspect.value(0);
+    if (align != QLatin1String("none")) {
+        const bool slice = aspect.value(1) == QLatin1String("slice");
+        const double scale = slice ? std::max(sx, sy) : std::min(sx, sy);
+        const double spareX = width - box[2] * scale;
+        const double spareY = height - box[3] * scale;
+        const double fx = align.startsWith(QLatin1String("xMin")) ? 0 : align.startsWith(QLatin1String("xMax")) ? 1 : 0.5;
+        const double fy = align.endsWith(QLatin1String("YMin")) ? 0 : align.endsWith(QLatin1String("YMax")) ? 1 : 0.5;
+        sx = sy = scale;
+        tx = spareX * fx - box[0] * scale;
+        ty = spareY * fy - box[1] * scale;
+    }
+    text += QStringLiteral(" translate(%1 %2) scale(%3 %4)")
+                .arg(tx, 0, 'g', 17)
+                .arg(ty, 0, 'g', 17)
+                .arg(sx, 0, 'g', 17)
+                .arg(sy, 0, 'g', 17);
+    return text.trimmed();
+}

@@ -1,0 +1,71 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_FRAMELOWERING_H
+#define TINYSVG_FRAMELOWERING_H
+
+#include <QString>
+#include <QXmlStreamAttributes>
+#include <QSizeF>
+
+class QDomDocument;
+
+/*!
+    Rewrites SVG 1.1 / SVG 2 constructs that browsers draw but Qt 5.15's SVG
+    Tiny renderer does not know into equivalents it draws. It runs on every
+    frame text and on the load-time check, before FrameSanitizer decides what
+    the renderer cannot draw safely, so that the sanitizer sees the frame as
+    the renderer will.
+
+    \list
+    \li \c symbol becomes a \c g inside \c defs: the renderer skips symbols
+        with their content, and a symbol is never drawn by itself.
+    \li A \c use of a symbol becomes a \c g that keeps the use's transform,
+        presentation attributes, id and animation children, around a \c use
+        of the symbol's group whose transform maps the symbol's viewBox
+        (with preserveAspectRatio) into the viewport x, y, width, height
+        (width and height default to 100 % of the enclosing viewport). A
+        viewport of zero or negative size draws nothing.
+    \li A plain SVG 2 \c href is copied to \c xlink:href where that is absent
+        (the renderer reads only xlink:href on gradients and images); when
+        both are given, xlink:href wins, as in browsers.
+    \endlist
+
+    Worked example:
+    \code
+        <defs><symbol id="s" viewBox="0 0 10 10"><circle r="5"/></symbol></defs>
+        <use href="#s" x="20" width="20" height="20" fill="red"/>
+    \endcode
+    is drawn as
+    \code
+        <defs><g id="s"><circle r="5"/></g></defs>
+        <g fill="red"><use xlink:href="#s" transform="translate(20 0) translate(0 0) scale(2 2)"/></g>
+    \endcode
+*/
+class FrameLowering
+{
+public:
+    //! What a lowering pass did, for reports.
+    struct Summary
+    {
+        int symbols = 0; //!< symbols turned into hidden groups
+        int symbolUses = 0; //!< uses drawn through a symbol's viewport
+        int hrefs = 0; //!< plain href attributes copied to xlink:href
+
+        bool isEmpty() const { return symbols == 0 && symbolUses == 0 && hrefs == 0; }
+    };
+
+    //! Whether an element named \a localName with \a attributes needs lowering.
+    static bool needsLowering(const QString &localName, const QXmlStreamAttributes &attributes);
+
+    //! Lowers \a dom (parsed without namespace processing) in place.
+    static Summary lower(QDomDocument &dom);
+
+    /*!
+        Transform text that maps a viewBox with preserveAspectRatio into the
+        viewport at \a x, \a y of \a width × \a height; only the translation
+        when the viewBox is missing or invalid. The viewport must be positive.
+    */
+    static QString viewportTransform(double x, double y, double width, double height, const QString &viewBox,
+                                     const QString &preserveAspectRatio);
+};
+
+#endif // TINYSVG_FRAMELOWERING_H
