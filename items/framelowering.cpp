@@ -1,12 +1,14 @@
 #include "items/framelowering.h"
 
 #include "document/structuralrewriter.h"
+#include "items/clipcompositor.h"
 #include "items/rendererreading.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QHash>
+#include <QRegularExpression>
 #include <QVector>
 
 #include <algorithm>
@@ -91,6 +93,17 @@ QString referenceOf(const QDomElement &element)
     return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
 }
 
+// Symbols clip their content to the viewport unless overflow is visible
+// (or auto, which draws like visible).
+bool clipsToViewport(const QDomElement &symbol)
+{
+    static const QRegularExpression visibleInStyle(QStringLiteral("overflow\\s*:\\s*(visible|auto)"));
+    const QString overflow = symbol.attribute(QStringLiteral("overflow")).trimmed();
+    if (overflow == QLatin1String("visible") || overflow == QLatin1String("auto"))
+        return false;
+    return !visibleInStyle.match(symbol.attribute(QStringLiteral("style"))).hasMatch();
+}
+
 // The use \a use of \a symbol as a group around a use of the symbol's
 // group, placed in its viewport.
 void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbol, const QSizeF &viewport)
@@ -122,30 +135,67 @@ void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbo
             symbol.attribute(QStringLiteral("preserveAspectRatio")));
         if (!transform.isEmpty())
             instance.setAttribute(QStringLiteral("transform"), transform);
-        group.appendChild(instance);
+        if (clipsToViewport(symbol)) {
+            // The viewport in the use's user space; ClipCompositor clips to it.
+            QDomElement clip = dom.createElement(GroupName);
+            clip.setAttribute(ClipCompositor::ViewportAttribute, QStringLiteral("%1 %2 %3 %4")
+                                                                         .arg(x, 0, 'g', 17)
+                                                                         .arg(y, 0, 'g', 17)
+                                                                         .arg(width, 0, 'g', 17)
+                                                                         .arg(height, 0, 'g', 17));
+            clip.appendChild(instance);
+            group.appendChild(clip);
+        } else {
+            group.appendChild(instance);
+        }
     }
     use.parentNode().replaceChild(group, use);
 }
 
+// Elements whose content is drawn only where something refers to it. The
+// renderer draws the content of every element it does not know, so outside
+// defs each of them is moved into one.
+bool isDefinition(const QString &local)
+{
+    static const QStringList names = {SymbolName,           QStringLiteral("clipPath"), QStringLiteral("mask"),
+                                      QStringLiteral("pattern"), QStringLiteral("marker"), QStringLiteral("filter")};
+    return names.contains(local);
+}
+
+// Inside defs, and not inside a symbol within them: a symbol's content is
+// drawn wherever it is used.
+bool isInsideDefinitions(const QDomElement &element)
+{
+    for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
+        const QString local = localName(node.toElement().tagName());
+        if (local == DefsName)
+            return true;
+        if (local == SymbolName)
+            return false;
+    }
+    return false;
+}
+
+void hideInDefinitions(QDomDocument &dom, QDomElement element)
+{
+    QDomElement defs = dom.createElement(DefsName);
+    element.parentNode().replaceChild(defs, element);
+    defs.appendChild(element);
+}
+
 // A symbol as a group that only uses draw.
-void lowerSymbol(QDomDocument &dom, QDomElement symbol)
+void lowerSymbol(QDomElement symbol)
 {
     symbol.setTagName(GroupName);
     for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio", "refX", "refY"})
         symbol.removeAttribute(QLatin1String(name));
-    QDomNode parent = symbol.parentNode();
-    if (parent.isElement() && localName(parent.toElement().tagName()) == DefsName)
-        return;
-    QDomElement defs = dom.createElement(DefsName);
-    parent.replaceChild(defs, symbol);
-    defs.appendChild(symbol);
 }
 
 } // namespace
 
 bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes)
 {
-    return localName == SymbolName || attributes.hasAttribute(PlainHref);
+    return isDefinition(localName) || attributes.hasAttribute(PlainHref);
 }
 
 FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
@@ -168,6 +218,7 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     QHash<QString, QDomElement> byId;
     QVector<QDomElement> symbols;
     QVector<QDomElement> uses;
+    QVector<QDomElement> definitions; // outside defs
     for (QDomElement &element : elements) {
         if (element.hasAttribute(PlainHref) && !element.hasAttribute(XlinkHref)) {
             element.setAttribute(XlinkHref, element.attribute(PlainHref));
@@ -181,6 +232,8 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
             symbols.append(element);
         else if (local == UseName)
             uses.append(element);
+        if (isDefinition(local) && !isInsideDefinitions(element))
+            definitions.append(element);
     }
     if (summary.hrefs > 0 && !root.hasAttribute(QStringLiteral("xmlns:xlink")))
         root.setAttribute(QStringLiteral("xmlns:xlink"), XlinkNamespace);
@@ -195,8 +248,11 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
         ++summary.symbolUses;
     }
     for (const QDomElement &symbol : qAsConst(symbols))
-        lowerSymbol(dom, symbol);
+        lowerSymbol(symbol);
+    for (const QDomElement &definition : qAsConst(definitions))
+        hideInDefinitions(dom, definition);
     summary.symbols = symbols.size();
+    summary.hiddenDefinitions = definitions.size();
     return summary;
 }
 

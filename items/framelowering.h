@@ -16,14 +16,19 @@ class QDomDocument;
     the renderer will.
 
     \list
-    \li \c symbol becomes a \c g inside \c defs: the renderer skips symbols
-        with their content, and a symbol is never drawn by itself.
+    \li \c symbol becomes a \c g inside \c defs: the renderer cannot refer to
+        a symbol, and a symbol is never drawn by itself.
+    \li \c clipPath, \c mask, \c pattern, \c marker and \c filter elements
+        outside \c defs move into one: the renderer draws the content of every
+        element it does not know, where a browser draws none of theirs.
     \li A \c use of a symbol becomes a \c g that keeps the use's transform,
         presentation attributes, id and animation children, around a \c use
         of the symbol's group whose transform maps the symbol's viewBox
         (with preserveAspectRatio) into the viewport x, y, width, height
-        (width and height default to 100 % of the enclosing viewport). A
-        viewport of zero or negative size draws nothing.
+        (width and height default to 100 % of the enclosing viewport). Unless
+        the symbol's overflow is visible, a group marked with
+        ClipCompositor::ViewportAttribute lets the content show only inside
+        the viewport. A viewport of zero or negative size draws nothing.
     \li A plain SVG 2 \c href is copied to \c xlink:href where that is absent
         (the renderer reads only xlink:href on gradients and images); when
         both are given, xlink:href wins, as in browsers.
@@ -37,7 +42,8 @@ class QDomDocument;
     is drawn as
     \code
         <defs><g id="s"><circle r="5"/></g></defs>
-        <g fill="red"><use xlink:href="#s" transform="translate(20 0) translate(0 0) scale(2 2)"/></g>
+        <g fill="red"><g tinysvg-viewport="20 0 20 20">
+          <use xlink:href="#s" transform="translate(20 0) translate(0 0) scale(2 2)"/></g></g>
     \endcode
 */
 class FrameLowering
@@ -49,8 +55,9 @@ public:
         int symbols = 0; //!< symbols turned into hidden groups
         int symbolUses = 0; //!< uses drawn through a symbol's viewport
         int hrefs = 0; //!< plain href attributes copied to xlink:href
+        int hiddenDefinitions = 0; //!< symbols, clip paths, masks, patterns, markers, filters moved into defs
 
-        bool isEmpty() const { return symbols == 0 && symbolUses == 0 && hrefs == 0; }
+        bool isEmpty() const { return symbols == 0 && symbolUses == 0 && hrefs == 0 && hiddenDefinitions == 0; }
     };
 
     //! Whether an element named \a localName with \a attributes needs lowering.

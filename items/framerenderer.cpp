@@ -2,6 +2,7 @@
 
 #include "document/clockvalue.h"
 #include "document/svgdocument.h"
+#include "items/clipcompositor.h"
 #include "items/framesanitizer.h"
 
 #include <QPainter>
@@ -53,7 +54,7 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
 
 } // namespace
 
-void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time)
+void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClipPaths)
 {
     if (document.m_hasAnimation)
         document.composeFrame(time);
@@ -62,16 +63,26 @@ void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int ti
     if (!document.m_adjustablePoints.isEmpty())
         document.substituteAdjustablePoints(frame);
 
-    // The frame's own bytes, with the renderer's known faults neutralised.
-    // A reader shared with the document would stop at a nested svg's end tag.
-    std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(FrameSanitizer::sanitize(frame, time)));
-    if (renderer) {
-        const QRectF rect = document.m_rect;
+    const QRectF rect = document.m_rect;
+    const int rendererDuration = document.m_rendererDuration;
+    // Each text is loaded from its own bytes: a reader shared with the
+    // document would stop at a nested svg's end tag.
+    const auto drawText = [&](const QByteArray &text, QPainter *target) {
+        std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(text));
+        if (!renderer)
+            return;
         // Whole units, saturating: a view box beyond the int range (or NaN)
         // must not reach an undefined float-to-int conversion.
         renderer->setWidth(ClockValue::toInt(rect.width()), false);
         renderer->setHeight(ClockValue::toInt(rect.height()), false);
-        seekRendererClock(renderer.get(), time, document.m_rendererDuration);
-        renderer->draw(painter, rect);
-    }
+        seekRendererClock(renderer.get(), time, rendererDuration);
+        renderer->draw(target, rect);
+    };
+
+    // The frame's bytes, lowered and with the renderer's known faults neutralised.
+    const QByteArray text = FrameSanitizer::sanitize(frame, time);
+    if (ClipCompositor::mayClip(text, composeClipPaths))
+        ClipCompositor::draw(text, painter, rect, composeClipPaths, drawText);
+    else
+        drawText(text, painter);
 }

@@ -18,9 +18,13 @@ class SvgDocument;
 class FrameRenderer
 {
 public:
-    //! Draws \a document at document time \a time (ms) with \a painter.
-    //! Negative times draw the renderer's animations as not yet begun.
-    static void renderFrame(SvgDocument &document, QPainter *painter, int time);
+    /*!
+        Draws \a document at document time \a time (ms) with \a painter.
+        Negative times draw the renderer's animations as not yet begun.
+        Symbol viewports always clip; \a composeClipPaths makes clip-path
+        references clip as well (ClipCompositor).
+    */
+    static void renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClipPaths = false);
 };
 
 #endif // TINYSVG_FRAMERENDERER_H

@@ -104,6 +104,9 @@ void TestFrameLowering::drawsLikeTheHandWrittenEquivalent_data()
     row("zero and negative viewports draw nothing", QString(),
         R"x(<use href="#s" width="0" height="10"/><use href="#s" width="10" height="-1"/>)x", "");
     row("a symbol is never drawn by itself", QString(), R"x(<symbol id="t">SQUARE</symbol>)x", "");
+    row("clip paths, masks, patterns, markers and filters draw nothing where they stand", QString(),
+        R"x(<clipPath id="c">SQUARE</clipPath><g><mask id="m">SQUARE</mask><pattern id="p">SQUARE</pattern></g>
+            <marker id="k">SQUARE</marker><filter id="f">SQUARE</filter>)x", "");
 
     QTest::newRow("symbol inside a symbol")
         << document(QStringLiteral(R"x(<symbol id="outer" viewBox="0 0 20 20">
@@ -111,7 +114,7 @@ void TestFrameLowering::drawsLikeTheHandWrittenEquivalent_data()
            </symbol><use href="#outer" width="40" height="40"/>)x"))
         << document(QStringLiteral(R"x(<g transform="scale(2) translate(10 0)">SQUARE</g>)x")) << 0;
     QTest::newRow("symbol without viewBox is only placed")
-        << document(QStringLiteral(R"x(<symbol id="s">SQUARE</symbol><use href="#s" x="5" y="7" width="1" height="1"/>)x"))
+        << document(QStringLiteral(R"x(<symbol id="s">SQUARE</symbol><use href="#s" x="5" y="7"/>)x"))
         << document(QStringLiteral(R"x(<g transform="translate(5 7)">SQUARE</g>)x")) << 0;
     QTest::newRow("fill on the use inherits into the instance")
         << document(QStringLiteral(R"x(<symbol id="s" viewBox="0 0 10 10"><rect width="10" height="10"/></symbol>
@@ -165,12 +168,13 @@ void TestFrameLowering::summaryCountsWhatWasLowered()
 {
     const QString text = document(QStringLiteral(R"x(<defs><symbol id="s" viewBox="0 0 10 10">SQUARE</symbol>
         <linearGradient id="g" href="#h"/></defs><use href="#s"/><use xlink:href="#s" width="5" height="5"/>
-        <use xlink:href="#g"/>)x"));
+        <use xlink:href="#g"/><clipPath id="c"/><g><mask id="m"><clipPath id="d"/></mask></g>)x"));
     FrameLowering::Summary summary;
     FrameSanitizer::sanitize(text.toUtf8(), 0, &summary);
     QCOMPARE(summary.symbols, 1);
     QCOMPARE(summary.symbolUses, 2);
     QCOMPARE(summary.hrefs, 2);
+    QCOMPARE(summary.hiddenDefinitions, 3);
 }
 
 void TestFrameLowering::loweringIsSilentForTheRenderer()

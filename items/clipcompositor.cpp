@@ -1,0 +1,449 @@
+#include "items/clipcompositor.h"
+
+#include "document/structuralrewriter.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QVector>
+
+const QString ClipCompositor::ViewportAttribute = QStringLiteral("tinysvg-viewport");
+
+namespace {
+
+const QString ClipPathAttribute = QStringLiteral("clip-path");
+
+QString localName(const QString &qualifiedName)
+{
+    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+// Elements whose content is never drawn where it stands.
+bool isDefinitionContainer(const QString &local)
+{
+    static const QStringList names = {QStringLiteral("defs"),    QStringLiteral("clipPath"), QStringLiteral("mask"),
+                                      QStringLiteral("pattern"), QStringLiteral("marker"),   QStringLiteral("symbol"),
+                                      QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
+                                      QStringLiteral("filter"),  QStringLiteral("style"),    QStringLiteral("title"),
+                                      QStringLiteral("desc"),    QStringLiteral("metadata")};
+    return names.contains(local);
+}
+
+bool isAnimation(const QString &local)
+{
+    return local.startsWith(QLatin1String("animate")) || local == QLatin1String("set");
+}
+
+QString reference(const QDomElement &element)
+{
+    const QString href = element.hasAttribute(QStringLiteral("xlink:href"))
+        ? element.attribute(QStringLiteral("xlink:href"))
+        : element.attribute(QStringLiteral("href"));
+    return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
+}
+
+// The id in a "url(#id)" reference, or an empty string.
+QString urlReference(const QString &value)
+{
+    const QString text = value.trimmed();
+    if (!text.startsWith(QLatin1String("url(")) || !text.endsWith(QLatin1Char(')')))
+        return QString();
+    QString inner = text.mid(4, text.size() - 5).trimmed();
+    if (inner.size() >= 2 && (inner.startsWith(QLatin1Char('"')) || inner.startsWith(QLatin1Char('\''))))
+        inner = inner.mid(1, inner.size() - 2);
+    return inner.startsWith(QLatin1Char('#')) ? inner.mid(1) : QString();
+}
+
+// A frame's elements in document order with what the layering needs.
+struct Tree
+{
+    QVector<QDomElement> elements;
+    QVector<int> parent;
+    QVector<int> last; //!< index of the last element of each subtree
+    QVector<bool> drawn; //!< content that draws where it stands (not a definition)
+    QVector<bool> site;
+    QHash<QString, int> byId; //!< first element with each id
+
+    Tree(const QDomDocument &dom, bool clipPaths)
+    {
+        QVector<QDomNode> nodes;
+        StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+        QVector<int> open; // ancestors of the current element, innermost last
+        for (const QDomNode &node : qAsConst(nodes)) {
+            if (!node.isElement())
+                continue;
+            const QDomElement element = node.toElement();
+            const QDomNode parentNode = element.parentNode();
+            while (!open.isEmpty() && elements.at(open.last()) != parentNode)
+                open.removeLast();
+            const int p = open.isEmpty() ? -1 : open.last();
+            const int index = elements.size();
+            open.append(index);
+            elements.append(element);
+            parent.append(p);
+            last.append(index);
+            const QString local = localName(element.tagName());
+            drawn.append((p < 0 || drawn.at(p)) && !isDefinitionContainer(local) && !isAnimation(local));
+            const QString id = element.attribute(QStringLiteral("id"));
+            if (!id.isEmpty() && !byId.contains(id))
+                byId.insert(id, index);
+        }
+        for (int i = elements.size() - 1; i > 0; --i)
+            last[parent.at(i)] = std::max(last.at(parent.at(i)), last.at(i));
+        site.resize(elements.size());
+        for (int i = 1; i < elements.size(); ++i)
+            site[i] = isSite(elements.at(i), clipPaths);
+    }
+
+    bool isSite(const QDomElement &element, bool clipPaths) const
+    {
+        if (element.hasAttribute(ClipCompositor::ViewportAttribute))
+            return true;
+        if (!clipPaths || !element.hasAttribute(ClipPathAttribute))
+            return false;
+        // Clip paths in bounding-box units are not composed: the element is drawn unclipped.
+        const QDomElement clip = clipPath(element);
+        return !clip.isNull() && clip.attribute(QStringLiteral("clipPathUnits")) != QLatin1String("objectBoundingBox");
+    }
+
+    QDomElement clipPath(const QDomElement &element) const
+    {
+        const int target = byId.value(urlReference(element.attribute(ClipPathAttribute)), -1);
+        if (target < 0 || localName(elements.at(target).tagName()) != QLatin1String("clipPath"))
+            return QDomElement();
+        return elements.at(target);
+    }
+};
+
+void stripIds(QDomElement element)
+{
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(element, nodes);
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (node.isElement())
+            node.toElement().removeAttribute(QStringLiteral("id"));
+    }
+}
+
+/*
+    Replaces drawn uses of content that holds a clip site by copies of that
+    content, until every site stands where it is drawn. False when that
+    would take more than the copy budget.
+*/
+bool expandUses(QDomDocument &dom, bool clipPaths)
+{
+    int copies = 0;
+    for (;;) {
+        const Tree tree(dom, clipPaths);
+        const int count = tree.elements.size();
+        // Whether each element's subtree, or what its uses show, holds a site.
+        QVector<bool> holds = tree.site;
+        for (int i = count - 1; i > 0; --i)
+            holds[tree.parent.at(i)] = holds.at(tree.parent.at(i)) || holds.at(i);
+        // Through uses: repeat until nothing changes (the sanitizer has
+        // broken every reference cycle, so this settles within the depth of
+        // use nesting).
+        bool changed = true;
+        for (int round = 0; changed && round < count; ++round) {
+            changed = false;
+            for (int i = count - 1; i >= 0; --i) {
+                if (holds.at(i) || localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
+                    continue;
+                const int target = tree.byId.value(reference(tree.elements.at(i)), -1);
+                if (target >= 0 && holds.at(target)) {
+                    for (int a = i; a >= 0 && !holds.at(a); a = tree.parent.at(a))
+                        holds[a] = true;
+                    changed = true;
+                }
+            }
+        }
+        QVector<int> pending;
+        for (int i = 0; i < count; ++i) {
+            if (tree.drawn.at(i) && localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
+                const int target = tree.byId.value(reference(tree.elements.at(i)), -1);
+                if (target >= 0 && holds.at(target))
+                    pending.append(i);
+            }
+        }
+        if (pending.isEmpty())
+            return true;
+
+        for (const int i : qAsConst(pending)) {
+            QDomElement use = tree.elements.at(i);
+            const int target = tree.byId.value(reference(use));
+            copies += tree.last.at(target) - target + 1;
+            if (copies > ClipCompositor::CopyBudget)
+                return false;
+            // The use's transform (animated by its children) comes first, then
+            // its x and y, then what it shows.
+            QDomElement group = dom.createElement(QStringLiteral("g"));
+            const QDomNamedNodeMap attributes = use.attributes();
+            for (int a = 0; a < attributes.size(); ++a) {
+                const QString name = attributes.item(a).nodeName();
+                if (name != QLatin1String("x") && name != QLatin1String("y") && name != QLatin1String("width")
+                    && name != QLatin1String("height") && name != QLatin1String("xlink:href")
+                    && name != QLatin1String("href"))
+                    group.setAttribute(name, attributes.item(a).nodeValue());
+            }
+            while (!use.firstChild().isNull())
+                group.appendChild(use.firstChild());
+            QDomElement content = tree.elements.at(target).cloneNode(true).toElement();
+            stripIds(content);
+            const QString x = use.attribute(QStringLiteral("x"));
+            const QString y = use.attribute(QStringLiteral("y"));
+            if (!x.isEmpty() || !y.isEmpty()) {
+                QDomElement offset = dom.createElement(QStringLiteral("g"));
+                offset.setAttribute(QStringLiteral("transform"),
+                                    QStringLiteral("translate(%1 %2)").arg(x.isEmpty() ? QStringLiteral("0") : x,
+                                                                            y.isEmpty() ? QStringLiteral("0") : y));
+                offset.appendChild(content);
+                group.appendChild(offset);
+            } else {
+                group.appendChild(content);
+            }
+            use.parentNode().replaceChild(group, use);
+        }
+    }
+}
+
+QByteArray textOf(const QDomDocument &dom)
+{
+    return dom.toByteArray(-1);
+}
+
+/*
+    A copy of \a dom that draws only the elements of [first, lastIndex] (in
+    the order of \a tree) and their ancestors; definitions and animations of
+    the kept elements stay. \a keptElement receives the copy of element
+    \a first.
+*/
+QDomDocument keepRange(const QDomDocument &dom, const Tree &tree, int first, int lastIndex,
+                       QDomElement *keptElement = nullptr)
+{
+    QDomDocument copy = dom.cloneNode(true).toDocument();
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(copy.documentElement(), nodes);
+    QVector<QDomElement> elements;
+    elements.reserve(tree.elements.size());
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (node.isElement())
+            elements.append(node.toElement());
+    }
+    Q_ASSERT(elements.size() == tree.elements.size());
+    if (keptElement)
+        *keptElement = elements.value(first);
+    QVector<QDomElement> removed;
+    for (int i = 1; i < elements.size(); ++i) {
+        if (!tree.drawn.at(i))
+            continue;
+        const bool disjoint = tree.last.at(i) < first || i > lastIndex;
+        if (disjoint) {
+            removed.append(elements.at(i));
+            i = tree.last.at(i); // its subtree goes with it
+        }
+    }
+    for (QDomElement &element : removed)
+        element.parentNode().removeChild(element);
+    return copy;
+}
+
+// Whether [first, lastIndex] holds a drawn element whose whole subtree lies
+// in it (ancestors of what follows do not count).
+bool drawsAnything(const Tree &tree, int first, int lastIndex)
+{
+    for (int i = std::max(first, 1); i <= lastIndex; ++i) {
+        if (tree.drawn.at(i) && tree.last.at(i) <= lastIndex)
+            return true;
+    }
+    return false;
+}
+
+// What a site's region covers: the viewport rectangle, or the clip path's
+// shapes as opaque geometry, under the clip path's own transform.
+void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement &clipPath, const QString &viewport)
+{
+    if (clipPath.isNull()) {
+        const QStringList box = viewport.split(QLatin1Char(' '));
+        QDomElement rect = mask.createElement(QStringLiteral("rect"));
+        rect.setAttribute(QStringLiteral("x"), box.value(0));
+        rect.setAttribute(QStringLiteral("y"), box.value(1));
+        rect.setAttribute(QStringLiteral("width"), box.value(2));
+        rect.setAttribute(QStringLiteral("height"), box.value(3));
+        rect.setAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        site.appendChild(rect);
+        return;
+    }
+    QDomElement group = mask.createElement(QStringLiteral("g"));
+    if (clipPath.hasAttribute(QStringLiteral("transform")))
+        group.setAttribute(QStringLiteral("transform"), clipPath.attribute(QStringLiteral("transform")));
+    const QString rule = clipPath.attribute(QStringLiteral("clip-rule"), QStringLiteral("nonzero"));
+    for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (isAnimation(localName(child.tagName())))
+            continue;
+        QDomElement shape = mask.importNode(child, true).toElement();
+        stripIds(shape);
+        shape.removeAttribute(QStringLiteral("style"));
+        shape.setAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        shape.setAttribute(QStringLiteral("fill-opacity"), QStringLiteral("1"));
+        shape.setAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
+        shape.setAttribute(QStringLiteral("opacity"), QStringLiteral("1"));
+        shape.setAttribute(QStringLiteral("fill-rule"), child.attribute(QStringLiteral("clip-rule"), rule));
+        group.appendChild(shape);
+    }
+    site.appendChild(group);
+}
+
+class Compositor
+{
+public:
+    Compositor(QPainter *painter, const QRectF &bounds, bool clipPaths, const ClipCompositor::DrawText &drawText)
+        : m_clipPaths(clipPaths)
+        , m_drawText(drawText)
+    {
+        // Layers are drawn in device pixels over the frame's bounds (a
+        // picture records them in its own coordinates, without a device size).
+        m_deviceRect = painter->deviceTransform().mapRect(bounds).toAlignedRect();
+        if (painter->device()->devType() != QInternal::Picture)
+            m_deviceRect &= QRect(0, 0, painter->device()->width(), painter->device()->height());
+        m_transform = painter->deviceTransform() * QTransform::fromTranslate(-m_deviceRect.x(), -m_deviceRect.y());
+    }
+
+    //! Whether layers of the frame's size can be drawn.
+    bool canCompose() const
+    {
+        return !m_deviceRect.isEmpty()
+            && qint64(m_deviceRect.width()) * m_deviceRect.height() <= ClipCompositor::MaxLayerPixels;
+    }
+
+    void draw(const QDomDocument &dom, QPainter *painter, int depth = 0)
+    {
+        const Tree tree(dom, m_clipPaths);
+        QVector<int> sites;
+        for (int i = 1; i < tree.elements.size(); ++i) {
+            if (tree.drawn.at(i) && tree.site.at(i)) {
+                sites.append(i);
+                i = tree.last.at(i);
+            }
+        }
+        if (sites.isEmpty() || depth > MaxDepth) {
+            m_drawText(textOf(dom), painter);
+            return;
+        }
+        int next = 1;
+        for (const int site : qAsConst(sites)) {
+            if (drawsAnything(tree, next, site - 1))
+                m_drawText(textOf(keepRange(dom, tree, next, site - 1)), painter);
+            drawSite(dom, tree, site, painter, depth);
+            next = tree.last.at(site) + 1;
+        }
+        if (drawsAnything(tree, next, tree.elements.size() - 1))
+            m_drawText(textOf(keepRange(dom, tree, next, tree.elements.size() - 1)), painter);
+    }
+
+private:
+    static constexpr int MaxDepth = 32;
+
+    QImage layerImage() const
+    {
+        QImage image(m_deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+
+    void drawSite(const QDomDocument &dom, const Tree &tree, int site, QPainter *painter, int depth)
+    {
+        const QDomElement clipPath = tree.site.at(site) && !tree.elements.at(site).hasAttribute(
+                                                                 ClipCompositor::ViewportAttribute)
+            ? tree.clipPath(tree.elements.at(site))
+            : QDomElement();
+
+        // The site's content, its own clip left out (nested sites compose).
+        QDomElement content;
+        QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
+        content.removeAttribute(clipPath.isNull() ? ClipCompositor::ViewportAttribute : ClipPathAttribute);
+        QImage layer = layerImage();
+        {
+            QPainter layerPainter(&layer);
+            layerPainter.setRenderHints(painter->renderHints());
+            layerPainter.setTransform(m_transform);
+            draw(layerDom, &layerPainter, depth + 1);
+        }
+
+        // The region under the same transforms: only the site's ancestors and
+        // the site itself, with their transforms and animations.
+        QDomElement region;
+        QDomDocument maskDom = keepRange(dom, tree, site, site, &region);
+        for (QDomElement e = region; !e.isNull(); e = e.parentNode().toElement()) {
+            e.removeAttribute(QStringLiteral("opacity"));
+            e.removeAttribute(QStringLiteral("style"));
+        }
+        // The site becomes a group that keeps only its transform (and its
+        // animations), so that the geometry can be its child.
+        const QString viewport = region.attribute(ClipCompositor::ViewportAttribute);
+        const QDomNamedNodeMap attributes = region.attributes();
+        QStringList names;
+        for (int i = 0; i < attributes.size(); ++i)
+            names.append(attributes.item(i).nodeName());
+        for (const QString &name : qAsConst(names)) {
+            if (name != QLatin1String("transform"))
+                region.removeAttribute(name);
+        }
+        region.setTagName(QStringLiteral("g"));
+        appendClipGeometry(maskDom, region, clipPath, viewport);
+        QImage mask = layerImage();
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHints(painter->renderHints());
+            maskPainter.setTransform(m_transform);
+            m_drawText(textOf(maskDom), &maskPainter);
+        }
+        {
+            QPainter layerPainter(&layer);
+            layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            layerPainter.drawImage(0, 0, mask);
+        }
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(m_deviceRect.topLeft(), layer);
+        painter->restore();
+    }
+
+    bool m_clipPaths;
+    const ClipCompositor::DrawText &m_drawText;
+    QRect m_deviceRect;
+    QTransform m_transform;
+};
+
+int siteCount(const QDomDocument &dom, bool clipPaths)
+{
+    const Tree tree(dom, clipPaths);
+    int count = 0;
+    for (int i = 0; i < tree.elements.size(); ++i)
+        count += tree.drawn.at(i) && tree.site.at(i);
+    return count;
+}
+
+} // namespace
+
+bool ClipCompositor::mayClip(const QByteArray &frame, bool clipPaths)
+{
+    return frame.contains(ViewportAttribute.toLatin1()) || (clipPaths && frame.contains("clip-path"));
+}
+
+void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, bool clipPaths,
+                          const DrawText &drawText)
+{
+    Compositor compositor(painter, bounds, clipPaths, drawText);
+    QDomDocument dom;
+    if (!compositor.canCompose() || !dom.setContent(frame, false) || !expandUses(dom, clipPaths)
+        || siteCount(dom, clipPaths) > MaxSites) {
+        drawText(frame, painter);
+        return;
+    }
+    compositor.draw(dom, painter);
+}

@@ -1,0 +1,66 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_CLIPCOMPOSITOR_H
+#define TINYSVG_CLIPCOMPOSITOR_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+
+/*!
+    Draws a frame whose content is clipped, which Qt's SVG Tiny renderer
+    cannot do: it draws every element unclipped.
+
+    A clip site is an element drawn only inside a region: a symbol's viewport
+    (FrameLowering marks the group around the symbol's content with
+    ViewportAttribute, "x y width height" in the group's user space) and,
+    when clip paths are composed, an element with \c clip-path="url(#id)".
+    The frame is split at its outermost sites into layers, each drawn by the
+    renderer from its own text, in paint order: the content before the first
+    site, the first site, the content between it and the next, and so on.
+    A site's layer is drawn into an image (its own sites composed the same
+    way), masked by the coverage of its clip region drawn under the same
+    transforms (animated ones included), and laid over what is below.
+
+    \code
+        <rect id="a"/>  <g clip-path="url(#c)"><circle id="b"/></g>  <rect id="d"/>
+    \endcode
+    is drawn as three layers: a; b masked by clip path c; d.
+
+    Sites inside definitions drawn through \c use elements are reached by
+    replacing those uses with copies of what they show, within a budget of
+    element copies. Beyond it, beyond MaxSites sites, and for clip paths in
+    bounding-box units, the frame is drawn unclipped: the cost of a frame
+    stays within MaxSites layers of its size.
+*/
+class ClipCompositor
+{
+public:
+    //! Draws one text as the renderer would, with the frame's clock.
+    using DrawText = std::function<void(const QByteArray &text, QPainter *painter)>;
+
+    //! Marks a symbol viewport clip: "x y width height" in the element's user space.
+    static const QString ViewportAttribute;
+    //! Element copies that replacing uses may add.
+    static constexpr int CopyBudget = 20000;
+    //! Clip sites a frame may compose; a frame with more is drawn unclipped.
+    static constexpr int MaxSites = 64;
+    //! Largest layer in pixels; a frame drawn larger is drawn unclipped.
+    static constexpr qint64 MaxLayerPixels = qint64(4096) * 4096;
+
+    //! Whether \a frame may need composing (a test of its text, no parsing).
+    static bool mayClip(const QByteArray &frame, bool clipPaths);
+
+    /*!
+        Draws \a frame into \a bounds with \a painter, composing its clip
+        sites; \a clipPaths tells whether clip-path references are composed
+        too. Every layer is drawn with \a drawText.
+    */
+    static void draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, bool clipPaths,
+                     const DrawText &drawText);
+};
+
+#endif // TINYSVG_CLIPCOMPOSITOR_H
