@@ -41,10 +41,11 @@ extern const QString PosYAttribute;      // "posY"
 
     The constructor runs the whole load pipeline:
     \code
-        text -> fixRgbaColors -> renderer validity check
+        text -> fixRgbaColors
+             -> [has <adjustablePoint>] collectAdjustablePoints
+             -> renderer validity check of the text with references replaced
              -> readViewBox, renderer duration
              -> [has <animate>] fixConditionalTiming, parseAnimations
-             -> [has <adjustablePoint>] collectAdjustablePoints
              -> collectUseReferences, findConclusion, fixDefsVisibility
              -> bindAdjustablePoints
     \endcode
@@ -94,6 +95,8 @@ public:
 
     //! Replaces every "id.posX" / "id.posY" reference in \a bytes by the point's coordinate.
     void substituteAdjustablePoints(QByteArray &bytes) const;
+    //! \a bytes with the points' references replaced.
+    QByteArray substituted(QByteArray bytes) const;
     //! Rebuilds the point-driven animations from the current point positions.
     void bindAdjustablePoints();
 
