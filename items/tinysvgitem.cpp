@@ -409,11 +409,19 @@ void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void TinySvgItem::updateSvgItem()
 {
-    QColor fill;
-    QColor outline;
-    int width = -1;
-    int fillOpacity = -1;
-    int outlineOpacity = -1;
+    // The style kept from before a reset (none at construction) applies to
+    // the new document unless its text declares a value of its own; the
+    // new document carries no override yet, so every value is applied anew.
+    QColor fill = m_fillColor;
+    QColor outline = m_outlineColor;
+    int width = m_outlineWidth;
+    int fillOpacity = m_fillOpacity;
+    int outlineOpacity = m_outlineOpacity;
+    m_fillColor = QColor();
+    m_outlineColor = QColor();
+    m_outlineWidth = -1;
+    m_fillOpacity = -1;
+    m_outlineOpacity = -1;
 
     // Style declared on the root svg element applies to the whole shape.
     QDomDocument declared;

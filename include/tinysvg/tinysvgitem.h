@@ -60,6 +60,8 @@ public:
     int type() const override;
 
     //! Replaces the shape; style, clock, speed, highlight and styling object are kept.
+    //! The kept style is applied to the new shape, except for the values that
+    //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
 
     int currentTime() const;
