@@ -5,6 +5,7 @@
 #include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
+#include "document/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -220,6 +220,7 @@ SvgDocument::SvgDocument(const QString &text)
     : m_source(text.toUtf8())
 {
     fixRgbaColors(m_source);
+    SourceNormaliser::declareUtf8(m_source);
     setBufferData(&m_source);
 
     // Points are collected first: the renderer's checks below read the text
@@ -289,15 +290,18 @@ void SvgDocument::reloadDom()
 void SvgDocument::saveDom()
 {
     // The serialised DOM replaces the source entirely: no bytes of a longer
-    // previous text may remain behind the root element's end tag.
+    // previous text may remain behind the root element's end tag. Attributes
+    // keep the order of the source; the order written is kept for the next
+    // save, so that the source is read for it only after a change of its own.
     const int indent = deeperThan(m_dom, MaxIndentedDepth) ? -1 : 1;
-    QByteArray text;
-    {
-        QTextStream stream(&text, QIODevice::WriteOnly);
-        m_dom.save(stream, indent, QDomNode::EncodingFromDocument);
-    }
+    if (m_attributeOrderSource != m_source)
+        m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
+    DomWriter::AttributeOrder written;
+    const QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
+    m_attributeOrderSource = m_source;
     setBufferData(&m_source);
 }
 

@@ -2,6 +2,8 @@
 #ifndef TINYSVG_SVGDOCUMENT_H
 #define TINYSVG_SVGDOCUMENT_H
 
+#include "document/domwriter.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -90,7 +92,8 @@ public:
 
     //! Re-parses the working DOM from the source bytes.
     void reloadDom();
-    //! Writes the working DOM over the source bytes (indent 1).
+    //! Writes the working DOM over the source bytes (indent 1, attributes in
+    //! the source's order: the same bytes in every process).
     void saveDom();
 
     //! Replaces every "id.posX" / "id.posY" reference in \a bytes by the point's coordinate.
@@ -175,6 +178,9 @@ private:
     GradientStopMap m_gradientStops;
     ElementList m_adjustablePoints;
     int m_rendererDuration = 0;
+    // The attribute order that saveDom() follows, and the source it describes.
+    DomWriter::AttributeOrder m_attributeOrder;
+    QByteArray m_attributeOrderSource;
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

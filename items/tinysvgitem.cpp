@@ -1,6 +1,7 @@
 #include <tinysvg/tinysvgitem.h>
 
 #include "document/clockvalue.h"
+#include "document/domwriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "items/playbackclock.h"
@@ -384,7 +385,9 @@ QString TinySvgItem::toSvgText() const
         copy.setAttribute(PosXAttribute, point.attribute(PosXAttribute));
         copy.setAttribute(PosYAttribute, point.attribute(PosYAttribute));
     }
-    return exported.toString(1);
+    // Attributes in the order of the text the item was given, the style's
+    // after them: the same bytes in every process.
+    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(m_svgText.toUtf8()));
 }
 
 void TinySvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)

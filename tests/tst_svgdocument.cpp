@@ -236,7 +236,8 @@ void TestSvgDocument::saveDomLeavesNoStaleBytes()
     document.saveDom();
     QVERIFY(document.source().size() < before);
     QVERIFY(document.source().trimmed().endsWith("</svg>"));
-    QCOMPARE(document.source(), document.dom().toByteArray(1));
+    QCOMPARE(document.source(), QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\">\n"
+                                           " <rect width=\"10\" height=\"10\"/>\n</svg>\n"));
 
     // The next step reads exactly the saved document back.
     document.reloadDom();
