@@ -15,33 +15,43 @@
 
 namespace {
 
-// Text escaped as QDom escapes it: '<', '&' and the '>' of "]]>" always,
-// '"' in attribute values (and in text outside elements), tabs and line
-// breaks in attribute values (so that they survive value normalisation), and
-// a carriage return in text.
-QString escaped(const QString &text, bool quotes, bool attributeValue)
+// Appends \a text escaped as QDom escapes it: '<', '&' and the '>' of "]]>"
+// always, '"' in attribute values (and in text outside elements), tabs and
+// line breaks in attribute values (so that they survive value
+// normalisation), and a carriage return in text.
+void appendEscaped(QString &out, const QString &text, bool quotes, bool attributeValue)
 {
-    QString result;
-    result.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('<'))
-            result += QLatin1String("&lt;");
-        else if (quotes && c == QLatin1Char('"'))
-            result += QLatin1String("&quot;");
-        else if (c == QLatin1Char('&'))
-            result += QLatin1String("&amp;");
-        else if (c == QLatin1Char('>') && i >= 2 && text.at(i - 1) == QLatin1Char(']')
-                 && text.at(i - 2) == QLatin1Char(']'))
-            result += QLatin1String("&gt;");
-        else if (attributeValue && (c == QChar(0xA) || c == QChar(0xD) || c == QChar(0x9)))
-            result += QLatin1String("&#x") + QString::number(c.unicode(), 16) + QLatin1Char(';');
-        else if (!attributeValue && c == QChar(0xD))
-            result += QLatin1String("&#xd;");
-        else
-            result += c;
+    const auto special = [quotes, attributeValue](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('&') || c == QLatin1Char('>') || c == QChar(0xD)
+            || (quotes && c == QLatin1Char('"')) || (attributeValue && (c == QChar(0xA) || c == QChar(0x9)));
+    };
+    const QChar *data = text.constData();
+    const int size = text.size();
+    int i = 0;
+    while (i < size && !special(data[i]))
+        ++i;
+    if (i == size) {
+        out += text;
+        return;
     }
-    return result;
+    out.append(data, i);
+    for (; i < size; ++i) {
+        const QChar c = data[i];
+        if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (quotes && c == QLatin1Char('"'))
+            out += QLatin1String("&quot;");
+        else if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('>') && i >= 2 && data[i - 1] == QLatin1Char(']') && data[i - 2] == QLatin1Char(']'))
+            out += QLatin1String("&gt;");
+        else if (attributeValue && (c == QChar(0xA) || c == QChar(0xD) || c == QChar(0x9)))
+            out += QLatin1String("&#x") + QString::number(c.unicode(), 16) + QLatin1Char(';');
+        else if (!attributeValue && c == QChar(0xD))
+            out += QLatin1String("&#xd;");
+        else
+            out += c;
+    }
 }
 
 QString quoted(const QString &text)
@@ -105,7 +115,7 @@ public:
     void indentation(int depth)
     {
         if (m_indent > 0)
-            text += QString(depth * m_indent, QLatin1Char(' '));
+            text.append(QString(depth * m_indent, QLatin1Char(' ')));
     }
 
     void doctype(const QDomDocumentType &type)
@@ -139,7 +149,7 @@ public:
         switch (node.nodeType()) {
         case QDomNode::TextNode: {
             const QDomNode parent = node.parentNode();
-            text += escaped(node.nodeValue(), !(!parent.isNull() && parent.isElement()), false);
+            appendEscaped(text, node.nodeValue(), !(!parent.isNull() && parent.isElement()), false);
             break;
         }
         case QDomNode::CDATASectionNode:
@@ -179,7 +189,8 @@ public:
         if (!element.previousSibling().isText())
             indentation(depth);
         const QString name = element.tagName();
-        text += QLatin1Char('<') + name;
+        text += QLatin1Char('<');
+        text += name;
 
         const QDomNamedNodeMap attributes = element.attributes();
         QStringList names;
@@ -199,9 +210,13 @@ public:
             std::sort(added.begin(), added.end());
             names += added;
         }
-        for (const QString &attribute : qAsConst(names))
-            text += QLatin1Char(' ') + attribute + QLatin1String("=\"")
-                + escaped(element.attribute(attribute), true, true) + QLatin1Char('"');
+        for (const QString &attribute : qAsConst(names)) {
+            text += QLatin1Char(' ');
+            text += attribute;
+            text += QLatin1String("=\"");
+            appendEscaped(text, element.attribute(attribute), true, true);
+            text += QLatin1Char('"');
+        }
 
         if (element.hasChildNodes()) {
             text += QLatin1Char('>');
@@ -222,7 +237,9 @@ public:
     {
         if (!element.lastChild().isText())
             indentation(depth);
-        text += QLatin1String("</") + element.tagName() + QLatin1Char('>');
+        text += QLatin1String("</");
+        text += element.tagName();
+        text += QLatin1Char('>');
         if (!element.nextSibling().isText())
             newLine();
     }
