@@ -74,7 +74,7 @@ public:
             const QByteArray &id = points.at(i).id;
             int node = 0;
             for (int at = id.size() - 1; at >= 0; --at) {
-                const quint32 key = edge(node, id.at(at));
+                const quint64 key = edge(node, id.at(at));
                 auto child = m_edges.constFind(key);
                 if (child == m_edges.constEnd()) {
                     child = m_edges.insert(key, m_nodes.size());
@@ -112,13 +112,13 @@ public:
     }
 
 private:
-    static quint32 edge(int node, char byte)
+    static quint64 edge(int node, char byte)
     {
-        return (static_cast<quint32>(node) << 8) | static_cast<unsigned char>(byte);
+        return (static_cast<quint64>(node) << 8) | static_cast<unsigned char>(byte);
     }
 
     QVector<int> m_nodes; // node -> the point whose id ends here, or -1
-    QHash<quint32, int> m_edges; // (node, byte) -> child node
+    QHash<quint64, int> m_edges; // (node, byte) -> child node
     int m_longest = 0;
 };
 
@@ -343,11 +343,14 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
     const ReversedIds ids(points);
     // A coordinate may itself hold a reference to a point. Each pass resolves
     // one level of such nesting; a cycle of references ends after as many
-    // passes as there are coordinates holding one.
+    // passes as there are coordinates holding one, and at most after
+    // MaxNestedPasses, so that thousands of such points cost a few passes over
+    // the text, not thousands.
+    constexpr int MaxNestedPasses = 8;
     int nestedValues = 0;
     for (const PointReferences &point : qAsConst(points))
         nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-    for (int pass = 0; pass <= nestedValues; ++pass) {
+    for (int pass = 0; pass <= std::min(nestedValues, MaxNestedPasses); ++pass) {
         if (!replaceReferences(bytes, points, ids))
             break;
     }
