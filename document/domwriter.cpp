@@ -9,6 +9,7 @@
 #include <QDomNamedNodeMap>
 #include <QDomNotation>
 #include <QDomProcessingInstruction>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -95,12 +96,14 @@ QStringList sortedNames(const QDomNamedNodeMap &map)
     return names;
 }
 
+// The text of one document, written node by node.
 class Writer
 {
 public:
-    Writer(int indent, const DomWriter::AttributeOrder *order)
+    Writer(int indent, const DomWriter::AttributeOrder &order, DomWriter::AttributeOrder *written)
         : m_indent(indent)
         , m_order(order)
+        , m_written(written)
     {
     }
 
@@ -147,11 +150,9 @@ public:
     void leaf(const QDomNode &node, int depth)
     {
         switch (node.nodeType()) {
-        case QDomNode::TextNode: {
-            const QDomNode parent = node.parentNode();
-            appendEscaped(text, node.nodeValue(), !(!parent.isNull() && parent.isElement()), false);
+        case QDomNode::TextNode:
+            appendEscaped(text, node.nodeValue(), !node.parentNode().isElement(), false);
             break;
-        }
         case QDomNode::CDATASectionNode:
             text += QLatin1String("<![CDATA[") + node.nodeValue() + QLatin1String("]]>");
             break;
@@ -195,16 +196,17 @@ public:
         const QDomNamedNodeMap attributes = element.attributes();
         QStringList names;
         if (order >= 0) {
-            for (const QString &attribute : m_order->attributes(order)) {
+            for (const QString &attribute : m_order.attributes(order)) {
                 if (element.hasAttribute(attribute))
                     names.append(attribute);
             }
         }
         if (names.size() < attributes.size()) {
+            const QSet<QString> known(names.cbegin(), names.cend());
             QStringList added;
             for (int i = 0; i < attributes.size(); ++i) {
                 const QString attribute = attributes.item(i).nodeName();
-                if (!names.contains(attribute))
+                if (!known.contains(attribute))
                     added.append(attribute);
             }
             std::sort(added.begin(), added.end());
@@ -228,9 +230,7 @@ public:
                 newLine();
         }
 
-        if (!written)
-            return -1;
-        return written->append(writtenParent, name, names);
+        return m_written ? m_written->append(writtenParent, name, names) : -1;
     }
 
     void endTag(const QDomElement &element, int depth)
@@ -243,8 +243,6 @@ public:
         if (!element.nextSibling().isText())
             newLine();
     }
-
-    DomWriter::AttributeOrder *written = nullptr;
 
 private:
     void notation(const QDomNotation &notation)
@@ -280,7 +278,8 @@ private:
     }
 
     int m_indent;
-    const DomWriter::AttributeOrder *m_order;
+    const DomWriter::AttributeOrder &m_order;
+    DomWriter::AttributeOrder *m_written;
 };
 
 } // namespace
@@ -335,11 +334,9 @@ int DomWriter::AttributeOrder::append(int parent, const QString &tag, const QStr
 QString DomWriter::toString(const QDomDocument &dom, int indent, const AttributeOrder &order,
                             AttributeOrder *written)
 {
-    Writer writer(indent, &order);
-    if (written) {
+    if (written)
         *written = AttributeOrder();
-        writer.written = written;
-    }
+    Writer writer(indent, order, written);
 
     // The open elements, outermost first, each with its entries in both order
     // trees and the number of its element children met so far. The tree is
