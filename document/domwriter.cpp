@@ -286,8 +286,19 @@ private:
 
 DomWriter::AttributeOrder DomWriter::AttributeOrder::read(const QByteArray &text)
 {
-    AttributeOrder order;
     QXmlStreamReader reader(text);
+    return read(reader);
+}
+
+DomWriter::AttributeOrder DomWriter::AttributeOrder::read(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    return read(reader);
+}
+
+DomWriter::AttributeOrder DomWriter::AttributeOrder::read(QXmlStreamReader &reader)
+{
+    AttributeOrder order;
     reader.setNamespaceProcessing(false);
     QVector<int> open{0};
     while (!reader.atEnd()) {

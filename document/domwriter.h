@@ -8,6 +8,7 @@
 #include <QVector>
 
 class QDomDocument;
+class QXmlStreamReader;
 
 /*!
     Serialises a DOM in the layout of QDomDocument::toString(), with the same
@@ -38,6 +39,8 @@ public:
     public:
         //! The order of the elements in \a text (as far as it parses).
         static AttributeOrder read(const QByteArray &text);
+        //! The same for decoded text (an encoding that it declares is disregarded).
+        static AttributeOrder read(const QString &text);
 
         //! The child index-th element child of entry \a parent (0: the
         //! document), when its tag is \a tag; else -1, also for a parent -1.
@@ -48,6 +51,8 @@ public:
         int append(int parent, const QString &tag, const QStringList &attributes);
 
     private:
+        static AttributeOrder read(QXmlStreamReader &reader);
+
         struct Element
         {
             QString tag;

@@ -387,7 +387,7 @@ QString TinySvgItem::toSvgText() const
     }
     // Attributes in the order of the text the item was given, the style's
     // after them: the same bytes in every process.
-    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(m_svgText.toUtf8()));
+    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(m_svgText));
 }
 
 void TinySvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
