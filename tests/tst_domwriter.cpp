@@ -30,15 +30,21 @@ namespace {
 // Set in the environment of a child process: it prints its outputs instead of testing.
 const char *const ChildVariable = "TINYSVG_TEST_PRINT_OUTPUTS";
 
-// Elements with many attributes, an animation (frames are saved from the DOM)
-// and a point (the export writes its position).
-const char *const Busy = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" viewBox="0 0 100 50" width="100" height="50" stroke-linecap="round">
+// Elements with many attributes, an animation (frames are saved from the DOM),
+// a point (the export writes its position), a gradient that the fill colour
+// recolours and a clip path.
+const char *const Busy = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" version="1.1" viewBox="0 0 100 50" width="100" height="50" stroke-linecap="round">
   <adjustablePoint id="p1" posX="40" posY="20" minX="0" maxX="90" minY="0" maxY="40"/>
   <rect y="5" x="5" width="30" height="20" rx="2" ry="3" fill="#336699" stroke="#000000" stroke-width="2" opacity="0.9">
     <animate attributeName="x" values="5;p1.posX" begin="0s" dur="2s" fill="freeze" calcMode="linear" id="slide"/>
   </rect>
   <circle r="5" cy="p1.posY" cx="p1.posX" fill-opacity="0.5" stroke-opacity="0.5" stroke-dasharray="2 1" fill="#ff0000"/>
-</svg>)";
+  <defs>
+    <linearGradient y2="0" x2="1" y1="0" x1="0" id="shade"><stop stop-color="#ff0000" offset="0"/><stop offset="1" stop-color="#0000ff"/></linearGradient>
+    <clipPath id="cut"><rect y="0" x="60" width="10" height="10"/></clipPath>
+  </defs>
+  <rect x="60" y="30" height="15" width="30" fill="url(#shade)" clip-path="url(#cut)" stroke="#000000"/>
+</svg>)svg";
 
 // What the tools write for one shape: the export of a restyled item with a
 // moved point, and the frame text at two times.
