@@ -1,5 +1,6 @@
 #include "document/clipdocumentbuilder.h"
 
+#include "document/domwriter.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 
@@ -137,5 +138,6 @@ std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument 
     }
     copyReferencedDefinitions(wrapper, root, nodes);
 
-    return std::make_shared<SvgDocument>(wrapper.toString(1));
+    return std::make_shared<SvgDocument>(
+        DomWriter::toString(wrapper, 1, DomWriter::AttributeOrder::read(document.m_source)));
 }

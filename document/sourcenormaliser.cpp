@@ -3,9 +3,11 @@
 #include <QDomDocument>
 #include <QList>
 #include <QRegExp>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -62,6 +64,39 @@ void SourceNormaliser::fixRgbaColors(QByteArray &bytes)
         bytes.replace(start + 1, end + 1 - (start + 1), colour);
         start = bytes.indexOf(OpeningMarker, start + 1 + colour.size());
     }
+}
+
+// Text handed over as a QString is decoded already, and the library works on
+// its UTF-8 bytes: a declaration such as encoding="ISO-8859-1" kept in them
+// would make every parser read the two bytes of a UTF-8 "é" as two Latin-1
+// characters.
+QString SourceNormaliser::declaredAsUtf8(const QString &declaration)
+{
+    static const QRegularExpression encoding(QStringLiteral("\\bencoding\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpressionMatch match = encoding.match(declaration);
+    if (!match.hasMatch())
+        return declaration;
+    const int name = match.capturedLength(2) > 0 ? 2 : 3;
+    if (match.capturedRef(name).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        return declaration;
+    QString result = declaration;
+    result.replace(match.capturedStart(1) + 1, match.capturedLength(1) - 2, QStringLiteral("UTF-8"));
+    return result;
+}
+
+void SourceNormaliser::declareUtf8(QByteArray &bytes)
+{
+    const int start = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const int afterName = start + 5;
+    if (bytes.mid(start, 5) != "<?xml" || bytes.size() <= afterName || !std::isspace(static_cast<unsigned char>(bytes.at(afterName))))
+        return;
+    const int end = bytes.indexOf("?>", start);
+    if (end < 0)
+        return;
+    const QString declaration = QString::fromUtf8(bytes.constData() + start, end - start);
+    const QString declared = declaredAsUtf8(declaration);
+    if (declared != declaration)
+        bytes.replace(start, end - start, declared.toUtf8());
 }
 
 QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)

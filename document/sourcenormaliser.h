@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QString>
 
 class QDomDocument;
 
@@ -15,6 +16,11 @@ class SourceNormaliser
 public:
     //! Rewrites whole double-quoted rgba(r, g, b, a) attribute values as #rrggbb, in place.
     static void fixRgbaColors(QByteArray &bytes);
+    //! The data of an XML declaration with its encoding, if it names one, as UTF-8.
+    static QString declaredAsUtf8(const QString &declaration);
+    //! Makes the XML declaration at the start of \a bytes, if any, name UTF-8,
+    //! for bytes that are UTF-8 whatever the text they came from declared.
+    static void declareUtf8(QByteArray &bytes);
     //! (0, 0, width, height) from the viewBox of the first svg element; null when absent.
     static QRectF viewBoxRect(const QDomDocument &dom);
 };

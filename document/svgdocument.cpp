@@ -5,6 +5,7 @@
 #include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
+#include "document/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -33,38 +33,6 @@ bool containsElement(const QString &text, const QString &name)
 {
     const QRegularExpression gate(QStringLiteral("(\\W|^)<") + name + QStringLiteral("(\\W|$)"));
     return gate.match(text).hasMatch();
-}
-
-// A byte that can be part of an XML name (any non-ASCII byte counts, as it
-// belongs to a multi-byte character that may be a name character).
-bool isNameByte(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-        || u == '_' || u == '-' || u == '.' || u == ':';
-}
-
-// Replaces every occurrence of \a reference that is not the tail of a longer
-// name: with the points "1" and "p1", the text "p1.posX" refers to p1 only.
-void replaceReference(QByteArray &bytes, const QByteArray &reference, const QByteArray &value)
-{
-    if (reference.isEmpty())
-        return;
-    QByteArray result;
-    int from = 0;
-    int found = bytes.indexOf(reference);
-    if (found < 0)
-        return;
-    result.reserve(bytes.size());
-    while (found >= 0) {
-        const bool standsAlone = found == 0 || !isNameByte(bytes.at(found - 1));
-        result.append(bytes.constData() + from, found - from);
-        result.append(standsAlone ? value : reference);
-        from = found + reference.size();
-        found = bytes.indexOf(reference, from);
-    }
-    result.append(bytes.constData() + from, bytes.size() - from);
-    bytes = result;
 }
 
 struct PointReferences
@@ -90,67 +58,116 @@ bool containsReferenceSuffix(const QByteArray &text)
 }
 
 /*
-    All points' references replaced in one pass over the bytes, where that
-    gives what replacing them point by point gives. It does when every id is
-    made of name bytes only: a reference "id.posX" that stands alone is then
-    the whole run of name bytes before a ".posX" (or ".posY"), so each such
-    suffix names at most one id, found by lookup; the first point with an id
-    wins, as it replaces all of them before the next point looks. Two more
-    conditions keep the replacements from interacting: no coordinate text
-    contains a suffix (an inserted value would hold a reference of its own),
-    and no run before a suffix reaches back over an earlier suffix (chained
-    texts such as "a.posX.posY", where the order of the points decides).
-    Returns false, leaving \a bytes alone, when a condition does not hold.
+    The declared point ids, stored back to front in a trie, so that the ids
+    ending at a given byte are found by walking backwards from it: each step
+    reads one byte, and the walk stops after the longest id. Finding the
+    reference before a ".posX" thus costs at most the longest id's length,
+    whatever the number of points.
 */
-bool replaceReferencesInOnePass(QByteArray &bytes, const QVector<PointReferences> &points)
+class ReversedIds
 {
-    QHash<QByteArray, const QByteArray *> posX;
-    QHash<QByteArray, const QByteArray *> posY;
-    for (const PointReferences &point : points) {
-        if (point.id.isEmpty())
-            continue;
-        if (!std::all_of(point.id.cbegin(), point.id.cend(), isNameByte) || containsReferenceSuffix(point.posX)
-            || containsReferenceSuffix(point.posY))
-            return false;
-        if (!posX.contains(point.id))
-            posX.insert(point.id, &point.posX);
-        if (!posY.contains(point.id))
-            posY.insert(point.id, &point.posY);
+public:
+    explicit ReversedIds(const QVector<PointReferences> &points)
+    {
+        m_nodes.append(-1);
+        for (int i = 0; i < points.size(); ++i) {
+            const QByteArray &id = points.at(i).id;
+            int node = 0;
+            for (int at = id.size() - 1; at >= 0; --at) {
+                const quint64 key = edge(node, id.at(at));
+                auto child = m_edges.constFind(key);
+                if (child == m_edges.constEnd()) {
+                    child = m_edges.insert(key, m_nodes.size());
+                    m_nodes.append(-1);
+                }
+                node = child.value();
+            }
+            // Of two points with one id, the first keeps it.
+            if (node != 0 && m_nodes.at(node) < 0)
+                m_nodes[node] = i;
+            m_longest = std::max(m_longest, static_cast<int>(id.size()));
+        }
     }
 
+    struct Match
+    {
+        int point = -1;
+        int start = 0;
+    };
+
+    // The point with the longest id that ends right before \a end.
+    Match longestEndingAt(const QByteArray &bytes, int end) const
+    {
+        Match match;
+        int node = 0;
+        for (int at = end - 1; at >= 0 && end - at <= m_longest; --at) {
+            const auto child = m_edges.constFind(edge(node, bytes.at(at)));
+            if (child == m_edges.constEnd())
+                break;
+            node = child.value();
+            if (m_nodes.at(node) >= 0)
+                match = {m_nodes.at(node), at};
+        }
+        return match;
+    }
+
+private:
+    static quint64 edge(int node, char byte)
+    {
+        return (static_cast<quint64>(node) << 8) | static_cast<unsigned char>(byte);
+    }
+
+    QVector<int> m_nodes; // node -> the point whose id ends here, or -1
+    QHash<quint64, int> m_edges; // (node, byte) -> child node
+    int m_longest = 0;
+};
+
+/*
+    One pass over \a bytes: every ".posX" or ".posY" that follows a declared
+    id is replaced, together with the id, by that point's coordinate. Where
+    several ids end right before the suffix (the points "1" and "p1" before
+    "p1.posX", or "p1" and "Lp1" before "Lp1.posX"), the longest wins; an id
+    that is only the tail of the text before the suffix counts as well, so
+    "Lp1.posX" with the point "p1" alone is "L" and p1's coordinate, as path
+    data writes it. The suffixes are taken from the end backwards, so an id
+    that itself holds a suffix ("a.posX") wins over the id inside it.
+    Returns whether anything was replaced.
+*/
+bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points, const ReversedIds &ids)
+{
     struct Replacement
     {
         int start;
         int end;
         const QByteArray *value;
     };
-    QVector<Replacement> replacements;
-    int previousEnd = 0;
+    QVector<int> suffixes;
     for (int at = bytes.indexOf(".pos"); at >= 0; at = bytes.indexOf(".pos", at + 1)) {
-        if (!isReferenceSuffix(bytes, at))
+        if (isReferenceSuffix(bytes, at))
+            suffixes.append(at);
+    }
+    QVector<Replacement> replacements;
+    int floor = bytes.size();
+    for (int i = suffixes.size() - 1; i >= 0; --i) {
+        const int at = suffixes.at(i);
+        // A suffix inside an id already replaced is part of that id.
+        if (at + 5 > floor)
             continue;
-        int start = at;
-        while (start > previousEnd && isNameByte(bytes.at(start - 1)))
-            --start;
-        // Stopped at the previous suffix, whose bytes are name bytes: the run
-        // would go on over it.
-        if (previousEnd > 0 && start == previousEnd)
-            return false;
-        previousEnd = at + 5;
-        if (start == at)
+        const ReversedIds::Match match = ids.longestEndingAt(bytes, at);
+        if (match.point < 0)
             continue;
-        const auto &values = bytes.at(at + 4) == 'X' ? posX : posY;
-        const auto found = values.constFind(QByteArray::fromRawData(bytes.constData() + start, at - start));
-        if (found != values.constEnd())
-            replacements.append({start, at + 5, found.value()});
+        const PointReferences &point = points.at(match.point);
+        replacements.append({match.start, at + 5, bytes.at(at + 4) == 'X' ? &point.posX : &point.posY});
+        floor = match.start;
     }
     if (replacements.isEmpty())
-        return true;
+        return false;
 
     QByteArray result;
     result.reserve(bytes.size());
     int from = 0;
-    for (const Replacement &replacement : qAsConst(replacements)) {
+    for (int i = replacements.size() - 1; i >= 0; --i) {
+        const Replacement &replacement = replacements.at(i);
         result.append(bytes.constData() + from, replacement.start - from);
         result.append(*replacement.value);
         from = replacement.end;
@@ -203,7 +220,14 @@ SvgDocument::SvgDocument(const QString &text)
     : m_source(text.toUtf8())
 {
     fixRgbaColors(m_source);
+    SourceNormaliser::declareUtf8(m_source);
     setBufferData(&m_source);
+
+    // Points are collected first: the renderer's checks below read the text
+    // with the points' references replaced, as every frame will reach it
+    // (a reference in path data would otherwise read as invalid data).
+    if (containsElement(text, AdjustablePointTag))
+        collectAdjustablePoints();
 
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last. It reads the
@@ -212,7 +236,7 @@ SvgDocument::SvgDocument(const QString &text)
     // second 0 keeps the check from starting a repaint timer.
     QSvgRenderer check;
     check.setFramesPerSecond(0);
-    if (check.load(FrameSanitizer::sanitize(m_source, 0)) && check.isValid()) {
+    if (check.load(FrameSanitizer::sanitize(substituted(m_source), 0)) && check.isValid()) {
         const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_rendererDuration = check.animationDuration();
@@ -225,16 +249,16 @@ SvgDocument::SvgDocument(const QString &text)
             // again from what it will draw, so that its clock is seeked and the
             // document lasts until those animations end.
             if (m_source != loaded) {
-                m_rendererDuration = rendererAnimationLength(m_source);
+                m_rendererDuration = rendererAnimationLength(substituted(m_source));
                 m_duration = std::max(m_duration, m_rendererDuration);
             }
             int maxEnd = 0;
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);
         }
-        if (containsElement(text, AdjustablePointTag))
-            collectAdjustablePoints();
         m_hasClipPath = containsElement(text, QStringLiteral("clipPath"));
+    } else {
+        m_adjustablePoints.clear();
     }
 
     collectUseReferences();
@@ -266,15 +290,18 @@ void SvgDocument::reloadDom()
 void SvgDocument::saveDom()
 {
     // The serialised DOM replaces the source entirely: no bytes of a longer
-    // previous text may remain behind the root element's end tag.
+    // previous text may remain behind the root element's end tag. Attributes
+    // keep the order of the source; the order written is kept for the next
+    // save, so that the source is read for it only after a change of its own.
     const int indent = deeperThan(m_dom, MaxIndentedDepth) ? -1 : 1;
-    QByteArray text;
-    {
-        QTextStream stream(&text, QIODevice::WriteOnly);
-        m_dom.save(stream, indent, QDomNode::EncodingFromDocument);
-    }
+    if (m_attributeOrderSource != m_source)
+        m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
+    DomWriter::AttributeOrder written;
+    const QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
+    m_attributeOrderSource = m_source;
     setBufferData(&m_source);
 }
 
@@ -313,15 +340,26 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         points.append({element.attribute(QStringLiteral("id")).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
                        element.attribute(PosYAttribute).toUtf8()});
     }
-    if (replaceReferencesInOnePass(bytes, points))
-        return;
-
-    for (const PointReferences &point : qAsConst(points)) {
-        if (point.id.isEmpty())
-            continue;
-        replaceReference(bytes, point.id + ".posX", point.posX);
-        replaceReference(bytes, point.id + ".posY", point.posY);
+    const ReversedIds ids(points);
+    // A coordinate may itself hold a reference to a point. Each pass resolves
+    // one level of such nesting; a cycle of references ends after as many
+    // passes as there are coordinates holding one, and at most after
+    // MaxNestedPasses, so that thousands of such points cost a few passes over
+    // the text, not thousands.
+    constexpr int MaxNestedPasses = 8;
+    int nestedValues = 0;
+    for (const PointReferences &point : qAsConst(points))
+        nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
+    for (int pass = 0; pass <= std::min(nestedValues, MaxNestedPasses); ++pass) {
+        if (!replaceReferences(bytes, points, ids))
+            break;
     }
+}
+
+QByteArray SvgDocument::substituted(QByteArray bytes) const
+{
+    substituteAdjustablePoints(bytes);
+    return bytes;
 }
 
 void SvgDocument::bindAdjustablePoints()

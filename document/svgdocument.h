@@ -2,6 +2,8 @@
 #ifndef TINYSVG_SVGDOCUMENT_H
 #define TINYSVG_SVGDOCUMENT_H
 
+#include "document/domwriter.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -41,10 +43,11 @@ extern const QString PosYAttribute;      // "posY"
 
     The constructor runs the whole load pipeline:
     \code
-        text -> fixRgbaColors -> renderer validity check
+        text -> fixRgbaColors
+             -> [has <adjustablePoint>] collectAdjustablePoints
+             -> renderer validity check of the text with references replaced
              -> readViewBox, renderer duration
              -> [has <animate>] fixConditionalTiming, parseAnimations
-             -> [has <adjustablePoint>] collectAdjustablePoints
              -> collectUseReferences, findConclusion, fixDefsVisibility
              -> bindAdjustablePoints
     \endcode
@@ -89,11 +92,14 @@ public:
 
     //! Re-parses the working DOM from the source bytes.
     void reloadDom();
-    //! Writes the working DOM over the source bytes (indent 1).
+    //! Writes the working DOM over the source bytes (indent 1, attributes in
+    //! the source's order: the same bytes in every process).
     void saveDom();
 
     //! Replaces every "id.posX" / "id.posY" reference in \a bytes by the point's coordinate.
     void substituteAdjustablePoints(QByteArray &bytes) const;
+    //! \a bytes with the points' references replaced.
+    QByteArray substituted(QByteArray bytes) const;
     //! Rebuilds the point-driven animations from the current point positions.
     void bindAdjustablePoints();
 
@@ -172,6 +178,9 @@ private:
     GradientStopMap m_gradientStops;
     ElementList m_adjustablePoints;
     int m_rendererDuration = 0;
+    // The attribute order that saveDom() follows, and the source it describes.
+    DomWriter::AttributeOrder m_attributeOrder;
+    QByteArray m_attributeOrderSource;
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

@@ -1,6 +1,7 @@
 #include <tinysvg/tinysvgitem.h>
 
 #include "document/clockvalue.h"
+#include "document/domwriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "items/playbackclock.h"
@@ -384,7 +385,9 @@ QString TinySvgItem::toSvgText() const
         copy.setAttribute(PosXAttribute, point.attribute(PosXAttribute));
         copy.setAttribute(PosYAttribute, point.attribute(PosYAttribute));
     }
-    return exported.toString(1);
+    // Attributes in the order of the text the item was given, the style's
+    // after them: the same bytes in every process.
+    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(m_svgText));
 }
 
 void TinySvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
@@ -409,11 +412,19 @@ void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 
 void TinySvgItem::updateSvgItem()
 {
-    QColor fill;
-    QColor outline;
-    int width = -1;
-    int fillOpacity = -1;
-    int outlineOpacity = -1;
+    // The style kept from before a reset (none at construction) applies to
+    // the new document unless its text declares a value of its own; the
+    // new document carries no override yet, so every value is applied anew.
+    QColor fill = m_fillColor;
+    QColor outline = m_outlineColor;
+    int width = m_outlineWidth;
+    int fillOpacity = m_fillOpacity;
+    int outlineOpacity = m_outlineOpacity;
+    m_fillColor = QColor();
+    m_outlineColor = QColor();
+    m_outlineWidth = -1;
+    m_fillOpacity = -1;
+    m_outlineOpacity = -1;
 
     // Style declared on the root svg element applies to the whole shape.
     QDomDocument declared;

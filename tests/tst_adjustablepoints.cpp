@@ -22,6 +22,8 @@ private slots:
     void sharedIdsMoveTogether();
     void geometryFollowsADraggedPoint();
     void animationFollowsADraggedPoint();
+    void referencesGluedToPathCommands_data();
+    void referencesGluedToPathCommands();
     void exportWritesTheItemStyle();
     void exportOfTextTheParserRejects();
     void roundTripReproducesTheEdit();
@@ -44,6 +46,33 @@ const char *const Arrow = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 
     <animate attributeName="x" values="0;head.posX" begin="0s" dur="1s" fill="freeze"/>
   </rect>
 </svg>)";
+
+// Messages that Qt and the library print while a scope runs.
+class MessageLog
+{
+public:
+    MessageLog() { s_messages.clear(); m_previous = qInstallMessageHandler(record); }
+    ~MessageLog() { qInstallMessageHandler(m_previous); }
+    const QStringList &messages() const { return s_messages; }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        s_messages.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + message);
+    }
+    static QStringList s_messages;
+    QtMessageHandler m_previous;
+};
+QStringList MessageLog::s_messages;
+
+// The number of red pixels along row \a y.
+int redWidth(const QImage &image, int y)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        count += TestRendering::isRed(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
 
 QDomElement firstElement(const QString &text, const QString &tag)
 {
@@ -142,6 +171,49 @@ void TestAdjustablePoints::animationFollowsADraggedPoint()
     QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 75), 50);
     item.setCurrentTime(5000);
     QCOMPARE(TestRendering::leftEdge(TestRendering::paintItem(item), 75), 100);
+}
+
+void TestAdjustablePoints::referencesGluedToPathCommands_data()
+{
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("width");
+
+    const QString bar = QStringLiteral("<path fill=\"#ff0000\" d=\"M0,0 Lp1.posX,0 Lp1.posX,10 L0,10 Z\"/>");
+    QTest::newRow("one point") << QStringLiteral("<adjustablePoint id=\"p1\" posX=\"150\" posY=\"5\"/>") << bar
+                               << 150;
+    QTest::newRow("a point whose id is the tail of the other")
+        << QStringLiteral("<adjustablePoint id=\"1\" posX=\"30\" posY=\"5\"/>"
+                          "<adjustablePoint id=\"p1\" posX=\"150\" posY=\"5\"/>")
+        << bar << 150;
+    QTest::newRow("a point whose id takes the letter in")
+        << QStringLiteral("<adjustablePoint id=\"p1\" posX=\"150\" posY=\"5\"/>"
+                          "<adjustablePoint id=\"Lp1\" posX=\"60\" posY=\"5\"/>")
+        << bar << 60;
+    QTest::newRow("animated path data")
+        << QStringLiteral("<adjustablePoint id=\"p1\" posX=\"120\" posY=\"10\"/>")
+        << QStringLiteral("<path fill=\"#ff0000\" d=\"M0,0 Hp1.posX Vp1.posY H0 Z\">"
+                          "<animate attributeName=\"d\" dur=\"1s\" fill=\"freeze\" "
+                          "values=\"M0,0 H10 V10 H0 Z;M0,0 Hp1.posX Vp1.posY H0 Z\"/></path>")
+        << 120;
+}
+
+void TestAdjustablePoints::referencesGluedToPathCommands()
+{
+    QFETCH(QString, points);
+    QFETCH(QString, path);
+    QFETCH(int, width);
+
+    // The load checks the text that frames draw: path data with references
+    // is no invalid path data.
+    std::unique_ptr<TinySvgItem> item;
+    {
+        const MessageLog log;
+        item = std::make_unique<TinySvgItem>(shape(points + path));
+        QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(QLatin1Char('\n'))));
+    }
+    item->setCurrentTime(5000);
+    QCOMPARE(redWidth(TestRendering::paintItem(*item), 2), width);
 }
 
 void TestAdjustablePoints::exportWritesTheItemStyle()

@@ -17,6 +17,8 @@ private slots:
     void opacities_data();
     void opacities();
     void rootElementStyleAppliesAtBuild();
+    void resetAppliesTheKeptStyle_data();
+    void resetAppliesTheKeptStyle();
 };
 
 namespace {
@@ -81,6 +83,22 @@ QString pixelMismatch(const QImage &image, int x, int y, const QColor &expected)
         && close(actual.blue(), expected.blue()) && close(actual.alpha(), expected.alpha()))
         return QString();
     return QStringLiteral("(%1, %2) is %3 alpha %4").arg(x).arg(y).arg(actual.name()).arg(actual.alpha());
+}
+
+enum Override { FillColour = 1, OutlineColour = 2, FillOpacity = 4, OutlineOpacity = 8, OutlineWidth = 16 };
+
+void applyOverrides(TinySvgItem &item, int overrides)
+{
+    if (overrides & FillColour)
+        item.setFillColor(QColor(0, 0x80, 0));
+    if (overrides & OutlineColour)
+        item.setOutlineColor(QColor(0xff, 0xff, 0));
+    if (overrides & FillOpacity)
+        item.setFillOpacity(128);
+    if (overrides & OutlineOpacity)
+        item.setOutlineOpacity(64);
+    if (overrides & OutlineWidth)
+        item.setOutlineWidth(1);
 }
 
 } // namespace
@@ -178,6 +196,50 @@ void TestStyleSetters::rootElementStyleAppliesAtBuild()
     // The gradient follows the declared fill at once (and the inherited opacity).
     QCOMPARE(pixelMismatch(image, 46, 10, QColor(0, 0, 0xff, 128)), QString());
     QCOMPARE(pixelMismatch(image, 54, 10, QColor(0, 0x80, 0xff, 128)), QString());
+}
+
+void TestStyleSetters::resetAppliesTheKeptStyle_data()
+{
+    QTest::addColumn<int>("overrides");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("kept");
+    const QString square = QString::fromUtf8(OpaqueSquare);
+    const int all = FillColour | OutlineColour | FillOpacity | OutlineOpacity | OutlineWidth;
+    QTest::newRow("fill colour") << int(FillColour) << square << int(FillColour);
+    QTest::newRow("outline colour") << int(OutlineColour) << square << int(OutlineColour);
+    QTest::newRow("fill opacity") << int(FillOpacity) << square << int(FillOpacity);
+    QTest::newRow("outline opacity") << int(OutlineOpacity) << square << int(OutlineOpacity);
+    QTest::newRow("outline width") << int(OutlineWidth) << square << int(OutlineWidth);
+    QTest::newRow("all five") << all << square << all;
+    // What the new text declares on its root element is applied instead;
+    // the outline opacity, which it does not declare, is kept (and draws
+    // nothing, as the text has no stroke-opacity to override).
+    QTest::newRow("all five, the new root declares four") << all << QString::fromUtf8(Declared)
+                                                          << int(OutlineOpacity);
+}
+
+void TestStyleSetters::resetAppliesTheKeptStyle()
+{
+    QFETCH(int, overrides);
+    QFETCH(QString, next);
+    QFETCH(int, kept);
+
+    TinySvgItem item(QString::fromUtf8(Frame));
+    applyOverrides(item, overrides);
+    item.resetSvgContent(next);
+
+    // The picture is that of the new text restyled with the kept values, and
+    // the getters say so.
+    TinySvgItem expected(next);
+    if (kept == overrides) // the new text alone draws otherwise
+        QVERIFY(paintItem(expected) != paintItem(item));
+    applyOverrides(expected, kept);
+    QCOMPARE(paintItem(item), paintItem(expected));
+    QCOMPARE(item.fillColor(), expected.fillColor());
+    QCOMPARE(item.outlineColor(), expected.outlineColor());
+    QCOMPARE(item.fillOpacity(), expected.fillOpacity());
+    QCOMPARE(item.outlineOpacity(), expected.outlineOpacity());
+    QCOMPARE(item.outlineWidth(), expected.outlineWidth());
 }
 
 QTEST_MAIN(TestStyleSetters)

@@ -236,7 +236,8 @@ void TestSvgDocument::saveDomLeavesNoStaleBytes()
     document.saveDom();
     QVERIFY(document.source().size() < before);
     QVERIFY(document.source().trimmed().endsWith("</svg>"));
-    QCOMPARE(document.source(), document.dom().toByteArray(1));
+    QCOMPARE(document.source(), QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\">\n"
+                                           " <rect width=\"10\" height=\"10\"/>\n</svg>\n"));
 
     // The next step reads exactly the saved document back.
     document.reloadDom();
@@ -285,23 +286,38 @@ void TestSvgDocument::substitutionRespectsNameBoundaries_data()
     const auto point = [](const QString &id, const QString &x, const QString &y) {
         return QStringLiteral("<adjustablePoint id=\"%1\" posX=\"%2\" posY=\"%3\"/>").arg(id, x, y);
     };
-    // The id "1" is the tail of the id "p1": p1's references must stay p1's.
+    // At each suffix the longest declared id that ends right before it is
+    // the reference: "1" never captures p1's references, and an id glued to
+    // a path command letter is still found.
     QTest::newRow("an id that is the tail of another")
         << point("1", "7", "8") + point("p1", "30", "40") << QByteArray("p1.posX,p1.posY 1.posX,1.posY;x1.posX")
-        << QByteArray("30,40 7,8;x1.posX");
+        << QByteArray("30,40 7,8;x7");
+    QTest::newRow("a tail id after an undeclared prefix")
+        << point("1", "7", "8") + point("p1", "30", "40") << QByteArray("xp1.posX") << QByteArray("x30");
+    QTest::newRow("a reference right after a path command letter")
+        << point("p1", "30", "40") << QByteArray("M0,0 Lp1.posX,0 Lp1.posX,10 L0,10 Z")
+        << QByteArray("M0,0 L30,0 L30,10 L0,10 Z");
+    QTest::newRow("a declared id that takes the letter in")
+        << point("p1", "30", "40") + point("Lp1", "5", "6") << QByteArray("Lp1.posX Mp1.posY")
+        << QByteArray("5 M40");
+    QTest::newRow("a reference right after a digit")
+        << point("p", "5", "6") << QByteArray("2p.posX p.posXp.posY") << QByteArray("25 56");
     QTest::newRow("of two points with one id the first wins")
         << point("a", "1", "2") + point("a", "3", "4") << QByteArray("a.posX a.posY") << QByteArray("1 2");
-    // Point by point, each replacement is made in the text the previous ones left.
-    QTest::newRow("a value written before the next reference")
-        << point("p", "5", "6") << QByteArray("p.posXp.posY") << QByteArray("5p.posY");
+    // An id that holds a suffix is longer than the id inside it, whatever
+    // the points' order.
     QTest::newRow("chained references, shorter id first")
-        << point("a", "1", "2") + point("a.posX", "8", "9") << QByteArray("a.posX.posY") << QByteArray("1.posY");
+        << point("a", "1", "2") + point("a.posX", "8", "9") << QByteArray("a.posX.posY") << QByteArray("9");
     QTest::newRow("chained references, longer id first")
         << point("a.posX", "8", "9") + point("a", "1", "2") << QByteArray("a.posX.posY") << QByteArray("9");
     QTest::newRow("an id with a space") << point("a b", "1", "2") << QByteArray("x=\"a b.posX\" ab.posY")
                                         << QByteArray("x=\"1\" ab.posY");
+    QTest::newRow("a non-ASCII id") << point("p\u00e9", "1", "2") << QByteArray("Lp\xc3\xa9.posY")
+                                    << QByteArray("L2");
     QTest::newRow("a value holding a later point's reference")
         << point("q", "r.posY", "0") + point("r", "5", "6") << QByteArray("q.posX") << QByteArray("6");
+    QTest::newRow("values referring to each other end")
+        << point("q", "r.posX", "0") + point("r", "q.posX", "0") << QByteArray("q.posX") << QByteArray("r.posX");
 }
 
 void TestSvgDocument::substitutionRespectsNameBoundaries()

@@ -50,6 +50,7 @@ public:
     //! The largest outline width that toSvgText() writes; setters do not clamp to it.
     static const int OUTLINE_WIDTH_MAX;
 
+    //! \a svgText is decoded text: an encoding that its XML declaration names is disregarded.
     explicit TinySvgItem(const QString &svgText);
     ~TinySvgItem() override;
 
@@ -60,6 +61,8 @@ public:
     int type() const override;
 
     //! Replaces the shape; style, clock, speed, highlight and styling object are kept.
+    //! The kept style is applied to the new shape, except for the values that
+    //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
 
     int currentTime() const;
@@ -111,7 +114,10 @@ public:
     void setAdjustablePointPos(int index, QPointF position);
 
     //! The source text with the item's style written on the svg element and
-    //! the current point positions copied in.
+    //! the current point positions copied in. Attributes keep the source's
+    //! order (the style's own, where the source had none, follow by name), so
+    //! the same item state gives the same text in every process; an XML
+    //! declaration names UTF-8, the encoding in which hosts store the text.
     QString toSvgText() const;
 
 signals:
