@@ -3,14 +3,18 @@
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "items/rendererreading.h"
 
 #include <QDomElement>
 #include <QHash>
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+const QStringList RendererAnimationTags = {QStringLiteral("animateTransform"), QStringLiteral("animateColor")};
 
 const QString VisibilityAttribute = QStringLiteral("visibility");
 
@@ -48,14 +52,97 @@ const SvgDocument::ElementList *visibilityTargets(const SvgDocument::UseIndex &u
     return uses == useIndex.constEnd() ? nullptr : &*uses;
 }
 
+// The name under which an ended renderer animation stays in the frame: one
+// that the renderer skips without a word, as it skips every unknown element.
+QString endedTag(const QString &tag)
+{
+    return QStringLiteral("ended") + tag.at(0).toUpper() + tag.mid(1);
+}
+
+// The end in ms at which the renderer stops applying \a animation, read as the
+// renderer reads its timing (begin + dur x repeatCount); infinity when it never
+// stops by itself (frozen, indefinite, or timing it does not play).
+double rendererEnd(const QDomElement &animation)
+{
+    constexpr double Never = std::numeric_limits<double>::infinity();
+    if (animation.attribute(QStringLiteral("fill")) == QLatin1String("freeze"))
+        return Never;
+    bool ok = true;
+    const int begin = RendererReading::readClockValue(animation.attribute(QStringLiteral("begin")), &ok);
+    if (!ok)
+        return Never;
+    const int duration = RendererReading::readClockValue(animation.attribute(QStringLiteral("dur")), &ok);
+    if (!ok || duration <= 0)
+        return Never;
+    const QString repeat = animation.attribute(QStringLiteral("repeatCount"));
+    if (repeat == QLatin1String("indefinite"))
+        return Never;
+    const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
+    if (count < 0)
+        return Never;
+    return double(begin) + double(duration) * count;
+}
+
+// The renderer animations of \a dom that end, with their ends, in document order per tag.
+QVector<QPair<QDomNode, double>> endingRendererAnimations(const QDomDocument &dom)
+{
+    QVector<QPair<QDomNode, double>> ending;
+    for (const QString &tag : RendererAnimationTags) {
+        const QDomNodeList found = dom.elementsByTagName(tag);
+        for (int i = 0; i < found.size(); ++i) {
+            const double end = rendererEnd(found.item(i).toElement());
+            if (end < std::numeric_limits<double>::infinity())
+                ending.append({found.item(i), end});
+        }
+    }
+    return ending;
+}
+
 } // namespace
+
+bool FrameComposer::endRendererAnimations(SvgDocument &document, int t)
+{
+    // Found once, in the DOM before any frame renamed them.
+    if (!document.m_rendererAnimationsIndexed) {
+        document.m_rendererAnimationsIndexed = true;
+        const QVector<QPair<QDomNode, double>> ending = endingRendererAnimations(document.m_dom);
+        QVector<QDomNode> nodes;
+        for (const auto &animation : ending)
+            nodes.append(animation.first);
+        const SvgDocument::ElementList elements = SvgElement::locate(document.m_dom.documentElement(), nodes);
+        for (int i = 0; i < elements.size(); ++i)
+            document.m_endingRendererAnimations.append({elements.at(i), nodes.at(i).nodeName(), ending.at(i).second});
+    }
+    const auto &animations = document.m_endingRendererAnimations;
+    if (animations.isEmpty())
+        return false;
+    QVector<const SvgElement *> locators;
+    locators.reserve(animations.size());
+    for (const auto &animation : animations)
+        locators.append(animation.element.get());
+    const QVector<QDomNode> nodes = SvgElement::nodes(document.m_dom.documentElement(), locators);
+    bool renamed = false;
+    for (int i = 0; i < animations.size(); ++i) {
+        QDomElement element = nodes.at(i).toElement();
+        const QString tag = t >= animations.at(i).end ? endedTag(animations.at(i).tag) : animations.at(i).tag;
+        if (!element.isNull() && element.tagName() != tag) {
+            element.setTagName(tag);
+            renamed = true;
+        }
+    }
+    return renamed;
+}
 
 void FrameComposer::composeFrame(SvgDocument &document, int t)
 {
+    const bool renamed = endRendererAnimations(document, t);
     const SvgDocument::AttributeList &attributes = document.m_attributes;
     const int count = attributes.size();
-    if (count == 0)
+    if (count == 0) {
+        if (renamed)
+            document.saveDom();
         return;
+    }
 
     // Group of every attribute, numbered in order of first appearance.
     QHash<GroupKey, int> groupIndex;
@@ -159,7 +246,7 @@ void FrameComposer::composeFrame(SvgDocument &document, int t)
     }
 
     // 6. Every group was either won or restored.
-    if (anyWinner || !restores.isEmpty())
+    if (anyWinner || !restores.isEmpty() || renamed)
         document.saveDom();
 }
 

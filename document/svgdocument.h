@@ -172,6 +172,17 @@ private:
     GradientStopMap m_gradientStops;
     ElementList m_adjustablePoints;
     int m_rendererDuration = 0;
+
+    // The animations that Qt's renderer plays and that end without freezing,
+    // found at the first frame (FrameComposer), with their tag and end in ms.
+    struct EndingRendererAnimation
+    {
+        std::shared_ptr<SvgElement> element;
+        QString tag;
+        double end;
+    };
+    QVector<EndingRendererAnimation> m_endingRendererAnimations;
+    bool m_rendererAnimationsIndexed = false;
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H
