@@ -2,6 +2,7 @@
 
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
+#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
 #include "items/rendererreading.h"
 
@@ -52,48 +53,71 @@ const SvgDocument::ElementList *visibilityTargets(const SvgDocument::UseIndex &u
     return uses == useIndex.constEnd() ? nullptr : &*uses;
 }
 
+// The local name of \a node: its name after a namespace prefix, as the
+// renderer, which reads names namespace-aware, sees it.
+QString localName(const QDomNode &node)
+{
+    const QString name = node.nodeName();
+    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
+}
+
 // The name under which an ended renderer animation stays in the frame: one
 // that the renderer skips without a word, as it skips every unknown element.
 QString endedTag(const QString &tag)
 {
-    return QStringLiteral("ended") + tag.at(0).toUpper() + tag.mid(1);
+    const int local = tag.indexOf(QLatin1Char(':')) + 1;
+    return tag.left(local) + QStringLiteral("ended") + tag.at(local).toUpper() + tag.mid(local + 1);
 }
 
-// The end in ms at which the renderer stops applying \a animation, read as the
-// renderer reads its timing (begin + dur x repeatCount); infinity when it never
-// stops by itself (frozen, indefinite, or timing it does not play).
-double rendererEnd(const QDomElement &animation)
+constexpr double Never = std::numeric_limits<double>::infinity();
+
+struct RendererTiming
 {
-    constexpr double Never = std::numeric_limits<double>::infinity();
-    if (animation.attribute(QStringLiteral("fill")) == QLatin1String("freeze"))
-        return Never;
+    bool played = false; // the renderer takes the timing (else it skips the element)
+    qint64 interval = 0; // begin + dur, the renderer's measure of its animation length
+    double end = Never;  // begin + dur x repeatCount, or never for frozen and indefinite
+};
+
+// \a animation's timing read as the renderer reads it.
+RendererTiming rendererTiming(const QDomElement &animation)
+{
+    RendererTiming timing;
     bool ok = true;
     const int begin = RendererReading::readClockValue(animation.attribute(QStringLiteral("begin")), &ok);
     if (!ok)
-        return Never;
+        return timing;
     const int duration = RendererReading::readClockValue(animation.attribute(QStringLiteral("dur")), &ok);
+    // The renderer refuses an animation without a positive duration.
     if (!ok || duration <= 0)
-        return Never;
+        return timing;
+    timing.played = true;
+    timing.interval = qint64(begin) + duration;
     const QString repeat = animation.attribute(QStringLiteral("repeatCount"));
-    if (repeat == QLatin1String("indefinite"))
-        return Never;
     const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
-    if (count < 0)
-        return Never;
-    return double(begin) + double(duration) * count;
+    if (animation.attribute(QStringLiteral("fill")) != QLatin1String("freeze")
+        && repeat != QLatin1String("indefinite") && count >= 0)
+        timing.end = double(begin) + double(duration) * count;
+    return timing;
 }
 
-// The renderer animations of \a dom that end, with their ends, in document order per tag.
+// The renderer animations of \a dom that end, with their ends, in document
+// order. None when some renderer animation ends its first interval at or
+// before 0: the renderer then counts no animation length for it, and a frame
+// left with only such animations would have a length of 0, which the
+// renderer's clock cannot be seeked by (it divides by the length).
 QVector<QPair<QDomNode, double>> endingRendererAnimations(const QDomDocument &dom)
 {
     QVector<QPair<QDomNode, double>> ending;
-    for (const QString &tag : RendererAnimationTags) {
-        const QDomNodeList found = dom.elementsByTagName(tag);
-        for (int i = 0; i < found.size(); ++i) {
-            const double end = rendererEnd(found.item(i).toElement());
-            if (end < std::numeric_limits<double>::infinity())
-                ending.append({found.item(i), end});
-        }
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (!node.isElement() || !RendererAnimationTags.contains(localName(node)))
+            continue;
+        const RendererTiming timing = rendererTiming(node.toElement());
+        if (timing.played && timing.interval <= 0)
+            return {};
+        if (timing.end < Never)
+            ending.append({node, timing.end});
     }
     return ending;
 }

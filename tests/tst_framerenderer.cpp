@@ -19,6 +19,7 @@ private slots:
     void viewBoxBeyondIntRange();
     void rendererAnimationsEndExclusive_data();
     void rendererAnimationsEndExclusive();
+    void rendererAnimationsBeforeZeroKeepTheClock();
 };
 
 namespace {
@@ -196,6 +197,29 @@ void TestFrameRenderer::rendererAnimationsEndExclusive()
         QCOMPARE(drawn.alpha(), 0);
     else
         QCOMPARE(drawn, colour);
+}
+
+void TestFrameRenderer::rendererAnimationsBeforeZeroKeepTheClock()
+{
+    // The renderer measures its animation length from begin + dur and counts
+    // nothing for a cycle that ends before 0. Had the ended animateColor left
+    // the frame at 1.5 s, the frame's length would be 0, by which the
+    // renderer's clock cannot be seeked: such documents keep their frames.
+    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect width="100" height="20" fill="#0000ff">
+    <animateColor attributeName="fill" from="#ff0000" to="#ff0000" dur="1s"/>
+  </rect>
+  <rect width="10" height="10" fill="#00ff00">
+    <animateTransform attributeName="transform" type="translate" from="0 0" to="10 0" begin="-2s" dur="1s"
+                      repeatCount="indefinite"/>
+  </rect>
+</svg>)"));
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 50 && c.blue() < 50; };
+    for (int time : {300, 1300, 1500}) {
+        // The green square moves 1 unit per 100 ms, a cycle each second.
+        const QImage image = TestRendering::renderFrame(document, time);
+        QCOMPARE(TestRendering::leftEdge(image, 5, isGreen), time % 1000 / 100);
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)
