@@ -36,12 +36,12 @@ class ExportedStyle
 public:
     //! Writes \a value as \a svg's attribute \a name; \a overridden tells whether
     //! the svg element was an overridden occurrence of \a name in the edited item.
-    //! A paint keyword or paint-server reference on the svg element is kept.
+    //! A paint keyword or paint-server reference on the svg element is kept, and
+    //! the colour is then not stored.
     static void write(QDomElement svg, const QString &name, const QString &value, bool overridden);
 
     //! The value that an element takes for \a name when nothing declares it.
     static QString initialValue(const QString &name);
-
 };
 
 #endif // TINYSVG_EXPORTEDSTYLE_H
