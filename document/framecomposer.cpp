@@ -2,15 +2,20 @@
 
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
+#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
+#include "items/rendererreading.h"
 
 #include <QDomElement>
 #include <QHash>
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+const QStringList RendererAnimationTags = {QStringLiteral("animateTransform"), QStringLiteral("animateColor")};
 
 const QString VisibilityAttribute = QStringLiteral("visibility");
 
@@ -48,14 +53,120 @@ const SvgDocument::ElementList *visibilityTargets(const SvgDocument::UseIndex &u
     return uses == useIndex.constEnd() ? nullptr : &*uses;
 }
 
+// The local name of \a node: its name after a namespace prefix, as the
+// renderer, which reads names namespace-aware, sees it.
+QString localName(const QDomNode &node)
+{
+    const QString name = node.nodeName();
+    return name.mid(name.indexOf(QLatin1Char(':')) + 1);
+}
+
+// The name under which an ended renderer animation stays in the frame: one
+// that the renderer skips without a word, as it skips every unknown element.
+QString endedTag(const QString &tag)
+{
+    const int local = tag.indexOf(QLatin1Char(':')) + 1;
+    return tag.left(local) + QStringLiteral("ended") + tag.at(local).toUpper() + tag.mid(local + 1);
+}
+
+constexpr double Never = std::numeric_limits<double>::infinity();
+
+struct RendererTiming
+{
+    bool played = false; // the renderer takes the timing (else it skips the element)
+    qint64 interval = 0; // begin + dur, the renderer's measure of its animation length
+    double end = Never;  // begin + dur x repeatCount, or never for frozen and indefinite
+};
+
+// \a animation's timing read as the renderer reads it.
+RendererTiming rendererTiming(const QDomElement &animation)
+{
+    RendererTiming timing;
+    bool ok = true;
+    const int begin = RendererReading::readClockValue(animation.attribute(QStringLiteral("begin")), &ok);
+    if (!ok)
+        return timing;
+    const int duration = RendererReading::readClockValue(animation.attribute(QStringLiteral("dur")), &ok);
+    // The renderer refuses an animation without a positive duration.
+    if (!ok || duration <= 0)
+        return timing;
+    timing.played = true;
+    timing.interval = qint64(begin) + duration;
+    const QString repeat = animation.attribute(QStringLiteral("repeatCount"));
+    const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
+    if (animation.attribute(QStringLiteral("fill")) != QLatin1String("freeze")
+        && repeat != QLatin1String("indefinite") && count >= 0)
+        timing.end = double(begin) + double(duration) * count;
+    return timing;
+}
+
+// The renderer animations of \a dom that end, with their ends, in document
+// order. None when some renderer animation ends its first interval at or
+// before 0: the renderer then counts no animation length for it, and a frame
+// left with only such animations would have a length of 0, which the
+// renderer's clock cannot be seeked by (it divides by the length).
+QVector<QPair<QDomNode, double>> endingRendererAnimations(const QDomDocument &dom)
+{
+    QVector<QPair<QDomNode, double>> ending;
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (!node.isElement() || !RendererAnimationTags.contains(localName(node)))
+            continue;
+        const RendererTiming timing = rendererTiming(node.toElement());
+        if (timing.played && timing.interval <= 0)
+            return {};
+        if (timing.end < Never)
+            ending.append({node, timing.end});
+    }
+    return ending;
+}
+
 } // namespace
+
+bool FrameComposer::endRendererAnimations(SvgDocument &document, int t)
+{
+    // Found once, in the DOM before any frame renamed them.
+    if (!document.m_rendererAnimationsIndexed) {
+        document.m_rendererAnimationsIndexed = true;
+        const QVector<QPair<QDomNode, double>> ending = endingRendererAnimations(document.m_dom);
+        QVector<QDomNode> nodes;
+        for (const auto &animation : ending)
+            nodes.append(animation.first);
+        const SvgDocument::ElementList elements = SvgElement::locate(document.m_dom.documentElement(), nodes);
+        for (int i = 0; i < elements.size(); ++i)
+            document.m_endingRendererAnimations.append({elements.at(i), nodes.at(i).nodeName(), ending.at(i).second});
+    }
+    const auto &animations = document.m_endingRendererAnimations;
+    if (animations.isEmpty())
+        return false;
+    QVector<const SvgElement *> locators;
+    locators.reserve(animations.size());
+    for (const auto &animation : animations)
+        locators.append(animation.element.get());
+    const QVector<QDomNode> nodes = SvgElement::nodes(document.m_dom.documentElement(), locators);
+    bool renamed = false;
+    for (int i = 0; i < animations.size(); ++i) {
+        QDomElement element = nodes.at(i).toElement();
+        const QString tag = t >= animations.at(i).end ? endedTag(animations.at(i).tag) : animations.at(i).tag;
+        if (!element.isNull() && element.tagName() != tag) {
+            element.setTagName(tag);
+            renamed = true;
+        }
+    }
+    return renamed;
+}
 
 void FrameComposer::composeFrame(SvgDocument &document, int t)
 {
+    const bool renamed = endRendererAnimations(document, t);
     const SvgDocument::AttributeList &attributes = document.m_attributes;
     const int count = attributes.size();
-    if (count == 0)
+    if (count == 0) {
+        if (renamed)
+            document.saveDom();
         return;
+    }
 
     // Group of every attribute, numbered in order of first appearance.
     QHash<GroupKey, int> groupIndex;
@@ -159,7 +270,7 @@ void FrameComposer::composeFrame(SvgDocument &document, int t)
     }
 
     // 6. Every group was either won or restored.
-    if (anyWinner || !restores.isEmpty())
+    if (anyWinner || !restores.isEmpty() || renamed)
         document.saveDom();
 }
 

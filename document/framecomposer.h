@@ -29,8 +29,20 @@ class SvgDocument;
     An animated visibility of an element inside \c defs that \c use elements
     show is written to those \c use elements instead of the definition.
 
-    Each call rewrites every group, so a frame does not depend on which frames
-    were composed before. The work per call is linear in the number of
+    Qt's renderer plays animateTransform and animateColor itself, and applies
+    them up to and including their end (begin + dur x repeatCount); animateColor
+    even keeps its last colour after it. The library's animations stop at their
+    end, as SMIL has it. So that both kinds agree, a renderer animation that is
+    not frozen and has ended by the frame's time is renamed in the frame to a
+    name the renderer skips ("endedAnimateTransform"); the element stays in
+    place, so that no path into the tree moves. With dur="1s", no freeze:
+    \code
+        t:           0 ...... 999    1000 ......
+        frame:       animateTransform endedAnimateTransform (own transform shows)
+    \endcode
+
+    Each call rewrites every group and names every renderer animation, so a
+    frame does not depend on which frames were composed before. The work per call is linear in the number of
     animations plus the parts of the tree that lead to their elements: all
     elements are resolved in one walk, not one walk from the root each.
 */
@@ -38,6 +50,9 @@ class FrameComposer
 {
 public:
     static void composeFrame(SvgDocument &document, int t);
+    //! Renames the renderer animations that have ended by \a t, and back those
+    //! that have not; true when a name changed (the DOM is not saved).
+    static bool endRendererAnimations(SvgDocument &document, int t);
     static bool applyDefsVisibility(SvgDocument &document, const QDomNode &root,
                                     const std::shared_ptr<AnimatableAttribute> &attribute,
                                     const QString &text);

@@ -400,6 +400,10 @@ bool SvgDocument::applyDefsVisibility(const QDomNode &root, const std::shared_pt
 
 void SvgDocument::renderFrame(QPainter *painter, int time)
 {
+    // The frame renderer composes documents with animate elements; the others
+    // may still hold renderer animations that must stop at their end.
+    if (!m_hasAnimation)
+        composeFrame(time);
     FrameRenderer::renderFrame(*this, painter, time);
 }
 

@@ -181,6 +181,17 @@ private:
     // The attribute order that saveDom() follows, and the source it describes.
     DomWriter::AttributeOrder m_attributeOrder;
     QByteArray m_attributeOrderSource;
+
+    // The animations that Qt's renderer plays and that end without freezing,
+    // found at the first frame (FrameComposer), with their tag and end in ms.
+    struct EndingRendererAnimation
+    {
+        std::shared_ptr<SvgElement> element;
+        QString tag;
+        double end;
+    };
+    QVector<EndingRendererAnimation> m_endingRendererAnimations;
+    bool m_rendererAnimationsIndexed = false;
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

@@ -4,8 +4,9 @@
 #include "document/domwriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "attributes/adjustableattribute.h"
 #include "items/playbackclock.h"
-#include "styling/paintvalue.h"
+#include "styling/exportedstyle.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -49,6 +50,34 @@ constexpr double MaxCompositionPixels = 4096.0 * 4096.0;
 QString opacityText(int opacity)
 {
     return QString::number(opacity / 255.0, 'g', 2);
+}
+
+// The opacity (0..255) that a loaded item reads from the text on its svg element.
+int readOpacity(const QString &text)
+{
+    return ClockValue::toInt(text.toDouble() * 255.0);
+}
+
+// The opacity text that the export stores: two decimals, or more where the
+// loaded item would read an opacity that it draws with another text (below
+// 0.1, where the drawn text has more digits than two decimals keep).
+QString exportedOpacityText(int opacity)
+{
+    QString text;
+    for (int decimals = 2; decimals <= 6; ++decimals) {
+        text = QString::number(opacity / 255.0, 'f', decimals);
+        if (opacityText(readOpacity(text)) == opacityText(opacity))
+            break;
+    }
+    return text;
+}
+
+// True when the svg element itself is an overridden occurrence of \a name.
+bool overridesRoot(const SvgDocument &document, const QString &name)
+{
+    const SvgDocument::StyleAttributeList occurrences = document.styleAttributes().value(name);
+    return std::any_of(occurrences.cbegin(), occurrences.cend(),
+                       [](const auto &occurrence) { return occurrence->element().path().isEmpty(); });
 }
 
 } // namespace
@@ -358,14 +387,21 @@ QString TinySvgItem::toSvgText() const
 
     QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
     if (!svg.isNull()) {
+        // The loaded item applies these as overrides again; children that
+        // did not take the edited item's override keep what they inherited.
+        const auto write = [&](const QString &name, const QString &value) {
+            ExportedStyle::write(svg, name, value, overridesRoot(*m_document, name));
+        };
         if (m_outlineWidth >= 0 && m_outlineWidth <= OUTLINE_WIDTH_MAX)
-            svg.setAttribute(STROKE_WIDTH, QString::number(m_outlineWidth));
-        PaintValue::overridePaint(svg, m_fillColor, FILL);
-        PaintValue::overridePaint(svg, m_outlineColor, STROKE);
+            write(STROKE_WIDTH, QString::number(m_outlineWidth));
+        if (m_fillColor.isValid())
+            write(FILL, m_fillColor.name());
+        if (m_outlineColor.isValid())
+            write(STROKE, m_outlineColor.name());
         if (m_fillOpacity != -1)
-            svg.setAttribute(FILL_OPACITY, QString::number(m_fillOpacity / 255.0, 'f', 2));
+            write(FILL_OPACITY, exportedOpacityText(m_fillOpacity));
         if (m_outlineOpacity != -1)
-            svg.setAttribute(STROKE_OPACITY, QString::number(m_outlineOpacity / 255.0, 'f', 2));
+            write(STROKE_OPACITY, exportedOpacityText(m_outlineOpacity));
     }
 
     // Every attribute write changes the exported tree, and a node list of a
@@ -437,11 +473,11 @@ void TinySvgItem::updateSvgItem()
         if (const QString text = read(FILL); !text.isEmpty())
             fill.setNamedColor(text);
         if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            fillOpacity = ClockValue::toInt(text.toDouble() * 255.0);
+            fillOpacity = readOpacity(text);
         if (const QString text = read(STROKE); !text.isEmpty())
             outline.setNamedColor(text);
         if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            outlineOpacity = ClockValue::toInt(text.toDouble() * 255.0);
+            outlineOpacity = readOpacity(text);
     }
 
     m_document = std::make_shared<SvgDocument>(m_svgText);

@@ -17,6 +17,9 @@ private slots:
     void rendererPlaysResolvedBegins();
     void viewBoxBeyondIntRange_data();
     void viewBoxBeyondIntRange();
+    void rendererAnimationsEndExclusive_data();
+    void rendererAnimationsEndExclusive();
+    void rendererAnimationsBeforeZeroKeepTheClock();
 };
 
 namespace {
@@ -39,6 +42,31 @@ const char *const ResolvedBegin = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
     <animate attributeName="opacity" values="1;1" dur="1s"/>
   </rect>
 </svg>)";
+
+// The end-instant fixtures: a 100x20 red bar whose own transform hides it
+// (scale 0), and which the renderer shows while its animation runs; a blue
+// bar that the renderer paints red while its animateColor runs. %1 is the
+// extra timing of the renderer's animation.
+const char *const ScaledIn = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect width="100" height="20" fill="#ff0000" transform="scale(0)">
+    <animateTransform attributeName="transform" type="scale" from="0" to="1" dur="1s" %1/>
+  </rect>
+</svg>)svg";
+
+const char *const Recoloured = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect width="100" height="20" fill="#0000ff">
+    <animateColor attributeName="fill" from="#ff0000" to="#ff0000" dur="1s" %1/>
+  </rect>
+</svg>)svg";
+
+// The fault's own case: the library fades the bar out while the renderer
+// scales it in; both end at 1 s, after which nothing shows.
+const char *const ScaledInFadedOut = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect width="100" height="20" fill="#ff0000" transform="scale(0)">
+    <animateTransform attributeName="transform" type="scale" from="0" to="1" dur="1s"/>
+    <animate attributeName="opacity" from="1" to="0" dur="1s"/>
+  </rect>
+</svg>)svg";
 
 } // namespace
 
@@ -93,6 +121,105 @@ void TestFrameRenderer::viewBoxBeyondIntRange()
     document.renderFrame(&painter, 0);
     painter.end();
     QVERIFY(!image.isNull());
+}
+
+void TestFrameRenderer::rendererAnimationsEndExclusive_data()
+{
+    // An animation the renderer plays applies up to, not at, its end (as the
+    // library's own do): at the end the element shows its own value again,
+    // unless the animation is frozen. The renderer's end is begin + dur x
+    // repeatCount. Item times map onto document time: the full view at 1 s
+    // is held until 2 s, then 2001 ms draws document time 1001.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("onItemClock");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<QColor>("colour"); // at (75, 10); invalid: nothing drawn
+
+    const QColor red(0xff, 0, 0);
+    const QColor blue(0, 0, 0xff);
+    const QColor none;
+    const auto fixture = [](const char *text, const char *timing) {
+        return QString::fromUtf8(text).arg(QLatin1String(timing));
+    };
+    struct Row
+    {
+        const char *name;
+        QString text;
+        QVector<QPair<int, QColor>> expected;
+    };
+    const QVector<Row> rows = {
+        {"scale", fixture(ScaledIn, ""), {{999, red}, {1000, none}, {1001, none}, {1500, none}, {2001, none}}},
+        {"scale, frozen", fixture(ScaledIn, "fill=\"freeze\""), {{999, red}, {1000, red}, {1500, red}, {2001, red}}},
+        {"scale, begin 0.5 s", fixture(ScaledIn, "begin=\"0.5s\""), {{1499, red}, {1500, none}, {2001, none}}},
+        {"scale, indefinite", fixture(ScaledIn, "repeatCount=\"indefinite\""), {{1999, red}, {5800, red}}},
+        {"colour", fixture(Recoloured, ""), {{999, red}, {1000, blue}, {1001, blue}, {1500, blue}, {2001, blue}}},
+        {"colour, twice", fixture(Recoloured, "repeatCount=\"2\""),
+         {{999, red}, {1000, red}, {1500, red}, {1999, red}, {2000, blue}, {2001, blue}}},
+        {"colour, 1.5 times", fixture(Recoloured, "repeatCount=\"1.5\""), {{1499, red}, {1500, blue}}},
+        {"colour, indefinite", fixture(Recoloured, "repeatCount=\"indefinite\""), {{1000, red}, {2001, red}}},
+    };
+    for (const Row &row : rows) {
+        for (const auto &[time, colour] : row.expected)
+            QTest::addRow("%s, document %d ms", row.name, time) << row.text << false << time << colour;
+    }
+
+    // Item times: up to 1 s the document time, then the hold at 1 s, then 1 ms on.
+    const QString scaled = fixture(ScaledIn, "");
+    const QString faded = QString::fromUtf8(ScaledInFadedOut);
+    for (int time : {999, 1000, 1001, 1500, 2001}) {
+        QTest::addRow("scale, item %d ms", time) << scaled << true << time << (time < 1000 ? red : none);
+        if (time >= 1000)
+            QTest::addRow("scaled in, faded out, item %d ms", time) << faded << true << time << none;
+    }
+    QTest::newRow("colour, item 1500 ms") << fixture(Recoloured, "") << true << 1500 << blue;
+    QTest::newRow("colour, twice, item 2001 ms") << fixture(Recoloured, "repeatCount=\"2\"") << true << 2001 << red;
+    QTest::newRow("colour, twice, item 3001 ms") << fixture(Recoloured, "repeatCount=\"2\"") << true << 3001 << blue;
+}
+
+void TestFrameRenderer::rendererAnimationsEndExclusive()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, onItemClock);
+    QFETCH(int, time);
+    QFETCH(QColor, colour);
+
+    QImage image;
+    if (onItemClock) {
+        TinySvgItem item(text);
+        item.setCurrentTime(time);
+        image = TestRendering::paintItem(item);
+    } else {
+        SvgDocument document(text);
+        image = TestRendering::renderFrame(document, time);
+    }
+    const QColor drawn = image.pixelColor(75, 10);
+    if (!colour.isValid())
+        QCOMPARE(drawn.alpha(), 0);
+    else
+        QCOMPARE(drawn, colour);
+}
+
+void TestFrameRenderer::rendererAnimationsBeforeZeroKeepTheClock()
+{
+    // The renderer measures its animation length from begin + dur and counts
+    // nothing for a cycle that ends before 0. Had the ended animateColor left
+    // the frame at 1.5 s, the frame's length would be 0, by which the
+    // renderer's clock cannot be seeked: such documents keep their frames.
+    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+  <rect width="100" height="20" fill="#0000ff">
+    <animateColor attributeName="fill" from="#ff0000" to="#ff0000" dur="1s"/>
+  </rect>
+  <rect width="10" height="10" fill="#00ff00">
+    <animateTransform attributeName="transform" type="translate" from="0 0" to="10 0" begin="-2s" dur="1s"
+                      repeatCount="indefinite"/>
+  </rect>
+</svg>)"));
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 50 && c.blue() < 50; };
+    for (int time : {300, 1300, 1500}) {
+        // The green square moves 1 unit per 100 ms, a cycle each second.
+        const QImage image = TestRendering::renderFrame(document, time);
+        QCOMPARE(TestRendering::leftEdge(image, 5, isGreen), time % 1000 / 100);
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)

@@ -47,7 +47,9 @@ class TINYSVG_EXPORT TinySvgItem : public QGraphicsSvgItem
     Q_PROPERTY(int currentTime READ currentTime WRITE setCurrentTime)
     Q_PROPERTY(CacheType cacheType READ cacheType WRITE setCacheType)
 public:
-    //! The largest outline width that toSvgText() writes; setters do not clamp to it.
+    //! The largest outline width that toSvgText() writes (4); setters do not clamp
+    //! to it. A wider outline is left out of the export, so an item loaded from
+    //! it draws the shape's own widths: the one difference between the two pictures.
     static const int OUTLINE_WIDTH_MAX;
 
     //! \a svgText is decoded text: an encoding that its XML declaration names is disregarded.
@@ -114,7 +116,10 @@ public:
     void setAdjustablePointPos(int index, QPointF position);
 
     //! The source text with the item's style written on the svg element and
-    //! the current point positions copied in. Attributes keep the source's
+    //! the current point positions copied in. An item loaded from it draws what
+    //! this item draws (up to OUTLINE_WIDTH_MAX): where an element inherited a
+    //! style from the svg element that the override did not replace, it keeps
+    //! that value in its own style attribute. Attributes keep the source's
     //! order (the style's own, where the source had none, follow by name), so
     //! the same item state gives the same text in every process; an XML
     //! declaration names UTF-8, the encoding in which hosts store the text.
