@@ -17,6 +17,8 @@ QSize naturalSize(const TinySvgItem &item)
     // Clamped before the conversion: a view box of 1e12 units must not overflow int.
     const QRectF rect = item.boundingRect();
     const auto side = [](double length) {
+        if (!(length > 0)) // NaN too
+            return 1;
         return static_cast<int>(std::min(std::ceil(length), static_cast<double>(MaxSide) + 1.0));
     };
     return QSize(std::max(1, side(rect.width())), std::max(1, side(rect.height())));
