@@ -3,6 +3,7 @@
 #include "reportwriter.h"
 #include "shapeinspector.h"
 
+#include "common/outputfile.h"
 #include "common/shapeinput.h"
 #include "common/toolmessages.h"
 
@@ -27,8 +28,9 @@ Exit status:
   1  --strict was given and there are warnings
   2  bad option or usage
   3  the input cannot be read
-  4  the input is not well-formed XML
+  4  the input is not well-formed XML, or not text in its encoding
   5  Qt's SVG renderer rejects the document: nothing would be drawn
+  6  the report cannot be written (standard output is full or closed)
 )";
 
 } // namespace
@@ -74,6 +76,7 @@ int main(int argc, char *argv[])
     const ShapeReport report = ShapeInspector::inspect(input.name(), input.text());
     const QByteArray out = parser.isSet(json) ? QJsonDocument(ReportWriter::json(report)).toJson()
                                               : ReportWriter::text(report).toUtf8();
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    if (const ToolError error = OutputFile::write(QStringLiteral("-"), out); error.failed())
+        return reportError(tool, error);
     return parser.isSet(strict) && !report.warnings.isEmpty() ? toInt(ExitCode::Warnings) : toInt(ExitCode::Ok);
 }

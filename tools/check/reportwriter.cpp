@@ -8,9 +8,13 @@ namespace ReportWriter {
 
 namespace {
 
-QString lineText(int line)
+// "line 12", or "line 1:57" (with the column) in a text of one line.
+QString lineText(int line, int column, bool singleLine)
 {
-    return line > 0 ? QStringLiteral("line %1").arg(line) : QStringLiteral("-");
+    if (line <= 0)
+        return QStringLiteral("-");
+    return singleLine && column > 0 ? QStringLiteral("line %1:%2").arg(line).arg(column)
+                                    : QStringLiteral("line %1").arg(line);
 }
 
 QString number(double value)
@@ -80,24 +84,29 @@ QString text(const ShapeReport &report)
 
     out += QStringLiteral("\nanimations played by the library (%1)\n").arg(report.animations.size());
     for (const ShapeReport::Animation &a : report.animations)
-        out += QStringLiteral("  %1 %2\n").arg(lineText(a.line), -9).arg(animationLine(a));
+        out += QStringLiteral("  %1 %2\n").arg(lineText(a.line, a.column, report.singleLine), -9).arg(animationLine(a));
 
     out += QStringLiteral("\nanimations played by Qt's renderer (%1)\n").arg(report.rendererAnimations.size());
     for (const ShapeReport::RendererAnimation &a : report.rendererAnimations) {
         QStringList parts{QStringLiteral("<%1> %2 on %3").arg(a.tag, a.what, a.element)};
-        if (!a.begin.isEmpty())
+        // The begin the renderer receives; a resolved reference is shown as written too.
+        if (!a.begin.isEmpty() && a.begin != a.beginText.trimmed())
+            parts << QStringLiteral("begin \"%1\" = %2").arg(a.beginText.trimmed(), a.begin);
+        else if (!a.begin.isEmpty())
             parts << QStringLiteral("begin %1").arg(a.begin);
         if (!a.dur.isEmpty())
             parts << QStringLiteral("dur %1").arg(a.dur);
         if (!a.repeatCount.isEmpty())
             parts << QStringLiteral("repeat %1").arg(a.repeatCount);
-        out += QStringLiteral("  %1 %2\n").arg(lineText(a.line), -9).arg(parts.join(QLatin1String(", ")));
+        out += QStringLiteral("  %1 %2\n")
+                   .arg(lineText(a.line, a.column, report.singleLine), -9)
+                   .arg(parts.join(QLatin1String(", ")));
     }
 
     out += QStringLiteral("\nadjustable points (%1)\n").arg(report.points.size());
     for (const ShapeReport::Point &p : report.points) {
         out += QStringLiteral("  %1 %2 %3 at (%4, %5), drag within x %6..%7, y %8..%9%10\n")
-                   .arg(lineText(p.line), -9)
+                   .arg(lineText(p.line, p.column, report.singleLine), -9)
                    .arg(p.index)
                    .arg(p.id.isEmpty() ? QStringLiteral("(no id)") : p.id)
                    .arg(number(p.position.x()), number(p.position.y()), number(p.bounds.left()),
@@ -109,13 +118,16 @@ QString text(const ShapeReport &report)
     for (auto it = report.styleAttributes.cbegin(); it != report.styleAttributes.cend(); ++it) {
         QStringList where;
         for (const ShapeReport::StyleOccurrence &o : it.value())
-            where << QStringLiteral("%1 (%2, \"%3\")").arg(o.element, lineText(o.line), o.value);
+            where << QStringLiteral("%1 (%2, \"%3\")")
+                         .arg(o.element, lineText(o.line, o.column, report.singleLine), o.value);
         out += indent(it.key(), where.isEmpty() ? QStringLiteral("none") : where.join(QLatin1String(", ")));
     }
 
     out += QStringLiteral("\nwarnings (%1)\n").arg(report.warnings.size());
     for (const ShapeReport::Warning &w : report.warnings)
-        out += QStringLiteral("  %1 %2 [%3]\n").arg(lineText(w.line), -9).arg(w.message, w.code);
+        out += QStringLiteral("  %1 %2 [%3]\n")
+                   .arg(lineText(w.line, w.column, report.singleLine), -9)
+                   .arg(w.message, w.code);
     return out;
 }
 
@@ -124,6 +136,7 @@ QJsonObject json(const ShapeReport &report)
     QJsonArray animations;
     for (const ShapeReport::Animation &a : report.animations)
         animations.append(QJsonObject{{QStringLiteral("line"), a.line},
+                                      {QStringLiteral("column"), a.column},
                                       {QStringLiteral("element"), a.element},
                                       {QStringLiteral("attributeName"), a.attributeName},
                                       {QStringLiteral("kind"), a.kind},
@@ -138,6 +151,8 @@ QJsonObject json(const ShapeReport &report)
     QJsonArray rendererAnimations;
     for (const ShapeReport::RendererAnimation &a : report.rendererAnimations)
         rendererAnimations.append(QJsonObject{{QStringLiteral("line"), a.line},
+                                              {QStringLiteral("column"), a.column},
+                                              {QStringLiteral("beginText"), a.beginText},
                                               {QStringLiteral("tag"), a.tag},
                                               {QStringLiteral("element"), a.element},
                                               {QStringLiteral("what"), a.what},
@@ -148,6 +163,7 @@ QJsonObject json(const ShapeReport &report)
     for (const ShapeReport::Point &p : report.points)
         points.append(QJsonObject{{QStringLiteral("index"), p.index},
                                   {QStringLiteral("line"), p.line},
+                                  {QStringLiteral("column"), p.column},
                                   {QStringLiteral("id"), p.id},
                                   {QStringLiteral("x"), p.position.x()},
                                   {QStringLiteral("y"), p.position.y()},
@@ -158,6 +174,7 @@ QJsonObject json(const ShapeReport &report)
         QJsonArray occurrences;
         for (const ShapeReport::StyleOccurrence &o : it.value())
             occurrences.append(QJsonObject{{QStringLiteral("line"), o.line},
+                                           {QStringLiteral("column"), o.column},
                                            {QStringLiteral("element"), o.element},
                                            {QStringLiteral("value"), o.value}});
         styles.insert(it.key(), occurrences);
@@ -165,6 +182,7 @@ QJsonObject json(const ShapeReport &report)
     QJsonArray warnings;
     for (const ShapeReport::Warning &w : report.warnings)
         warnings.append(QJsonObject{{QStringLiteral("line"), w.line},
+                                    {QStringLiteral("column"), w.column},
                                     {QStringLiteral("code"), w.code},
                                     {QStringLiteral("message"), w.message}});
 

@@ -1,6 +1,7 @@
 #include "shapeinspector.h"
 
 #include "shapelint.h"
+#include "sourcepositions.h"
 
 #include "attributes/animatableattribute.h"
 #include "attributes/animatableattributeadjustablepoint.h"
@@ -49,7 +50,8 @@ QDomNode authorNode(const QDomNode &node, const QDomDocument &library, const QDo
     return SvgElement(node, library.documentElement()).node(author.documentElement());
 }
 
-void readAnimations(ShapeReport &report, const SvgDocument &document, const QDomDocument &author)
+void readAnimations(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
+                    const SourcePositions &positions)
 {
     // The engine builds one attribute per animate element with an
     // attributeName, in document order: the two lists pair up.
@@ -76,7 +78,9 @@ void readAnimations(ShapeReport &report, const SvgDocument &document, const QDom
         animation.element = ShapeInspector::describe(animated);
         if (elements.size() == attributes.size()) {
             const QDomElement element = elements.at(i);
-            animation.line = element.lineNumber();
+            const SourcePositions::Position at = positions.of(element);
+            animation.line = at.line;
+            animation.column = at.column;
             animation.beginText = element.attribute(QStringLiteral("begin"));
             animation.id = element.attribute(QStringLiteral("id"));
         }
@@ -84,20 +88,28 @@ void readAnimations(ShapeReport &report, const SvgDocument &document, const QDom
     }
 }
 
-void readRendererAnimations(ShapeReport &report, const QDomDocument &author)
+void readRendererAnimations(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
+                            const SourcePositions &positions)
 {
     for (const QString &tag : {QStringLiteral("animateColor"), QStringLiteral("animateTransform")}) {
         const QDomNodeList nodes = author.elementsByTagName(tag);
+        // The library's DOM has the same elements in the same order, with the
+        // begins that the renderer receives (references resolved on load).
+        const QDomNodeList received = document.dom().elementsByTagName(tag);
         for (int i = 0; i < nodes.size(); ++i) {
             const QDomElement element = nodes.item(i).toElement();
             ShapeReport::RendererAnimation animation;
-            animation.line = element.lineNumber();
+            const SourcePositions::Position at = positions.of(element);
+            animation.line = at.line;
+            animation.column = at.column;
             animation.tag = tag;
             animation.element = ShapeInspector::describe(element.parentNode());
             animation.what = element.attribute(QStringLiteral("attributeName"));
             if (element.hasAttribute(QStringLiteral("type")))
                 animation.what += QStringLiteral(" (%1)").arg(element.attribute(QStringLiteral("type")));
-            animation.begin = element.attribute(QStringLiteral("begin"));
+            animation.beginText = element.attribute(QStringLiteral("begin"));
+            animation.begin = i < received.size() ? received.item(i).toElement().attribute(QStringLiteral("begin"))
+                                                  : animation.beginText;
             animation.dur = element.attribute(QStringLiteral("dur"));
             animation.repeatCount = element.attribute(QStringLiteral("repeatCount"));
             report.rendererAnimations.append(animation);
@@ -105,7 +117,8 @@ void readRendererAnimations(ShapeReport &report, const QDomDocument &author)
     }
 }
 
-void readConclusion(ShapeReport &report, const SvgDocument &document, const QDomDocument &author)
+void readConclusion(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
+                    const SourcePositions &positions)
 {
     if (report.conclusionDuration == 0)
         return;
@@ -122,19 +135,20 @@ void readConclusion(ShapeReport &report, const SvgDocument &document, const QDom
             const int begin = SvgDocument::parseClockValue(element.attribute(QStringLiteral("begin")));
             if (begin <= 0)
                 continue;
-            const int line = authorNode(element, document.dom(), author).lineNumber();
+            const SourcePositions::Position at = positions.of(authorNode(element, document.dom(), author));
+            const QString where = report.singleLine ? QStringLiteral("%1:%2").arg(at.line).arg(at.column)
+                                                    : QString::number(at.line);
             report.conclusion = QStringLiteral("<%1> on %2 (line %3), begins at %4 ms")
-                                    .arg(tag, ShapeInspector::describe(element.parentNode()))
-                                    .arg(line)
+                                    .arg(tag, ShapeInspector::describe(element.parentNode()), where)
                                     .arg(begin);
             return;
         }
     }
 }
 
-void readPoints(ShapeReport &report, const QString &text, const QDomDocument &author)
+void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument &author,
+                const SourcePositions &positions)
 {
-    const TinySvgItem item(text);
     const QDomNodeList nodes = author.elementsByTagName(AdjustablePointTag);
     for (int i = 0; i < item.adjustablePointCount(); ++i) {
         ShapeReport::Point point;
@@ -142,7 +156,9 @@ void readPoints(ShapeReport &report, const QString &text, const QDomDocument &au
         point.position = item.adjustablePointPos(i);
         point.bounds = item.adjustablePointBounds(i);
         const QDomElement element = nodes.item(i).toElement();
-        point.line = element.lineNumber();
+        const SourcePositions::Position at = positions.of(element);
+        point.line = at.line;
+        point.column = at.column;
         point.id = element.attribute(QStringLiteral("id"));
         // The rule by which the document collects the points whose references it replaces.
         point.complete = !point.id.isEmpty() && !element.attribute(PosXAttribute).isEmpty()
@@ -151,7 +167,8 @@ void readPoints(ShapeReport &report, const QString &text, const QDomDocument &au
     }
 }
 
-void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomDocument &author)
+void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomDocument &author,
+                         const SourcePositions &positions)
 {
     document.registerStyleAttributes(registeredNames());
     const QDomElement root = document.dom().documentElement();
@@ -159,8 +176,8 @@ void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomD
         QVector<ShapeReport::StyleOccurrence> occurrences;
         for (const auto &attribute : document.styleAttributes().value(name)) {
             const QDomNode node = attribute->element().node(root);
-            occurrences.append({authorNode(node, document.dom(), author).lineNumber(), ShapeInspector::describe(node),
-                                attribute->value()});
+            const SourcePositions::Position at = positions.of(authorNode(node, document.dom(), author));
+            occurrences.append({at.line, at.column, ShapeInspector::describe(node), attribute->value()});
         }
         report.styleAttributes.insert(name, occurrences);
     }
@@ -183,8 +200,10 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text)
     author.setContent(text);
 
     SvgDocument document(text);
+    const SourcePositions positions(text, author);
     ShapeReport report;
     report.name = name;
+    report.singleLine = positions.singleLine();
     report.hasViewBox = author.elementsByTagName(QStringLiteral("svg")).item(0).toElement().hasAttribute(
         QStringLiteral("viewBox"));
     report.rect = document.rect();
@@ -193,13 +212,16 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text)
     report.conclusionDuration = document.conclusionDuration();
     report.fullViewTime = document.duration() - document.conclusionDuration();
 
-    readAnimations(report, document, author);
-    readRendererAnimations(report, author);
-    readConclusion(report, document, author);
-    readPoints(report, text, author);
-    readStyleAttributes(report, document, author);
+    readAnimations(report, document, author, positions);
+    readRendererAnimations(report, document, author, positions);
+    readConclusion(report, document, author, positions);
+    // One item, as a host sees the shape, for the points and the drawn frames.
+    TinySvgItem item(text);
+    readPoints(report, item, author, positions);
+    readStyleAttributes(report, document, author, positions);
 
-    ShapeLint lint(text, author, document);
+    ShapeLint lint(text, author, document, positions);
+    lint.setItem(&item);
     report.warnings = lint.warnings(report);
     return report;
 }

@@ -1,6 +1,7 @@
 #include "shapelint.h"
 
 #include "shapeinspector.h"
+#include "sourcepositions.h"
 
 #include "attributes/animatableattribute.h"
 #include "common/framepainter.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <cmath>
 
 namespace {
 
@@ -26,8 +29,7 @@ const QStringList TimedTags = {Animate, AnimateColor, AnimateTransform};
 
 // SMIL attributes of animate that the engine does not read, with what happens instead.
 const QVector<QPair<QString, QString>> UnreadAttributes = {
-    {QStringLiteral("keyTimes"), QStringLiteral("the keys are spread evenly over the duration")},
-    {QStringLiteral("keySplines"), QStringLiteral("the pace between keys is linear")},
+    // keyTimes and keySplines are looked at apart (evenly spaced keyTimes change nothing).
     {QStringLiteral("by"), QStringLiteral("give from and to, or values")},
     {QStringLiteral("repeatDur"), QStringLiteral("only repeatCount counts repeats")},
     {QStringLiteral("end"), QStringLiteral("the animation lasts one dur from its begin")},
@@ -86,12 +88,20 @@ QStringList keyTexts(const QDomElement &animate)
     return {attr(animate, "from"), attr(animate, "to")};
 }
 
-// A byte that continues an XML name, by the rule the library uses to decide
-// that a point reference is the tail of a longer name.
-bool isNameCharacter(QChar c)
+// keyTimes that place \a keyCount keys evenly from 0 to 1 (what the engine
+// does without them), within a rounding of the written decimals.
+bool evenlySpaced(const QString &keyTimes, int keyCount)
 {
-    return c.unicode() >= 0x80 || c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
-        || c == QLatin1Char('.') || c == QLatin1Char(':');
+    const QStringList times = keyTimes.split(QLatin1Char(';'));
+    if (times.size() != keyCount || keyCount < 2)
+        return false;
+    for (int i = 0; i < keyCount; ++i) {
+        bool ok = false;
+        const double time = times.at(i).trimmed().toDouble(&ok);
+        if (!ok || std::abs(time - static_cast<double>(i) / (keyCount - 1)) > 0.001)
+            return false;
+    }
+    return true;
 }
 
 bool insideClipPath(const QDomNode &node)
@@ -105,12 +115,20 @@ bool insideClipPath(const QDomNode &node)
 
 } // namespace
 
-ShapeLint::ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document)
+ShapeLint::ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document,
+                     const SourcePositions &positions)
     : m_text(text)
     , m_author(author)
     , m_document(document)
+    , m_positions(positions)
     , m_hasAnimate(document.hasAnimation())
 {
+    QVector<QDomElement> elements;
+    allElements(m_author, elements);
+    for (const QDomElement &element : qAsConst(elements)) {
+        if (element.hasAttribute(QStringLiteral("id")))
+            m_ids.insert(element.attribute(QStringLiteral("id")));
+    }
     for (const QString &tag : TimedTags) {
         for (const QDomElement &element : elementsOf(m_author, tag)) {
             const QString id = attr(element, "id");
@@ -120,26 +138,37 @@ ShapeLint::ShapeLint(const QString &text, const QDomDocument &author, const SvgD
     }
 }
 
-void ShapeLint::add(int line, const QString &code, const QString &message)
+void ShapeLint::add(int line, int column, const QString &code, const QString &message)
 {
-    m_warnings.append({line, code, message});
+    // One fact, one warning: a rule that meets the same element twice says it once.
+    const QString key = QStringLiteral("%1:%2 %3 %4").arg(line).arg(column).arg(code, message);
+    if (m_said.contains(key))
+        return;
+    m_said.insert(key);
+    m_warnings.append({line, column, code, message});
 }
 
 void ShapeLint::add(const QDomNode &node, const QString &code, const QString &message)
 {
-    add(node.lineNumber() > 0 ? node.lineNumber() : 0, code, message);
+    const SourcePositions::Position at = m_positions.of(node);
+    add(at.line, at.column, code, message);
 }
 
 QVector<ShapeReport::Warning> ShapeLint::warnings(const ShapeReport &report)
 {
     m_warnings.clear();
+    m_said.clear();
     checkViewBox();
     checkUnplayedElements();
-    for (int i = 0; i < TimedTags.size(); ++i) {
-        for (const QDomElement &element : elementsOf(m_author, TimedTags.at(i))) {
-            if (TimedTags.at(i) == Animate)
-                checkAnimateAttributes(element);
-            checkBegin(element);
+    for (const QString &tag : TimedTags) {
+        // The library's DOM has the same elements in the same order, with the
+        // begins resolved as the engine and the renderer receive them.
+        const QVector<QDomElement> authored = elementsOf(m_author, tag);
+        const QVector<QDomElement> received = elementsOf(m_document.dom(), tag);
+        for (int i = 0; i < authored.size(); ++i) {
+            if (tag == Animate)
+                checkAnimateAttributes(authored.at(i));
+            checkBegin(authored.at(i), i < received.size() ? received.at(i) : authored.at(i));
         }
     }
     // The kinds come from the built attributes, which pair with the animate
@@ -159,7 +188,9 @@ QVector<ShapeReport::Warning> ShapeLint::warnings(const ShapeReport &report)
     checkRendererMessages(report);
 
     // By line; findings about the whole document (line 0) come last.
-    const auto key = [](const ShapeReport::Warning &w) { return w.line > 0 ? w.line : INT_MAX; };
+    const auto key = [](const ShapeReport::Warning &w) {
+        return std::make_pair(w.line > 0 ? w.line : INT_MAX, w.column);
+    };
     std::stable_sort(m_warnings.begin(), m_warnings.end(),
                      [&key](const ShapeReport::Warning &a, const ShapeReport::Warning &b) { return key(a) < key(b); });
     return m_warnings;
@@ -224,27 +255,52 @@ void ShapeLint::checkAnimateAttributes(const QDomElement &animate)
         add(animate, QStringLiteral("smil-unread-attribute"),
             QStringLiteral("accumulate=\"%1\" is not read: repeats start again from the first key").arg(accumulate));
 
+    // calcMode, keySplines and keyTimes: one warning for what the pace is read as.
     const QString calcMode = attr(animate, "calcMode");
-    if (calcMode == QLatin1String("paced") || calcMode == QLatin1String("spline"))
+    if (calcMode == QLatin1String("spline"))
         add(animate, QStringLiteral("calc-mode"),
-            QStringLiteral("calcMode=\"%1\" is read as linear: keys are spread evenly").arg(calcMode));
+            QStringLiteral("calcMode=\"spline\" is read as linear: keySplines are not read"));
+    else if (calcMode == QLatin1String("paced"))
+        add(animate, QStringLiteral("calc-mode"),
+            QStringLiteral("calcMode=\"paced\" is read as linear: the keys are spread evenly over the duration"));
+    else if (animate.hasAttribute(QStringLiteral("keySplines")))
+        add(animate, QStringLiteral("smil-unread-attribute"),
+            QStringLiteral("keySplines is not read: the pace between keys is linear"));
+    if (animate.hasAttribute(QStringLiteral("keyTimes")) && calcMode != QLatin1String("paced")
+        && !evenlySpaced(attr(animate, "keyTimes"), keyTexts(animate).size()))
+        add(animate, QStringLiteral("smil-unread-attribute"),
+            QStringLiteral("keyTimes is not read: the keys are spread evenly over the duration"));
 
     const QString dur = attr(animate, "dur");
     if (dur.trimmed().isEmpty())
         add(animate, QStringLiteral("no-dur"),
             QStringLiteral("no dur: the animation ends when it begins and never plays"));
+    else if (isClockValue(dur) && SvgDocument::parseClockValue(dur) < 0)
+        add(animate, QStringLiteral("negative-dur"),
+            QStringLiteral("dur \"%1\" is negative: the animation ends before it begins and never plays (a "
+                           "browser ignores the animation)")
+                .arg(dur.trimmed()));
     else if (!isClockValue(dur))
         add(animate, QStringLiteral("clock-value"),
             QStringLiteral("dur \"%1\" is not read (only numbers with ms or s); it reads as 0 and the animation "
                            "never plays")
                 .arg(dur));
 
+    // The engine reads a count of digits only (QString::toInt); anything else repeats indefinitely.
     const QString repeatCount = attr(animate, "repeatCount").trimmed();
     bool isInteger = false;
     repeatCount.toInt(&isInteger, 10);
-    if (!repeatCount.isEmpty() && !isInteger && repeatCount != QLatin1String("indefinite"))
+    bool isNumber = false;
+    const double count = repeatCount.toDouble(&isNumber);
+    if (!repeatCount.isEmpty() && !isInteger && repeatCount != QLatin1String("indefinite")) {
+        const bool whole = isNumber && std::isfinite(count) && count == std::floor(count);
         add(animate, QStringLiteral("repeat-count"),
-            QStringLiteral("repeatCount=\"%1\" is not a whole number and is read as indefinite").arg(repeatCount));
+            whole ? QStringLiteral("repeatCount=\"%1\" is read as indefinite: the count is read from digits only "
+                                   "(write %2)")
+                        .arg(repeatCount, QString::number(count, 'f', 0))
+                  : QStringLiteral("repeatCount=\"%1\" is not a whole number and is read as indefinite")
+                        .arg(repeatCount));
+    }
     if (!repeatCount.isEmpty() && repeatCount != QLatin1String("1") && attr(animate, "fill") != QLatin1String("freeze"))
         add(animate, QStringLiteral("repeat-without-freeze"),
             QStringLiteral("repeatCount acts only with fill=\"freeze\": without it the animation plays once"));
@@ -284,21 +340,15 @@ void ShapeLint::checkKeys(const QDomElement &animate, const QString &kind)
     }
 }
 
-void ShapeLint::checkBegin(const QDomElement &element)
+void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &received)
 {
     const QString begin = attr(element, "begin").trimmed();
     if (begin.isEmpty())
         return;
     const QString tag = element.tagName();
-    if (begin.contains(QLatin1Char(';'))) {
-        add(element, QStringLiteral("begin-list"),
-            QStringLiteral("begin lists (\"%1\") are not read: the whole text is read as one value, which here "
-                           "means %2")
-                .arg(begin, begin.contains(QLatin1String(".begin")) || begin.contains(QLatin1String(".end"))
-                                ? QStringLiteral("a reference to an id that does not exist, so 0")
-                                : QStringLiteral("0")));
-        return;
-    }
+    // What the library really does with the text: the begin it wrote back on
+    // load (references resolved), read as the engine reads it.
+    const int resolved = SvgDocument::parseClockValue(attr(received, "begin"));
 
     // A reference (id.begin or id.end with an optional offset), found the way
     // the library finds it: by the first ".begin", else the first ".end".
@@ -309,6 +359,19 @@ void ShapeLint::checkBegin(const QDomElement &element)
         length = 4;
     }
     const QString refId = at > 0 ? begin.left(at) : QString();
+    if (begin.contains(QLatin1Char(';'))) {
+        const bool reference = !refId.isEmpty() && (tag == Animate || m_hasAnimate);
+        add(element, QStringLiteral("begin-list"),
+            QStringLiteral("begin lists (\"%1\") are not read: the whole text is read as one value, %2, so the "
+                           "animation begins at %3 ms")
+                .arg(begin,
+                     reference ? QStringLiteral("a reference to \"%1\", an id that no animation has, which reads as "
+                                                "an element that begins and ends at 0")
+                                     .arg(refId)
+                               : QStringLiteral("which is not a clock value the library reads"))
+                .arg(resolved));
+        return;
+    }
     if (!refId.isEmpty()) {
         if (tag != Animate && !m_hasAnimate) {
             add(element, QStringLiteral("unresolved-reference"),
@@ -320,20 +383,25 @@ void ShapeLint::checkBegin(const QDomElement &element)
         const QString rest = begin.mid(at + length).trimmed();
         if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('+')) && !rest.startsWith(QLatin1Char('-')))
             add(element, QStringLiteral("begin-form"),
-                QStringLiteral("begin \"%1\" is read as %2%3 with no offset (\"%4\" is not an offset)")
-                    .arg(begin, refId, begin.mid(at, length), rest));
+                QStringLiteral("begin \"%1\" is read as %2%3 with no offset (\"%4\" is not an offset): %5 ms")
+                    .arg(begin, refId, begin.mid(at, length), rest)
+                    .arg(resolved));
         else if (!rest.isEmpty() && !isClockValue(rest.mid(1)))
             add(element, QStringLiteral("clock-value"),
-                QStringLiteral("the offset in begin \"%1\" is not a clock value the library reads; it reads as 0")
-                    .arg(begin));
+                QStringLiteral("the offset in begin \"%1\" is not a clock value the library reads; it reads as 0, "
+                               "so the animation begins at %2 ms")
+                    .arg(begin)
+                    .arg(resolved));
         if (!m_timedIds.contains(refId)) {
-            const bool elsewhere = hasElementWithId(refId);
+            const bool elsewhere = m_ids.contains(refId);
             add(element, QStringLiteral("unresolved-reference"),
-                QStringLiteral("begin \"%1\" refers to %2; it resolves as if that began and ended at 0")
-                    .arg(begin, elsewhere ? QStringLiteral("\"%1\", which is not an animate, animateColor or "
-                                                           "animateTransform element")
-                                                .arg(refId)
-                                          : QStringLiteral("no element with id \"%1\"").arg(refId)));
+                QStringLiteral("begin \"%1\" refers to %2; it resolves as if that began and ended at 0: %3 ms")
+                    .arg(begin,
+                         elsewhere ? QStringLiteral("\"%1\", which is not an animate, animateColor or "
+                                                    "animateTransform element")
+                                         .arg(refId)
+                                   : QStringLiteral("no element with id \"%1\"").arg(refId))
+                    .arg(resolved));
         }
         return;
     }
@@ -341,27 +409,23 @@ void ShapeLint::checkBegin(const QDomElement &element)
         const bool event = begin.at(0).isLetter() || begin.startsWith(QLatin1Char('.'));
         add(element, event ? QStringLiteral("event-begin") : QStringLiteral("clock-value"),
             event ? QStringLiteral("begin \"%1\" is an event or a form the library does not read; the animation "
-                                   "begins at 0")
+                                   "begins at %2 ms")
                         .arg(begin)
+                        .arg(resolved)
                   : QStringLiteral("begin \"%1\" is not read (only numbers with ms or s; no colons, h or min); it "
                                    "reads as 0")
                         .arg(begin));
     }
 }
 
-bool ShapeLint::hasElementWithId(const QString &id) const
-{
-    QVector<QDomElement> elements;
-    allElements(m_author, elements);
-    return std::any_of(elements.cbegin(), elements.cend(),
-                        [&id](const QDomElement &e) { return e.attribute(QStringLiteral("id")) == id; });
-}
-
 void ShapeLint::checkReferenceCycles()
 {
     if (!m_hasAnimate)
         return;
-    // id -> the id its begin refers to, for the elements that references can name.
+    // id -> the id its begin refers to, for the elements that references can
+    // name. Each id refers to at most one other, so the references form
+    // chains that end, or run into a cycle: one walk over every id, each
+    // visited once, finds every cycle (linear in the number of animations).
     QHash<QString, QString> refersTo;
     for (auto it = m_timedIds.cbegin(); it != m_timedIds.cend(); ++it) {
         const QString begin = attr(it.value(), "begin").trimmed();
@@ -371,28 +435,33 @@ void ShapeLint::checkReferenceCycles()
         if (at > 0)
             refersTo.insert(it.key(), begin.left(at));
     }
-    QSet<QString> reported;
+    enum State : unsigned char { OnPath = 1, Done = 2 };
+    QHash<QString, unsigned char> state;
     QStringList ids = refersTo.keys();
     ids.sort();
     for (const QString &start : qAsConst(ids)) {
-        QStringList chain{start};
-        QString next = refersTo.value(start);
-        while (!next.isEmpty() && !chain.contains(next) && refersTo.contains(next)) {
-            chain.append(next);
+        if (state.contains(start))
+            continue;
+        // The walk from start, with each member's place on it.
+        QStringList path;
+        QHash<QString, int> place;
+        QString next = start;
+        while (!next.isEmpty() && refersTo.contains(next) && !state.contains(next)) {
+            state.insert(next, OnPath);
+            place.insert(next, path.size());
+            path.append(next);
             next = refersTo.value(next);
         }
-        if (!chain.contains(next))
-            continue;
-        // A cycle; report it once, from its first member in sort order.
-        const QStringList cycle = chain.mid(chain.indexOf(next));
-        QStringList sorted = cycle;
-        sorted.sort();
-        if (reported.contains(sorted.constFirst()))
-            continue;
-        reported.insert(sorted.constFirst());
-        add(m_timedIds.value(cycle.constFirst()), QStringLiteral("reference-cycle"),
-            QStringLiteral("begin references form a cycle (%1 -> %2); the begins they receive are arbitrary")
-                .arg(cycle.join(QLatin1String(" -> ")), cycle.constFirst()));
+        // A cycle when the walk came back to itself; it is reported from the
+        // member where this walk, the first in sort order to reach it, met it.
+        if (state.value(next) == OnPath) {
+            const QStringList cycle = path.mid(place.value(next));
+            add(m_timedIds.value(cycle.constFirst()), QStringLiteral("reference-cycle"),
+                QStringLiteral("begin references form a cycle (%1 -> %2); the begins they receive are arbitrary")
+                    .arg(cycle.join(QLatin1String(" -> ")), cycle.constFirst()));
+        }
+        for (const QString &id : qAsConst(path))
+            state.insert(id, Done);
     }
 }
 
@@ -406,7 +475,7 @@ void ShapeLint::checkAnimatesNothing(const ShapeReport &report)
         if (!listKind || animation.end <= animation.begin)
             continue;
         if (attributes.at(i)->valueAt(animation.begin).isEmpty())
-            add(animation.line, QStringLiteral("float-list-shape"),
+            add(animation.line, animation.column, QStringLiteral("float-list-shape"),
                 QStringLiteral("the keys of %1 on %2 do not share one shape (the same numbers in the same places%3), "
                                "so this animation animates nothing")
                     .arg(animation.attributeName, animation.element,
@@ -425,11 +494,11 @@ void ShapeLint::checkColours()
     QRegularExpressionMatchIterator it = rgba.globalMatch(m_text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const int line = m_text.leftRef(match.capturedStart()).count(QLatin1Char('\n')) + 1;
+        const SourcePositions::Position at = m_positions.atOffset(match.capturedStart());
         const int left = normalised.indexOf(match.captured(0));
         if (left >= 0) {
             normalised.remove(left, match.capturedLength());
-            add(line, QStringLiteral("rgba-not-normalised"),
+            add(at.line, at.column, QStringLiteral("rgba-not-normalised"),
                 QStringLiteral("%1 is not rewritten (only a whole double-quoted attribute value with four parts "
                                "is, and a malformed one stops the rewriting); Qt's renderer does not read rgba")
                     .arg(match.captured(0)));
@@ -437,7 +506,7 @@ void ShapeLint::checkColours()
         }
         const QStringList parts = match.captured(1).split(QLatin1Char(','));
         if (parts.size() == 4 && parts.at(3).trimmed().toDouble() != 1.0)
-            add(line, QStringLiteral("rgba-alpha"),
+            add(at.line, at.column, QStringLiteral("rgba-alpha"),
                 QStringLiteral("%1 is rewritten as an opaque colour: its alpha %2 is dropped (use an opacity "
                                "attribute)")
                     .arg(match.captured(0), parts.at(3).trimmed()));
@@ -483,8 +552,11 @@ void ShapeLint::checkPoints()
         }
     }
 
-    // References live in attribute values (geometry and animation keys).
-    static const QRegularExpression reference(QStringLiteral("([\\w:.\\-]+)\\.pos[XY]"));
+    // References live in attribute values (geometry and animation keys). At
+    // each ".posX" / ".posY" the library replaces the longest complete point
+    // id that ends right before it ("Lp1.posX" with point p1 is p1's x), so a
+    // reference stays as text only when no complete point id ends there.
+    static const QRegularExpression reference(QStringLiteral("([\\w:.\\-]*)\\.pos[XY]"));
     QVector<QDomElement> elements;
     allElements(m_author, elements);
     for (const QDomElement &element : qAsConst(elements)) {
@@ -496,25 +568,13 @@ void ShapeLint::checkPoints()
             QRegularExpressionMatchIterator it = reference.globalMatch(value);
             while (it.hasNext()) {
                 const QRegularExpressionMatch match = it.next();
-                const QString token = match.captured(0);
-                const QString id = match.captured(1);
-                if (complete.contains(id))
-                    continue;
-                // The longest complete point id that ends the token's name: "Lhead" ends in "head".
-                QString tail;
-                for (const QString &known : qAsConst(complete)) {
-                    if (id.endsWith(known) && known.size() > tail.size())
-                        tail = known;
-                }
-                if (!tail.isEmpty() && isNameCharacter(id.at(id.size() - tail.size() - 1)))
-                    add(element, QStringLiteral("reference-glued"),
-                        QStringLiteral("\"%1\" in %2 is not replaced: the reference to point \"%3\" follows the "
-                                       "name character '%4'; put a space or a comma before it")
-                            .arg(token, attributes.item(i).nodeName(), tail, id.at(id.size() - tail.size() - 1)));
-                else
+                const QStringRef before = value.leftRef(match.capturedEnd(1));
+                const bool replaced = std::any_of(complete.cbegin(), complete.cend(),
+                                                  [&before](const QString &id) { return before.endsWith(id); });
+                if (!replaced)
                     add(element, QStringLiteral("unknown-point"),
                         QStringLiteral("\"%1\" in %2 refers to no complete adjustablePoint and stays as text")
-                            .arg(token, attributes.item(i).nodeName()));
+                            .arg(match.captured(0), attributes.item(i).nodeName()));
             }
         }
     }
@@ -539,12 +599,12 @@ void ShapeLint::checkConclusion(const ShapeReport &report)
         }
     }
     if (count > 1)
-        add(0, QStringLiteral("conclusion-several"),
+        add(0, 0, QStringLiteral("conclusion-several"),
             QStringLiteral("%1 animations have the id CONCLUSION: the first with a positive begin decides, "
                            "animate elements first")
                 .arg(count));
     if (report.conclusionDuration < 0)
-        add(0, QStringLiteral("conclusion-late"),
+        add(0, 0, QStringLiteral("conclusion-late"),
             QStringLiteral("the CONCLUSION animation begins after the end of the animation (%1 ms), so the "
                            "conclusion's length is negative")
                 .arg(report.duration));
@@ -574,11 +634,24 @@ void ShapeLint::checkRendererMessages(const ShapeReport &report)
         return;
     // What Qt's renderer says about the frames it is given (not about the
     // author's raw text, which still holds point references).
-    TinySvgItem item(m_text);
+    std::unique_ptr<TinySvgItem> own;
+    if (!m_item)
+        own = std::make_unique<TinySvgItem>(m_text);
+    TinySvgItem &item = m_item ? *m_item : *own;
+    const QSize natural = FramePainter::naturalSize(item);
+    if (!FramePainter::fits(natural))
+        add(0, 0, QStringLiteral("frame-too-large"),
+            QStringLiteral("the document rectangle is %1 x %2: frames at its own size are too large to draw (at most "
+                           "%3 px a side); give tinysvg-render a --size")
+                .arg(report.rect.width())
+                .arg(report.rect.height())
+                .arg(FramePainter::MaxSide));
+    // The renderer's messages do not depend on the frame's size: a small one will do.
+    const QSize size = natural.scaled(QSize(256, 256), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     ToolMessages::Capture capture;
-    const QSize size = FramePainter::naturalSize(item);
     for (const int time : {0, PlaybackPlan::fullViewTime(item), PlaybackPlan::endTime(item)})
-        FramePainter::paint(item, time, size);
+        FramePainter::paint(item, time, natural.width() <= 256 && natural.height() <= 256 ? natural : size);
     for (const QString &message : capture.messages())
-        add(0, QStringLiteral("renderer-message"), QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message));
+        add(0, 0, QStringLiteral("renderer-message"),
+            QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message));
 }

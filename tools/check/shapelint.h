@@ -5,8 +5,11 @@
 
 #include <QDomDocument>
 #include <QHash>
+#include <QSet>
 
+class SourcePositions;
 class SvgDocument;
+class TinySvgItem;
 
 /*!
     Finds what the library ignores in a shape, or reads differently than a
@@ -19,21 +22,25 @@ class SvgDocument;
 class ShapeLint
 {
 public:
-    ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document);
+    ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document,
+              const SourcePositions &positions);
+
+    //! The item whose frames the renderer's messages are collected from; one of
+    //! the lint's own (built from the text) when none is set. Not owned.
+    void setItem(TinySvgItem *item) { m_item = item; }
 
     QVector<ShapeReport::Warning> warnings(const ShapeReport &report);
 
 private:
-    void add(int line, const QString &code, const QString &message);
+    void add(int line, int column, const QString &code, const QString &message);
     void add(const QDomNode &node, const QString &code, const QString &message);
 
     void checkViewBox();
     void checkUnplayedElements();
     void checkAnimateAttributes(const QDomElement &animate);
     void checkKeys(const QDomElement &animate, const QString &kind);
-    void checkBegin(const QDomElement &element);
+    void checkBegin(const QDomElement &element, const QDomElement &received);
     void checkReferenceCycles();
-    bool hasElementWithId(const QString &id) const;
     void checkAnimatesNothing(const ShapeReport &report);
     void checkColours();
     void checkClipPaths();
@@ -45,11 +52,16 @@ private:
     QString m_text;
     QDomDocument m_author;
     const SvgDocument &m_document;
+    const SourcePositions &m_positions;
+    TinySvgItem *m_item = nullptr;
     bool m_hasAnimate;
+    //! Every id of the author's document.
+    QSet<QString> m_ids;
     //! id -> first animate, animateColor or animateTransform with it (the
     //! elements that begin references can name).
     QHash<QString, QDomElement> m_timedIds;
     QVector<ShapeReport::Warning> m_warnings;
+    QSet<QString> m_said; // the warnings given, as text, so that none is given twice
 };
 
 #endif // TINYSVG_CHECK_SHAPELINT_H

@@ -10,13 +10,15 @@
 /*!
     How the library reads one shape: the facts that tinysvg-check prints.
     Times are document times in milliseconds; line numbers refer to the
-    author's text (0 when unknown).
+    start of an element in the author's text (0 when unknown), and columns
+    (from 1) to the "<" that starts it.
 */
 struct ShapeReport
 {
     //! One \c animate element, as the library's animation engine plays it.
     struct Animation {
         int line = 0;
+        int column = 0;
         QString element;       // the animated element, "rect#tile"
         QString attributeName; // the attribute it drives
         QString kind;          // colour, number, number list, text, adjustable point
@@ -33,10 +35,12 @@ struct ShapeReport
     //! One animateColor or animateTransform, which Qt's renderer plays itself.
     struct RendererAnimation {
         int line = 0;
+        int column = 0;
         QString tag;
         QString element;
         QString what; // attributeName, and type for animateTransform
-        QString begin;
+        QString beginText; // "begin" as written
+        QString begin;     // "begin" as the renderer receives it, after begin references are resolved
         QString dur;
         QString repeatCount;
     };
@@ -44,6 +48,7 @@ struct ShapeReport
     struct Point {
         int index = 0;
         int line = 0;
+        int column = 0;
         QString id;
         QPointF position;
         QRectF bounds;
@@ -52,17 +57,21 @@ struct ShapeReport
 
     struct StyleOccurrence {
         int line = 0;
+        int column = 0;
         QString element;
         QString value;
     };
 
     struct Warning {
         int line = 0;
+        int column = 0;
         QString code;    // short stable name for scripts ("smil-unread-attribute")
         QString message; // one line for authors
     };
 
     QString name;
+    //! The text is one line, so columns are shown beside line numbers.
+    bool singleLine = false;
     bool hasViewBox = false;
     QRectF rect;
     int duration = 0;

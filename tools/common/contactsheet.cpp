@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -64,18 +65,35 @@ QSize ContactSheet::cellSize() const
 
 int ContactSheet::columnCount() const
 {
-    const int columns = m_columns > 0 ? m_columns : MaxDefaultColumns;
-    return std::max(1, std::min(columns, static_cast<int>(m_frames.size())));
+    return columnCount(m_columns, static_cast<int>(m_frames.size()));
 }
 
-int ContactSheet::titleHeight() const
+int ContactSheet::columnCount(int columns, int frameCount)
 {
-    return m_title.isEmpty() ? 0 : QFontMetrics(titleFont()).height() + Gap;
+    const int wanted = columns > 0 ? columns : MaxDefaultColumns;
+    return std::max(1, std::min(wanted, frameCount));
 }
 
-int ContactSheet::labelHeight() const
+int ContactSheet::titleHeight(const QString &title)
+{
+    return title.isEmpty() ? 0 : QFontMetrics(titleFont()).height() + Gap;
+}
+
+int ContactSheet::labelHeight()
 {
     return QFontMetrics(labelFont()).height() + 4;
+}
+
+QSize ContactSheet::composedSize(const QString &title, int columns, int frameCount, const QSize &cell)
+{
+    // In 64 bits: a sheet of many large frames must not overflow before it is refused.
+    const qint64 n = columnCount(columns, frameCount);
+    const qint64 rows = (frameCount + n - 1) / n;
+    const qint64 titleWidth = title.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(title);
+    const qint64 width = std::max(2 * Margin + n * cell.width() + (n - 1) * Gap, 2 * Margin + titleWidth);
+    const qint64 height = 2 * Margin + titleHeight(title) + rows * (cell.height() + labelHeight()) + (rows - 1) * Gap;
+    const auto clamp = [](qint64 v) { return static_cast<int>(std::min<qint64>(v, std::numeric_limits<int>::max())); };
+    return QSize(clamp(width), clamp(height));
 }
 
 QRect ContactSheet::frameRect(int index) const
@@ -84,27 +102,25 @@ QRect ContactSheet::frameRect(int index) const
     const int column = index % columnCount();
     const int row = index / columnCount();
     return QRect(Margin + column * (cell.width() + Gap),
-                 Margin + titleHeight() + row * (cell.height() + labelHeight() + Gap), cell.width(), cell.height());
+                 Margin + titleHeight(m_title) + row * (cell.height() + labelHeight() + Gap), cell.width(),
+                 cell.height());
 }
 
 QImage ContactSheet::compose() const
 {
     if (m_frames.isEmpty())
         return QImage();
-    const QSize cell = cellSize();
-    const int columns = columnCount();
-    const int rows = (m_frames.size() + columns - 1) / columns;
-    const int titleWidth = m_title.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_title);
-    const int width = std::max(2 * Margin + columns * cell.width() + (columns - 1) * Gap, 2 * Margin + titleWidth);
-    const int height = 2 * Margin + titleHeight() + rows * (cell.height() + labelHeight()) + (rows - 1) * Gap;
-
-    QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QSize size = composedSize(m_title, m_columns, static_cast<int>(m_frames.size()), cellSize());
+    const int width = size.width();
+    QImage sheet(size, QImage::Format_ARGB32_Premultiplied);
+    if (sheet.isNull())
+        return sheet;
     sheet.fill(QColor(0xf6, 0xf6, 0xf6));
     QPainter painter(&sheet);
     if (!m_title.isEmpty()) {
         painter.setFont(titleFont());
         painter.setPen(QColor(0x20, 0x20, 0x20));
-        painter.drawText(QRect(Margin, Margin, width - 2 * Margin, titleHeight() - Gap),
+        painter.drawText(QRect(Margin, Margin, width - 2 * Margin, titleHeight(m_title) - Gap),
                          Qt::AlignLeft | Qt::AlignVCenter, m_title);
     }
     painter.setFont(labelFont());

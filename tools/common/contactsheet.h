@@ -22,6 +22,9 @@ public:
     //! The composed sheet; a null image when no frame was added.
     QImage compose() const;
 
+    //! The size of the sheet that compose() makes from \a frameCount frames of \a cell.
+    static QSize composedSize(const QString &title, int columns, int frameCount, const QSize &cell);
+
     //! Where frame \a index sits on the composed sheet (for tests and tools).
     QRect frameRect(int index) const;
 
@@ -32,8 +35,9 @@ private:
     };
     QSize cellSize() const;
     int columnCount() const;
-    int titleHeight() const;
-    int labelHeight() const;
+    static int columnCount(int columns, int frameCount);
+    static int titleHeight(const QString &title);
+    static int labelHeight();
 
     QString m_title;
     int m_columns;

@@ -10,11 +10,12 @@ enum class ExitCode {
     Usage = 2,
     //! The input file (or standard input) cannot be read.
     Unreadable = 3,
-    //! The input is not well-formed XML.
+    //! The input is not well-formed XML, or not valid text in its encoding.
     NotXml = 4,
-    //! Qt's SVG renderer rejects the document, or it has nothing to draw.
+    //! Qt's SVG renderer rejects the document, it has nothing to draw, or its
+    //! frames are too large to draw at its own size.
     Rejected = 5,
-    //! An output file cannot be written.
+    //! An output cannot be written (a missing folder, a full disk, standard output).
     CannotWrite = 6,
 };
 

@@ -1,6 +1,7 @@
 #ifndef TINYSVG_TOOLS_FRAMEEXPORT_H
 #define TINYSVG_TOOLS_FRAMEEXPORT_H
 
+#include "common/framepainter.h"
 #include "common/playbackplan.h"
 
 #include "common/toolerror.h"
@@ -15,15 +16,18 @@ class QImage;
 class TinySvgItem;
 
 /*!
-    Writes frames of an item as PNG files and/or one contact sheet, the one
-    way both tinysvg-render and tinysvg-studio export frames.
+    Writes frames of an item as image files and/or one contact sheet, the one
+    way both tinysvg-render and tinysvg-studio export frames. The image
+    format follows each file's extension (PNG without one, and for "-",
+    standard output).
 */
 struct FrameExport
 {
-    TimeList times;    // item times
+    TimeList times;    // times of the clock below
+    FramePainter::Clock clock = FramePainter::Clock::Item;
     QSize size;            // frame size; empty for the document's own size
     QColor background = Qt::transparent;
-    QString framePattern;  // PNG per frame (FramePattern placeholders); empty for none
+    QString framePattern;  // image per frame (FramePattern placeholders); empty for none
     QString sheetFile;     // contact sheet; empty for none
     QString sheetTitle;
     int sheetColumns = 0;
@@ -31,12 +35,21 @@ struct FrameExport
     //! Called after each frame is painted, with the number of frames done.
     std::function<void(int)> progress;
 
-    //! Checks that several frames have a pattern that tells them apart.
+    /*!
+        Checks what can be checked before painting: several frames need a
+        pattern that gives each a name of its own, standard output takes one
+        frame, the extensions name image formats (ExitCode::Usage).
+    */
     ToolError check() const;
-    //! Paints and writes; the first file that cannot be written ends it (ExitCode::CannotWrite).
+    /*!
+        Paints and writes. A frame or sheet too large to paint is refused
+        before anything is painted (ExitCode::Usage for a --size, else
+        ExitCode::Rejected); the first file that cannot be written ends it
+        (ExitCode::CannotWrite).
+    */
     ToolError run(TinySvgItem &item) const;
 
-    //! Creates the folder of \a path when needed and saves \a image there as PNG.
+    //! Saves \a image at \a path in the format its extension names (see OutputFile).
     static ToolError writeImage(const QString &path, const QImage &image);
 };
 

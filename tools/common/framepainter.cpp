@@ -1,5 +1,7 @@
 #include "common/framepainter.h"
 
+#include "common/iteminspector.h"
+
 #include <tinysvg/tinysvgitem.h>
 
 #include <QPainter>
@@ -12,14 +14,39 @@ namespace FramePainter {
 
 QSize naturalSize(const TinySvgItem &item)
 {
+    // Clamped before the conversion: a view box of 1e12 units must not overflow int.
     const QRectF rect = item.boundingRect();
-    return QSize(std::max(1, static_cast<int>(std::ceil(rect.width()))),
-                 std::max(1, static_cast<int>(std::ceil(rect.height()))));
+    const auto side = [](double length) {
+        if (!(length > 0)) // NaN too
+            return 1;
+        return static_cast<int>(std::min(std::ceil(length), static_cast<double>(MaxSide) + 1.0));
+    };
+    return QSize(std::max(1, side(rect.width())), std::max(1, side(rect.height())));
 }
 
-QImage paint(TinySvgItem &item, int itemTime, const QSize &size, const QColor &background)
+bool fits(const QSize &size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= MaxSide && size.height() <= MaxSide;
+}
+
+ToolError checkNaturalSize(const TinySvgItem &item, const QString &name)
+{
+    const QSize size = naturalSize(item);
+    if (fits(size))
+        return {};
+    const QRectF rect = item.boundingRect();
+    return {ExitCode::Rejected, QStringLiteral("%1 is too large: %2×%3 px, use --size (at most %4 px a side)")
+                                    .arg(name)
+                                    .arg(std::ceil(rect.width()), 0, 'f', 0)
+                                    .arg(std::ceil(rect.height()), 0, 'f', 0)
+                                    .arg(MaxSide)};
+}
+
+QImage paint(TinySvgItem &item, int time, const QSize &size, const QColor &background, Clock clock)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
     image.fill(background);
     const QRectF rect = item.boundingRect();
     if (rect.isEmpty())
@@ -31,9 +58,13 @@ QImage paint(TinySvgItem &item, int itemTime, const QSize &size, const QColor &b
     painter.translate((size.width() - rect.width() * scale) / 2.0, (size.height() - rect.height() * scale) / 2.0);
     painter.scale(scale, scale);
 
+    if (clock == Clock::Document) {
+        ItemInspector::drawDocumentTime(item, &painter, time);
+        return image;
+    }
     // The item keeps its picture while the clock is inside the hold; a tool
     // painting arbitrary moments wants every frame drawn afresh.
-    item.setCurrentTime(itemTime);
+    item.setCurrentTime(time);
     item.invalidate();
     const QStyleOptionGraphicsItem option;
     item.paint(&painter, &option, nullptr);

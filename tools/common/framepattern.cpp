@@ -1,5 +1,7 @@
 #include "common/framepattern.h"
 
+#include <QSet>
+
 namespace FramePattern {
 
 bool isSequence(const QString &pattern)
@@ -16,3 +18,15 @@ QString fileName(const QString &pattern, int index, int itemTime)
 }
 
 } // namespace FramePattern
+
+QString FramePattern::repeatedName(const QString &pattern, const std::vector<int> &times)
+{
+    QSet<QString> names;
+    for (int i = 0; i < static_cast<int>(times.size()); ++i) {
+        const QString name = fileName(pattern, i, times.at(i));
+        if (names.contains(name))
+            return name;
+        names.insert(name);
+    }
+    return QString();
+}

@@ -9,6 +9,20 @@
 #include <QStyleOptionGraphicsItem>
 #include <QXmlStreamReader>
 
+namespace {
+
+// The frame that the last paint composed into the document's source, with
+// the point references replaced as the renderer receives them.
+QString composedText(const TinySvgItem &item)
+{
+    const SvgDocument &document = ItemInspector::document(item);
+    QByteArray frame = document.source();
+    document.substituteAdjustablePoints(frame);
+    return ItemInspector::untilRootEnd(QString::fromUtf8(frame));
+}
+
+} // namespace
+
 const SvgDocument &ItemInspector::document(const TinySvgItem &item)
 {
     return *item.m_document;
@@ -27,10 +41,23 @@ QString ItemInspector::frameSvg(TinySvgItem &item, int itemTime)
         item.paint(&painter, &option, nullptr);
     }
 
-    const SvgDocument &document = *item.m_document;
-    QByteArray frame = document.source();
-    document.substituteAdjustablePoints(frame);
-    return untilRootEnd(QString::fromUtf8(frame));
+    return composedText(item);
+}
+
+QString ItemInspector::frameSvgAtDocumentTime(TinySvgItem &item, int documentTime)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&scratch);
+        drawDocumentTime(item, &painter, documentTime);
+    }
+    return composedText(item);
+}
+
+void ItemInspector::drawDocumentTime(TinySvgItem &item, QPainter *painter, int documentTime)
+{
+    DrawContextSVG context(painter, item.boundingRect(), QTransform(), documentTime);
+    item.drawFrame(&context);
 }
 
 QString ItemInspector::untilRootEnd(const QString &text)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class QPainter;
 class SvgDocument;
 class TinySvgItem;
 
@@ -32,6 +33,14 @@ public:
         as a still shows them at their start.
     */
     static QString frameSvg(TinySvgItem &item, int itemTime);
+
+    //! The static frame text at document time \a documentTime, bypassing the
+    //! item clock (no hold, conclusion timing or speed) and its cache.
+    static QString frameSvgAtDocumentTime(TinySvgItem &item, int documentTime);
+
+    //! Draws \a item at document time \a documentTime with \a painter (in
+    //! document coordinates), as the item's drawer would, without its cache.
+    static void drawDocumentTime(TinySvgItem &item, QPainter *painter, int documentTime);
 
     //! \a text up to the end tag of its root element: saving a shorter DOM
     //! over longer bytes leaves stale bytes after it, which readers disregard.

@@ -57,6 +57,15 @@ bool readInt(const QString &text, int minimum, int maximum, int &value, QString 
     return true;
 }
 
+bool readNumberIn(const QString &text, double minimum, double maximum, double &value, QString &error)
+{
+    if (!readNumber(text, value) || value < minimum || value > maximum) {
+        error = QStringLiteral("not a number from %1 to %2").arg(minimum).arg(maximum);
+        return false;
+    }
+    return true;
+}
+
 bool readPositive(const QString &text, double &value, QString &error)
 {
     if (!readNumber(text, value) || value <= 0) {

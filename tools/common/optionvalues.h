@@ -24,6 +24,8 @@ bool readColor(const QString &text, QColor &color, QString &error);
 bool readOpacity(const QString &text, int &opacity, QString &error);
 //! A whole number from \a minimum to \a maximum.
 bool readInt(const QString &text, int minimum, int maximum, int &value, QString &error);
+//! A finite number from \a minimum to \a maximum.
+bool readNumberIn(const QString &text, double minimum, double maximum, double &value, QString &error);
 //! A finite number above 0.
 bool readPositive(const QString &text, double &value, QString &error);
 //! A time of the item's clock: whole or fractional, "ms" (default) or "s", not negative.

@@ -1,7 +1,9 @@
 #include "common/shapeinput.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -25,6 +27,57 @@ QString xmlError(const QString &text)
     if (!sawElement)
         return QStringLiteral("no element found");
     return QString();
+}
+
+// The encoding that the XML declaration names, or empty without one. The
+// declaration is ASCII in every encoding that can name itself there without a
+// byte order mark.
+QByteArray declaredEncoding(const QByteArray &bytes)
+{
+    static const QRegularExpression declaration(
+        QStringLiteral("^<\\?xml\\s[^>]*?encoding\\s*=\\s*[\"']([A-Za-z][A-Za-z0-9._\\-]*)[\"']"));
+    const QString head = QString::fromLatin1(bytes.left(256));
+    const QRegularExpressionMatch match = declaration.match(head);
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+/*
+    The text of \a bytes, decoded the way an XML reader decodes a file: by its
+    byte order mark, else by the encoding its XML declaration names, else as
+    UTF-8. Bytes that are not valid in that encoding are refused rather than
+    replaced, so that a Latin-1 file without a declaration is not drawn with
+    replacement characters.
+*/
+QString decode(const QString &name, const QByteArray &bytes, ToolError &error)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    const QByteArray declared = codec ? QByteArray() : declaredEncoding(bytes);
+    if (!codec && !declared.isEmpty()) {
+        codec = QTextCodec::codecForName(declared);
+        if (!codec) {
+            error = {ExitCode::NotXml, QStringLiteral("%1 declares the encoding %2, which is not known here")
+                                           .arg(name, QString::fromLatin1(declared))};
+            return QString();
+        }
+    }
+    const bool undeclared = !codec;
+    if (!codec)
+        codec = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0) {
+        error = {ExitCode::NotXml, undeclared ? QStringLiteral("%1 is not valid UTF-8 (declare its encoding)").arg(name)
+                                              : QStringLiteral("%1 is not valid %2").arg(name, QString::fromLatin1(codec->name()))};
+        return QString();
+    }
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    // The text is Unicode from here on and reaches the library, which writes
+    // it as UTF-8: a declaration must not name the encoding it came in.
+    static const QRegularExpression encoding(
+        QStringLiteral("^(<\\?xml\\s[^>]*?encoding\\s*=\\s*)([\"'])[^\"']*\\2"));
+    text.replace(encoding, QStringLiteral("\\1\\2UTF-8\\2"));
+    return text;
 }
 
 bool rendererAccepts(const QByteArray &bytes)
@@ -63,12 +116,17 @@ ShapeInput ShapeInput::fromText(const QString &name, const QByteArray &bytes)
 {
     ShapeInput input;
     input.m_name = name;
-    input.m_text = QString::fromUtf8(bytes);
+    ToolError decodeError;
+    input.m_text = decode(name, bytes, decodeError);
+    if (decodeError.failed()) {
+        input.m_error = decodeError;
+        return input;
+    }
     if (const QString error = xmlError(input.m_text); !error.isEmpty()) {
         input.m_error = {ExitCode::NotXml, QStringLiteral("%1 is not XML: %2").arg(name, error)};
         return input;
     }
-    if (!rendererAccepts(bytes)) {
+    if (!rendererAccepts(input.m_text.toUtf8())) {
         input.m_error = {ExitCode::Rejected,
                          QStringLiteral("Qt's SVG renderer rejects %1, so nothing would be drawn").arg(name)};
     }

@@ -12,6 +12,12 @@
 
     \list
     \li the input cannot be read (ExitCode::Unreadable);
+    \li it is not text in its encoding (ExitCode::NotXml). The encoding is
+        found as an XML reader finds it: a byte order mark (UTF-8, UTF-16,
+        UTF-32), else the XML declaration's encoding (any that QTextCodec
+        knows, ISO-8859-1 for example), else UTF-8. The declaration of the
+        decoded text then says UTF-8, since the library writes the text as
+        UTF-8;
     \li it is not well-formed XML, with the line and column of the first
         error (ExitCode::NotXml);
     \li Qt's SVG renderer rejects it, so the library would draw nothing
@@ -26,7 +32,7 @@ class ShapeInput
 public:
     //! Reads \a path ("-" for standard input) and runs the checks.
     static ShapeInput read(const QString &path);
-    //! Runs the checks on \a text; \a name is used in messages.
+    //! Decodes \a bytes and runs the checks; \a name is used in messages.
     static ShapeInput fromText(const QString &name, const QByteArray &bytes);
 
     //! The shape's name for messages: the path, or "standard input".

@@ -7,7 +7,9 @@
 
 #include <QDomElement>
 
-ToolError ShapeSettings::applyTo(TinySvgItem &item) const
+#include <algorithm>
+
+ToolError ShapeSettings::applyTo(TinySvgItem &item, QStringList *notes) const
 {
     for (const PointMove &move : points) {
         if (move.index >= item.adjustablePointCount())
@@ -31,8 +33,24 @@ ToolError ShapeSettings::applyTo(TinySvgItem &item) const
         item.setFillOpacity(*fillOpacity);
     if (strokeOpacity)
         item.setOutlineOpacity(*strokeOpacity);
-    for (const PointMove &move : points)
-        item.setAdjustablePointPos(move.index, move.position);
+    for (const PointMove &move : points) {
+        const QRectF bounds = item.adjustablePointBounds(move.index);
+        const QPointF clamped(std::clamp(move.position.x(), bounds.left(), std::max(bounds.left(), bounds.right())),
+                              std::clamp(move.position.y(), bounds.top(), std::max(bounds.top(), bounds.bottom())));
+        if (clamped != move.position && notes)
+            notes->append(QStringLiteral("--point %1=%2,%3: clamped to %4,%5, inside the point's drag rectangle "
+                                         "x %6..%7, y %8..%9")
+                              .arg(move.index)
+                              .arg(move.position.x())
+                              .arg(move.position.y())
+                              .arg(clamped.x())
+                              .arg(clamped.y())
+                              .arg(bounds.left())
+                              .arg(bounds.right())
+                              .arg(bounds.top())
+                              .arg(bounds.bottom()));
+        item.setAdjustablePointPos(move.index, clamped);
+    }
     if (speed)
         item.setAnimationSpeed(*speed);
     if (playback)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QStringList>
 #include <QVector>
 
 #include <optional>
@@ -37,8 +38,13 @@ struct ShapeSettings
         in which the item applies the styles of its svg element. A point
         index that the shape does not have, or a point without an id (which
         the library cannot move), is refused with ExitCode::Usage.
+
+        A point is moved within its drag rectangle (the one tinysvg-check
+        reports, adjustablePointBounds), as the studio's handles keep it; a
+        position outside is clamped to it, and \a notes (when given) gets a
+        line that says so.
     */
-    ToolError applyTo(TinySvgItem &item) const;
+    ToolError applyTo(TinySvgItem &item, QStringList *notes = nullptr) const;
 };
 
 #endif // TINYSVG_TOOLS_SHAPESETTINGS_H

@@ -3,14 +3,13 @@
 #include "common/frameexport.h"
 #include "common/framepattern.h"
 #include "common/iteminspector.h"
+#include "common/outputfile.h"
 #include "common/playbackplan.h"
 #include "common/progressbar.h"
 #include "common/shapeinput.h"
 
 #include <tinysvg/tinysvgitem.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -20,29 +19,14 @@ namespace {
 
 constexpr int DefaultSheetFrames = 9;
 
-ToolError cannotWrite(const QString &path, const QString &why)
-{
-    return {ExitCode::CannotWrite, QStringLiteral("cannot write %1: %2").arg(path, why)};
-}
-
-bool makeParentFolder(const QString &path)
-{
-    return QFileInfo(path).absoluteDir().mkpath(QStringLiteral("."));
-}
-
 ToolError writeText(const QString &path, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (path == QLatin1String("-")) {
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-        std::fflush(stdout);
-        return {};
-    }
-    QFile file(path);
-    if (!makeParentFolder(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes) != bytes.size())
-        return cannotWrite(path, file.errorString());
-    return {};
+    return OutputFile::write(path, text.toUtf8());
+}
+
+void printNote(const QString &note)
+{
+    std::fprintf(stderr, "tinysvg-render: note: %s\n", qUtf8Printable(note));
 }
 
 } // namespace
@@ -78,14 +62,20 @@ ToolError RenderJob::load()
     if (m_item->boundingRect().isEmpty())
         return {ExitCode::Rejected,
                 QStringLiteral("%1 has no usable viewBox on its svg element, so nothing would be drawn").arg(m_name)};
-    return m_options.settings.applyTo(*m_item);
+    QStringList notes = m_options.notes;
+    const ToolError error = m_options.settings.applyTo(*m_item, &notes);
+    for (const QString &note : qAsConst(notes))
+        printNote(note);
+    return error;
 }
 
 ToolError RenderJob::resolveTimes()
 {
     const RenderOptions &o = m_options;
     const int end = PlaybackPlan::endTime(*m_item);
-    if (!o.times.empty())
+    if (!o.documentTimes.empty())
+        m_times = o.documentTimes;
+    else if (!o.times.empty())
         m_times = o.times;
     else if (o.frameCount && o.fps)
         m_times = PlaybackPlan::atRate(*o.frameCount, *o.fps);
@@ -99,7 +89,8 @@ ToolError RenderJob::resolveTimes()
         m_times = {PlaybackPlan::fullViewTime(*m_item)};
 
     if (m_times.size() > 1) {
-        if (!o.framePattern.isEmpty() && !FramePattern::isSequence(o.framePattern))
+        if (!o.framePattern.isEmpty() && o.framePattern != QLatin1String("-")
+            && !FramePattern::isSequence(o.framePattern))
             return ToolError::usage(QStringLiteral("-o %1: %2 frames need {n} or {t} in the name")
                                         .arg(o.framePattern)
                                         .arg(m_times.size()));
@@ -111,6 +102,17 @@ ToolError RenderJob::resolveTimes()
                                         .arg(o.frameSvgPattern)
                                         .arg(m_times.size()));
     }
+    if (!o.frameSvgPattern.isEmpty() && o.frameSvgPattern != QLatin1String("-")) {
+        if (const QString repeated = FramePattern::repeatedName(o.frameSvgPattern, m_times); !repeated.isEmpty())
+            return ToolError::usage(QStringLiteral("--frame-svg %1: two frames would both be written to %2 (a time "
+                                                   "is given twice; use {n})")
+                                        .arg(o.frameSvgPattern, repeated));
+    }
+    const FrameExport frames = frameExport();
+    if (const ToolError error = frames.check(); error.failed())
+        return error;
+    if ((!o.framePattern.isEmpty() || !o.sheetFile.isEmpty()) && !o.size)
+        return FramePainter::checkNaturalSize(*m_item, m_name);
     return {};
 }
 
@@ -121,14 +123,12 @@ ToolError RenderJob::writeExport() const
     return writeText(m_options.exportFile, m_item->toSvgText());
 }
 
-ToolError RenderJob::writeImages()
+FrameExport RenderJob::frameExport() const
 {
     const RenderOptions &o = m_options;
-    if (o.framePattern.isEmpty() && o.sheetFile.isEmpty())
-        return {};
-    ProgressBar progress(QStringLiteral("rendering"), static_cast<int>(m_times.size()));
     FrameExport frames;
     frames.times = m_times;
+    frames.clock = o.documentTimes.empty() ? FramePainter::Clock::Item : FramePainter::Clock::Document;
     frames.size = o.size.value_or(QSize());
     frames.background = o.background;
     frames.framePattern = o.framePattern;
@@ -137,6 +137,16 @@ ToolError RenderJob::writeImages()
         : o.input == QLatin1String("-") ? QStringLiteral("standard input")
                                         : QFileInfo(o.input).fileName();
     frames.sheetColumns = o.sheetColumns;
+    return frames;
+}
+
+ToolError RenderJob::writeImages()
+{
+    const RenderOptions &o = m_options;
+    if (o.framePattern.isEmpty() && o.sheetFile.isEmpty())
+        return {};
+    ProgressBar progress(QStringLiteral("rendering"), static_cast<int>(m_times.size()));
+    FrameExport frames = frameExport();
     frames.progress = [&progress](int) { progress.advance(); };
     return frames.run(*m_item);
 }
@@ -148,7 +158,10 @@ ToolError RenderJob::writeFrameSvgs()
         return {};
     for (int i = 0; i < static_cast<int>(m_times.size()); ++i) {
         const QString path = pattern == QLatin1String("-") ? pattern : FramePattern::fileName(pattern, i, m_times.at(i));
-        if (const ToolError error = writeText(path, ItemInspector::frameSvg(*m_item, m_times.at(i))); error.failed())
+        const QString text = m_options.documentTimes.empty()
+            ? ItemInspector::frameSvg(*m_item, m_times.at(i))
+            : ItemInspector::frameSvgAtDocumentTime(*m_item, m_times.at(i));
+        if (const ToolError error = writeText(path, text); error.failed())
             return error;
     }
     return {};

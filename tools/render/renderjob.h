@@ -3,6 +3,8 @@
 
 #include "renderoptions.h"
 
+#include "common/frameexport.h"
+
 
 #include <memory>
 
@@ -25,6 +27,7 @@ private:
     ToolError load();
     ToolError resolveTimes();
     ToolError writeExport() const;
+    FrameExport frameExport() const;
     ToolError writeImages();
     ToolError writeFrameSvgs();
 

@@ -4,22 +4,31 @@
 
 #include <QCommandLineParser>
 
+#include <cmath>
+
 namespace {
 
 struct Options {
     QCommandLineOption time{QStringLiteral("time"),
                             QStringLiteral("Item times to draw, comma-separated: 0,500,1.5s (ms unless \"s\")."),
                             QStringLiteral("list")};
+    QCommandLineOption documentTime{QStringLiteral("document-time"),
+                                    QStringLiteral("Document times to draw, as --time, bypassing the item clock "
+                                                   "(no hold, no conclusion timing, no --speed or --playback)."),
+                                    QStringLiteral("list")};
     QCommandLineOption frames{QStringLiteral("frames"),
                               QStringLiteral("Draw N frames: at --fps from 0, or spread over the whole playback."),
                               QStringLiteral("N")};
     QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames per second for --frames."),
                            QStringLiteral("F")};
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
-                              QStringLiteral("Write PNG frames; {n} is the frame index (0000), {t} the time in ms."),
+                              QStringLiteral("Write frames in the format the extension names (PNG without one, or "
+                                             "for \"-\", standard output, one frame); {n} is the frame index (0000), "
+                                             "{t} the time in ms."),
                               QStringLiteral("pattern")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
-                             QStringLiteral("Write one PNG contact sheet, with the time under each frame."),
+                             QStringLiteral("Write one contact sheet (format as for -o), with the time under each "
+                                            "frame."),
                              QStringLiteral("file")};
     QCommandLineOption columns{QStringLiteral("columns"),
                                QStringLiteral("Frames per row on the contact sheet (default: up to 6)."),
@@ -50,10 +59,13 @@ struct Options {
     QCommandLineOption strokeOpacity{QStringLiteral("stroke-opacity"),
                                      QStringLiteral("Outline opacity override, 0 to 255 or a percentage."),
                                      QStringLiteral("opacity")};
-    QCommandLineOption strokeWidth{QStringLiteral("stroke-width"), QStringLiteral("Outline width override."),
+    QCommandLineOption strokeWidth{QStringLiteral("stroke-width"),
+                                   QStringLiteral("Outline width override; the item's width is whole, so a fraction is "
+                                                  "rounded."),
                                    QStringLiteral("width")};
     QCommandLineOption point{QStringLiteral("point"),
-                             QStringLiteral("Move adjustable point INDEX to X,Y (document units); repeatable."),
+                             QStringLiteral("Move adjustable point INDEX to X,Y (document units), clamped to its "
+                                            "drag rectangle; repeatable."),
                              QStringLiteral("INDEX=X,Y")};
     QCommandLineOption speed{QStringLiteral("speed"), QStringLiteral("Playback rate (default 1)."),
                              QStringLiteral("rate")};
@@ -68,7 +80,7 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws an animated SVG shape the way a TinySvgItem shows it, without a display."));
         parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
-        parser.addOptions({time, frames, fps, output, sheet, columns, title, frameSvg, exportText, size, background, fill,
+        parser.addOptions({time, documentTime, frames, fps, output, sheet, columns, title, frameSvg, exportText, size, background, fill,
                            stroke, fillOpacity, strokeOpacity, strokeWidth, point, speed, playback, help, version});
     }
 };
@@ -78,7 +90,11 @@ Times are item times, read by the item's clock: the shape plays to its full
 view, holds it (at least a second), and plays its conclusion (the animation
 with id CONCLUSION) so that it ends at --playback. Without --time or --frames,
 -o and --frame-svg draw the full view, and --sheet nine frames spread over the
-whole playback.
+whole playback. --document-time draws moments of the document itself: the
+frame text and Qt's renderer at exactly that time, as an external sample of
+the document would show it (style overrides and point moves still apply).
+A --point outside the point's drag rectangle (tinysvg-check lists it) is
+clamped to it, as the studio's handles are; a note on standard error says so.
 
 --frame-svg writes the text that the library hands to Qt's SVG renderer at
 that moment: animated values, style overrides and point moves written in.
@@ -92,9 +108,10 @@ Exit status:
   0  success
   2  bad option, option value or combination
   3  the input cannot be read
-  4  the input is not well-formed XML
-  5  Qt's SVG renderer rejects the document, or it has no viewBox: nothing is drawn
-  6  an output file cannot be written
+  4  the input is not well-formed XML, or not text in its encoding
+  5  Qt's SVG renderer rejects the document, or it has no viewBox: nothing is
+     drawn; or its frames are too large to draw at its own size (use --size)
+  6  an output file cannot be written (a missing folder, a full disk)
 )";
 
 QCommandLineParser &configuredParser(QCommandLineParser &parser, const Options &options)
@@ -154,6 +171,8 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
     using namespace OptionValues;
     const bool valuesRead =
         readValue(parser, o.time, error, [&](const QString &t, QString &e) { return readTimeList(t, result.times, e); })
+        && readValue(parser, o.documentTime, error,
+                     [&](const QString &t, QString &e) { return readTimeList(t, result.documentTimes, e); })
         && readValue(parser, o.frames, error,
                      [&](const QString &t, QString &e) {
                          int n = 0;
@@ -195,8 +214,16 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
                      })
         && readValue(parser, o.strokeWidth, error,
                      [&](const QString &t, QString &e) {
-                         int v = 0;
-                         return readInt(t, 0, 1000, v, e) && (s.strokeWidth = v, true);
+                         double v = 0;
+                         if (!readNumberIn(t, 0, 1000, v, e))
+                             return false;
+                         s.strokeWidth = static_cast<int>(std::lround(v));
+                         if (*s.strokeWidth != v)
+                             result.notes << QStringLiteral("--stroke-width %1: the item's outline width is whole, "
+                                                            "so %2 is used")
+                                                 .arg(t.trimmed())
+                                                 .arg(*s.strokeWidth);
+                         return true;
                      })
         && readValue(parser, o.speed, error,
                      [&](const QString &t, QString &e) {
@@ -228,12 +255,17 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
     result.frameSvgPattern = parser.value(o.frameSvg);
     result.exportFile = parser.value(o.exportText);
 
+    int toStandardOutput = 0;
+    for (const QString *path : {&result.framePattern, &result.sheetFile, &result.frameSvgPattern, &result.exportFile})
+        toStandardOutput += *path == QLatin1String("-") ? 1 : 0;
     if (parser.isSet(o.time) && (result.frameCount || result.fps))
         error = ToolError::usage(QStringLiteral("--time cannot be combined with --frames or --fps"));
+    else if (parser.isSet(o.documentTime) && (parser.isSet(o.time) || result.frameCount || result.fps))
+        error = ToolError::usage(QStringLiteral("--document-time cannot be combined with --time, --frames or --fps"));
     else if (result.framePattern.isEmpty() && result.sheetFile.isEmpty() && result.frameSvgPattern.isEmpty()
              && result.exportFile.isEmpty())
         error = ToolError::usage(QStringLiteral("nothing to write: give -o, --sheet, --frame-svg or --export"));
-    else if (result.frameSvgPattern == QLatin1String("-") && result.exportFile == QLatin1String("-"))
-        error = ToolError::usage(QStringLiteral("--frame-svg and --export cannot both write to standard output"));
+    else if (toStandardOutput > 1)
+        error = ToolError::usage(QStringLiteral("only one output can go to standard output (\"-\")"));
     return result;
 }

@@ -25,6 +25,7 @@ struct RenderOptions
     ShapeSettings settings;
 
     TimeList times;            // --time, item clock in ms
+    TimeList documentTimes;    // --document-time, document clock in ms
     std::optional<int> frameCount; // --frames
     std::optional<double> fps;     // --fps
 
@@ -36,6 +37,10 @@ struct RenderOptions
     QString exportFile;      // --export
     std::optional<QSize> size;
     QColor background = Qt::transparent;
+
+    //! What the options were taken to mean where that differs from their text
+    //! (a rounded outline width), one line each for standard error.
+    QStringList notes;
 
     bool helpRequested = false;
     bool versionRequested = false;

@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-ToolRun runTool(const QString &binary, const QStringList &arguments, const QByteArray &input)
+ToolRun runTool(const QString &binary, const QStringList &arguments, const QByteArray &input,
+                const QString &outputFile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -12,6 +13,8 @@ ToolRun runTool(const QString &binary, const QStringList &arguments, const QByte
 
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(binary, arguments);
     ToolRun run;
     if (!process.waitForStarted())

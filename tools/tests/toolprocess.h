@@ -17,8 +17,11 @@ struct ToolRun
 /*!
     Runs \a binary with \a arguments, writing \a input to its standard input,
     in an environment without QT_QPA_PLATFORM and without a display, as on a
-    headless machine: the tool has to choose its platform itself.
+    headless machine: the tool has to choose its platform itself. With
+    \a outputFile, standard output goes to that file (/dev/full, say) and
+    ToolRun::out stays empty.
 */
-ToolRun runTool(const QString &binary, const QStringList &arguments, const QByteArray &input = QByteArray());
+ToolRun runTool(const QString &binary, const QStringList &arguments, const QByteArray &input = QByteArray(),
+                const QString &outputFile = QString());
 
 #endif // TINYSVG_TOOLS_TESTS_TOOLPROCESS_H

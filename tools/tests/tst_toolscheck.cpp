@@ -20,6 +20,12 @@ private slots:
     void warnings_data();
     void warnings();
     void sampleShapesAreClean();
+    void exactWarnings_data();
+    void exactWarnings();
+    void pointReferenceAfterALetterIsReplaced();
+    void rendererAnimationsShowTheBeginTheyReceive();
+    void positionsAreElementStarts();
+    void reportToAFullDevice();
 };
 
 namespace {
@@ -72,6 +78,13 @@ void TestToolsCheck::exitStatuses_data()
                                 << QByteArray() << 3;
     QTest::newRow("not XML") << QStringList{QStringLiteral("-")} << QByteArray("<svg") << 4;
     QTest::newRow("renderer rejects") << QStringList{QStringLiteral("-")} << QByteArray("<html/>") << 5;
+    QTest::newRow("not UTF-8 and no declaration")
+        << QStringList{QStringLiteral("-")} << wrap("<title>caf\xe9</title><rect width=\"9\" height=\"9\"/>") << 4;
+    QTest::newRow("Latin-1, declared")
+        << stdinStrict
+        << (QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+            + wrap("<title>caf\xe9</title><rect width=\"9\" height=\"9\"/>"))
+        << 0;
 }
 
 void TestToolsCheck::exitStatuses()
@@ -153,72 +166,91 @@ void TestToolsCheck::warnings_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("says"); // a part of the message, where the row checks it
 
+    // Evenly spaced keyTimes are what the engine does anyway: only uneven ones are a finding.
     QTest::newRow("keyTimes") << wrap(R"svg(
-<rect width="9" height="9"><animate attributeName="x" values="0;9" keyTimes="0;1" dur="1s"/></rect>)svg")
-                              << "smil-unread-attribute" << 2;
+<rect width="9" height="9"><animate attributeName="x" values="0;5;9" keyTimes="0;0.2;1" dur="1s"/></rect>)svg")
+                              << "smil-unread-attribute" << 2 << "keyTimes";
     QTest::newRow("by") << wrap(R"svg(<rect width="9" height="9"><animate attributeName="x" by="9" dur="1s"/></rect>)svg")
-                        << "smil-unread-attribute" << 1;
+                        << "smil-unread-attribute" << 1 << QString();
     QTest::newRow("event begin") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" begin="click" dur="1s"/></rect>)svg")
-                                 << "event-begin" << 2;
+                                 << "event-begin" << 2 << QString();
     QTest::newRow("begin list") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" begin="0s;2s" dur="1s"/></rect>)svg")
-                                << "begin-list" << 2;
+                                << "begin-list" << 2 << "begins at 0 ms";
+    // The whole text is one reference, to the id "0;x", which no animation
+    // has: the begin is the offset alone, as the report's own line says.
+    QTest::newRow("begin list with a reference") << wrap(R"svg(
+<rect width="9"><animate id="x" attributeName="x" from="0" to="9" begin="0;x.end+0.25s" dur="1s"/></rect>)svg")
+                                                 << "begin-list" << 2 << "begins at 250 ms";
+    QTest::newRow("negative dur") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" from="0" to="9" dur="-1s"/></rect>)svg")
+                                  << "negative-dur" << 2 << "never plays";
+    QTest::newRow("repeatCount of digits in another form") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" from="0" to="9" dur="1s" repeatCount="1e9" fill="freeze"/></rect>)svg")
+                                                           << "repeat-count" << 2 << "read as indefinite: the count is read from digits only";
+    QTest::newRow("element over several lines, at its start") << wrap(R"svg(
+<rect width="9">
+  <animate attributeName="x"
+           from="0" to="9"
+           dur="1s" keySplines="0 0 1 1"/></rect>)svg")
+                                                              << "smil-unread-attribute" << 3 << "keySplines";
+    QTest::newRow("too large to draw at its own size")
+        << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100000 100000"><rect width="9"/></svg>)")
+        << "frame-too-large" << 0 << "--size";
     QTest::newRow("colon clock value") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" dur="00:00:02"/></rect>)svg")
-                                       << "clock-value" << 2;
+                                       << "clock-value" << 2 << QString();
     QTest::newRow("animateMotion") << wrap(R"svg(
 <rect width="9"><animateMotion path="M0,0 L9,9" dur="1s"/></rect>)svg")
-                                   << "animate-motion" << 2;
+                                   << "animate-motion" << 2 << QString();
     QTest::newRow("reference to nothing") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" begin="ghost.end" dur="1s"/></rect>)svg")
-                                          << "unresolved-reference" << 2;
+                                          << "unresolved-reference" << 2 << QString();
     QTest::newRow("reference cycle") << wrap(R"svg(
 <rect width="9"><animate id="a" attributeName="x" from="0" to="9" begin="b.end" dur="1s"/>
 <animate id="b" attributeName="y" from="0" to="9" begin="a.end" dur="1s"/></rect>)svg")
-                                     << "reference-cycle" << 2;
+                                     << "reference-cycle" << 2 << QString();
     QTest::newRow("reference in a renderer animation without animate") << wrap(R"svg(
 <rect width="9"><animateTransform attributeName="transform" type="rotate" from="0" to="90" begin="x.end" dur="1s"/></rect>)svg")
-                                                                       << "unresolved-reference" << 2;
+                                                                       << "unresolved-reference" << 2 << QString();
     QTest::newRow("float lists of different shapes") << wrap(R"svg(
 <path d="M0,0 L9,9"><animate attributeName="d" values="M0,0 L9,9;M0,0 L9,9 L5,5" dur="1s"/></path>)svg")
-                                                     << "float-list-shape" << 2;
+                                                     << "float-list-shape" << 2 << QString();
     QTest::newRow("repeat without freeze") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" dur="1s" repeatCount="indefinite"/></rect>)svg")
-                                           << "repeat-without-freeze" << 2;
+                                           << "repeat-without-freeze" << 2 << QString();
     QTest::newRow("no dur") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9"/></rect>)svg")
-                            << "no-dur" << 2;
+                            << "no-dur" << 2 << QString();
     QTest::newRow("rgba in a style attribute") << wrap(R"svg(
 <rect width="9" style="fill:rgba(0,0,0,0.5)"/>)svg")
-                                               << "rgba-not-normalised" << 2;
+                                               << "rgba-not-normalised" << 2 << QString();
     QTest::newRow("rgba alpha dropped") << wrap(R"svg(
 <rect width="9" fill="rgba(10, 20, 30, 0.25)"/>)svg")
-                                        << "rgba-alpha" << 2;
+                                        << "rgba-alpha" << 2 << QString();
     QTest::newRow("style property") << wrap(R"svg(
 <rect width="9" style="stroke: blue"/>)svg")
-                                    << "style-property" << 2;
+                                    << "style-property" << 2 << QString();
     QTest::newRow("no viewBox") << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)")
-                                << "no-viewbox" << 1;
+                                << "no-viewbox" << 1 << QString();
     QTest::newRow("clip path") << wrap(R"svg(
 <clipPath id="c"><rect width="5" height="5"/></clipPath><rect width="9" clip-path="url(#c)"/>)svg")
-                               << "clip-eraser" << 2;
-    QTest::newRow("reference glued to a name") << wrap(R"svg(
-<adjustablePoint id="p" posX="5" posY="5"/><path d="M0,0 Lp.posX,p.posY"/>)svg")
-                                               << "reference-glued" << 2;
+                               << "clip-eraser" << 2 << QString();
     QTest::newRow("reference to an unknown point") << wrap(R"svg(
 <path d="M0,0 L q.posX,q.posY"/>)svg")
-                                                   << "unknown-point" << 2;
+                                                   << "unknown-point" << 2 << QString();
     QTest::newRow("incomplete point") << wrap(R"svg(
 <adjustablePoint id="p" posX="5"/>)svg")
-                                      << "incomplete-point" << 2;
+                                      << "incomplete-point" << 2 << QString();
     QTest::newRow("conclusion at 0") << wrap(R"svg(
 <rect width="9"><animate id="CONCLUSION" attributeName="x" from="0" to="9" begin="0s" dur="1s"/></rect>)svg")
-                                     << "conclusion-begin" << 2;
+                                     << "conclusion-begin" << 2 << QString();
     QTest::newRow("renderer complains about a frame") << wrap(R"svg(
-<adjustablePoint id="p" posX="5" posY="5"/><path d="M0,0 Lp.posX,p.posY"/>)svg")
-                                                      << "renderer-message" << 0;
+<path d="M0,0 L q.posX,q.posY"/>)svg")
+                                                      << "renderer-message" << 0 << QString();
 }
 
 void TestToolsCheck::warnings()
@@ -226,13 +258,18 @@ void TestToolsCheck::warnings()
     QFETCH(QByteArray, input);
     QFETCH(QString, code);
     QFETCH(int, line);
-    const QJsonObject r = report({QStringLiteral("-")}, input);
+    QFETCH(QString, says);
+    const ToolRun run = runTool(Check, {QStringLiteral("-"), QStringLiteral("--json")}, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData()); // no painter noise, whatever the document
+    const QJsonObject r = QJsonDocument::fromJson(run.out).object();
     const QJsonArray warnings = r.value(QStringLiteral("warnings")).toArray();
     for (const QJsonValue &value : warnings) {
         const QJsonObject warning = value.toObject();
         if (warning.value(QStringLiteral("code")).toString() == code) {
             QCOMPARE(warning.value(QStringLiteral("line")).toInt(), line);
-            QVERIFY(!warning.value(QStringLiteral("message")).toString().isEmpty());
+            const QString message = warning.value(QStringLiteral("message")).toString();
+            QVERIFY(!message.isEmpty());
+            QVERIFY2(message.contains(says), qPrintable(message));
             return;
         }
     }
@@ -251,6 +288,95 @@ void TestToolsCheck::sampleShapesAreClean()
             name == QLatin1String("clip-reveal.svg") ? QStringList{QStringLiteral("clip-eraser")} : QStringList();
         QVERIFY2(codes == expected, qPrintable(name + QStringLiteral(": ") + codes.join(QLatin1String(", "))));
     }
+}
+
+void TestToolsCheck::exactWarnings_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::newRow("spline pace: one warning") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" values="0;9" calcMode="spline" keySplines="0 0 1 1" dur="1s"/></rect>)svg")
+                                              << QStringList{QStringLiteral("calc-mode")};
+    QTest::newRow("evenly spaced keyTimes") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" values="0;5;9" keyTimes="0;0.5;1" dur="1s"/></rect>)svg")
+                                            << QStringList();
+    QTest::newRow("evenly spaced keyTimes, rounded") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" values="0;3;6;9" keyTimes="0; .333; .667; 1" dur="1s"/></rect>)svg")
+                                                     << QStringList();
+    QTest::newRow("a reference to nothing: one warning") << wrap(R"svg(
+<rect width="9"><animate attributeName="x" from="0" to="9" begin="ghost.end" dur="1s"/></rect>)svg")
+                                                         << QStringList{QStringLiteral("unresolved-reference")};
+}
+
+void TestToolsCheck::exactWarnings()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, codes);
+    QCOMPARE(warningCodes(report({QStringLiteral("-")}, input)), codes);
+}
+
+void TestToolsCheck::pointReferenceAfterALetterIsReplaced()
+{
+    // At each .posX / .posY the library replaces the longest point id that
+    // ends right before it: "Lp.posX" is point p's x, the usual way to write
+    // path data, and nothing to warn about.
+    const QStringList codes = warningCodes(report({QStringLiteral("-")}, wrap(R"svg(
+<adjustablePoint id="p" posX="5" posY="5"/><path d="M0,0 Lp.posX,p.posY Lp.posX,9"/>)svg")));
+    QVERIFY2(!codes.contains(QStringLiteral("reference-glued")) && !codes.contains(QStringLiteral("unknown-point")),
+             qPrintable(codes.join(QLatin1String(", "))));
+    // A reference that no point id ends is still left as text.
+    QVERIFY(warningCodes(report({QStringLiteral("-")}, wrap(R"svg(
+<adjustablePoint id="p" posX="5" posY="5"/><path d="M0,0 Lq.posX,p.posY"/>)svg")))
+                .contains(QStringLiteral("unknown-point")));
+}
+
+void TestToolsCheck::rendererAnimationsShowTheBeginTheyReceive()
+{
+    const QByteArray input = wrap(R"svg(
+<rect width="9"><animate id="a" attributeName="x" from="0" to="9" begin="1s" dur="1s"/>
+<animateTransform attributeName="transform" type="rotate" from="0" to="90" begin="a.end" dur="1s"/></rect>)svg");
+    const QJsonObject spin =
+        report({QStringLiteral("-")}, input).value(QStringLiteral("rendererAnimations")).toArray().at(0).toObject();
+    QCOMPARE(spin.value(QStringLiteral("beginText")).toString(), QStringLiteral("a.end"));
+    QCOMPARE(spin.value(QStringLiteral("begin")).toString(), QStringLiteral("2000ms"));
+    const ToolRun text = runTool(Check, {QStringLiteral("-")}, input);
+    QVERIFY2(text.out.contains("begin \"a.end\" = 2000ms"), text.out.constData());
+}
+
+void TestToolsCheck::positionsAreElementStarts()
+{
+    // In a file of one line, the column of the element's "<" tells elements apart.
+    const QByteArray oneLine(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9"><rect width="9">)"
+                             R"(<animate attributeName="x" by="9" dur="1s"/></rect></svg>)");
+    const QJsonObject r = report({QStringLiteral("-")}, oneLine);
+    const QJsonObject warning = r.value(QStringLiteral("warnings")).toArray().at(0).toObject();
+    const int column = static_cast<int>(oneLine.indexOf("<animate")) + 1;
+    QCOMPARE(warning.value(QStringLiteral("line")).toInt(), 1);
+    QCOMPARE(warning.value(QStringLiteral("column")).toInt(), column);
+    QCOMPARE(r.value(QStringLiteral("animations")).toArray().at(0).toObject().value(QStringLiteral("column")).toInt(),
+             column);
+    const ToolRun text = runTool(Check, {QStringLiteral("-")}, oneLine);
+    QVERIFY2(text.out.contains(QStringLiteral("line 1:%1 ").arg(column).toUtf8()), text.out.constData());
+
+    // The report's lines for animations and points are their start lines too.
+    const QJsonObject multi = report({QStringLiteral("-")}, wrap(R"svg(
+<rect width="9">
+  <animate attributeName="x"
+           from="0" to="9" dur="1s"/></rect>
+<adjustablePoint
+   id="p" posX="1" posY="1"/>)svg"));
+    QCOMPARE(multi.value(QStringLiteral("animations")).toArray().at(0).toObject().value(QStringLiteral("line")).toInt(), 3);
+    QCOMPARE(multi.value(QStringLiteral("adjustablePoints")).toArray().at(0).toObject().value(QStringLiteral("line")).toInt(),
+             5);
+}
+
+void TestToolsCheck::reportToAFullDevice()
+{
+    const ToolRun run = runTool(Check, {QStringLiteral("-")}, QByteArray(Clean), QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.startsWith("tinysvg-check: cannot write standard output: ") && run.err.count('\n') == 1,
+             run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestToolsCheck)

@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <utility>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestToolsRender : public QObject
@@ -24,6 +27,14 @@ private slots:
     void exportWritesTheEditedText();
     void frameSvgIsTheComposedStill();
     void readsStandardInput();
+    void writeErrorsAreFailures_data();
+    void writeErrorsAreFailures();
+    void imagesTakeTheFormatOfTheirName();
+    void decodesByTheDeclaredEncoding_data();
+    void decodesByTheDeclaredEncoding();
+    void pointMovesStayInTheDragRectangle();
+    void fractionalOutlineWidthIsRounded();
+    void documentTimeBypassesTheItemClock();
 
 private:
     QString m_out;
@@ -44,6 +55,11 @@ bool near(QColor actual, QColor expected, int tolerance = 3)
     return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
         && qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
+
+// A document whose own size is far beyond what an image can hold.
+const char *const Huge = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100000 100000">
+  <rect width="50000" height="50000" fill="#ff0000"/>
+</svg>)";
 
 QString describe(QColor color)
 {
@@ -105,6 +121,55 @@ void TestToolsRender::exitStatuses_data()
     QTest::newRow("output not writable")
         << QStringList{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("/dev/null/frame.png")} << square
         << 6;
+    QTest::newRow("frame to a full device")
+        << QStringList{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("/dev/full")} << square << 6;
+    QTest::newRow("export to a full device")
+        << QStringList{QStringLiteral("-"), QStringLiteral("--export"), QStringLiteral("/dev/full")} << square << 6;
+    QTest::newRow("frame svg to a full device")
+        << QStringList{QStringLiteral("-"), QStringLiteral("--frame-svg"), QStringLiteral("/dev/full")} << square
+        << 6;
+    QTest::newRow("missing folder")
+        << QStringList{QStringLiteral("-"), QStringLiteral("-o"), m_dir.path() + QStringLiteral("/made-up/x.png")}
+        << square << 6;
+    QTest::newRow("image format nobody writes")
+        << QStringList{QStringLiteral("-"), QStringLiteral("-o"), m_dir.path() + QStringLiteral("/x.svgz")} << square
+        << 2;
+    QTest::newRow("several frames to standard output")
+        << QStringList{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--frames"),
+                       QStringLiteral("2")}
+        << square << 2;
+    QTest::newRow("two outputs to standard output")
+        << QStringList{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("--export"),
+                       QStringLiteral("-")}
+        << square << 2;
+    QTest::newRow("one time twice, named by time")
+        << QStringList{QStringLiteral("-"), QStringLiteral("--time"), QStringLiteral("0,0"), QStringLiteral("-o"),
+                       m_dir.path() + QStringLiteral("/twice-{t}.png")}
+        << square << 2;
+    QTest::newRow("one time twice, frame svg named by time")
+        << QStringList{QStringLiteral("-"), QStringLiteral("--time"), QStringLiteral("5,5"),
+                       QStringLiteral("--frame-svg"), m_dir.path() + QStringLiteral("/twice-{t}.svg")}
+        << square << 2;
+    QTest::newRow("document time and item time")
+        << (fromStdin + QStringList{QStringLiteral("--time"), QStringLiteral("0"), QStringLiteral("--document-time"),
+                                    QStringLiteral("0")})
+        << square << 2;
+    QTest::newRow("size too large") << (fromStdin + QStringList{QStringLiteral("--size"), QStringLiteral("100000x100000")})
+                                    << square << 2;
+    QTest::newRow("contact sheet too large")
+        << QStringList{QStringLiteral("-"), QStringLiteral("--size"), QStringLiteral("16384x16384"),
+                       QStringLiteral("--frames"), QStringLiteral("4"), QStringLiteral("--sheet"),
+                       m_dir.path() + QStringLiteral("/huge-sheet.png")}
+        << square << 2;
+    QTest::newRow("document too large to draw at its size") << fromStdin << QByteArray(Huge) << 5;
+    QTest::newRow("huge document drawn at a size")
+        << (fromStdin + QStringList{QStringLiteral("--size"), QStringLiteral("50x50")}) << QByteArray(Huge) << 0;
+    QTest::newRow("not UTF-8 and no declaration")
+        << fromStdin << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><title>caf\xe9</title>"
+                                   "<rect width=\"20\" height=\"20\"/></svg>")
+        << 4;
+    QTest::newRow("encoding nobody knows")
+        << fromStdin << (QByteArray("<?xml version=\"1.0\" encoding=\"x-made-up\"?>") + square) << 4;
 }
 
 void TestToolsRender::exitStatuses()
@@ -118,9 +183,15 @@ void TestToolsRender::exitStatuses()
     if (status == 0) {
         QVERIFY2(run.err.isEmpty(), run.err.constData());
     } else {
-        // One line that names the tool.
+        // One line that names the tool, and no painter noise.
         QVERIFY2(run.err.startsWith("tinysvg-render: ") && run.err.count('\n') == 1, run.err.constData());
     }
+    // A refused output leaves nothing behind, not even a folder.
+    QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/made-up")));
+    if (QTest::currentDataTag() == QByteArrayLiteral("document too large to draw at its size"))
+        QVERIFY2(run.err.contains("too large: 100000×100000 px, use --size"), run.err.constData());
+    if (QTest::currentDataTag() == QByteArrayLiteral("not UTF-8 and no declaration"))
+        QVERIFY2(run.err.contains("not valid UTF-8 (declare its encoding)"), run.err.constData());
 }
 
 void TestToolsRender::helpListsExitStatuses()
@@ -262,6 +333,131 @@ void TestToolsRender::readsStandardInput()
                                 QByteArray(Square));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains("<svg") && run.out.contains("stroke-width=\"3\""), run.out.constData());
+}
+
+void TestToolsRender::writeErrorsAreFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("export") << QStringList{QStringLiteral("--export"), QStringLiteral("-")};
+    QTest::newRow("frame svg") << QStringList{QStringLiteral("--frame-svg"), QStringLiteral("-")};
+    QTest::newRow("frame") << QStringList{QStringLiteral("-o"), QStringLiteral("-")};
+}
+
+void TestToolsRender::writeErrorsAreFailures()
+{
+    // Standard output on a full device: the write fails when it is flushed.
+    QFETCH(QStringList, arguments);
+    const ToolRun run = runTool(Render, QStringList{QStringLiteral("-")} + arguments, QByteArray(Square),
+                                QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 6);
+    QVERIFY2(run.err.startsWith("tinysvg-render: cannot write standard output: ") && run.err.count('\n') == 1,
+             run.err.constData());
+}
+
+void TestToolsRender::imagesTakeTheFormatOfTheirName()
+{
+    // "-o -" writes the image to standard output (PNG).
+    const ToolRun png = runTool(Render, {QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("-")},
+                                QByteArray(Square));
+    QCOMPARE(png.exitCode, 0);
+    QVERIFY(png.out.startsWith("\x89PNG\r\n"));
+    const QImage frame = QImage::fromData(png.out, "PNG");
+    QCOMPARE(frame.size(), QSize(20, 20));
+    QVERIFY(near(frame.pixelColor(10, 10), Qt::red));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("-")));
+
+    // A file's extension names its format, for frames and for the sheet.
+    const QString jpeg = m_out + QStringLiteral("/frame.jpg");
+    const QString bmp = m_out + QStringLiteral("/sheet.bmp");
+    QCOMPARE(runTool(Render, {QStringLiteral("-"), QStringLiteral("--time"), QStringLiteral("0"), QStringLiteral("-o"), jpeg,
+                              QStringLiteral("--sheet"), bmp},
+                     QByteArray(Square))
+                 .exitCode,
+             0);
+    for (const auto &[path, magic] : {std::pair<QString, QByteArray>{jpeg, QByteArray("\xff\xd8\xff")},
+                                      std::pair<QString, QByteArray>{bmp, QByteArray("BM")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.read(magic.size()) == magic, qPrintable(path));
+    }
+    QVERIFY(near(QImage(jpeg).pixelColor(10, 10), Qt::red, 12));
+}
+
+void TestToolsRender::decodesByTheDeclaredEncoding_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    const QString text = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><title>caf\u00e9</title>"
+        "<rect width=\"20\" height=\"20\"/></svg>");
+    QTest::newRow("Latin-1, declared") << (QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n")
+                                           + text.toLatin1());
+    QTest::newRow("windows-1252, declared, single quotes")
+        << (QByteArray("<?xml version='1.0' encoding='windows-1252'?>\n") + text.toLatin1());
+    QTest::newRow("UTF-8 with a byte order mark") << (QByteArray("\xef\xbb\xbf") + text.toUtf8());
+    QByteArray utf16("\xff\xfe");
+    const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text;
+    utf16.append(reinterpret_cast<const char *>(declared.utf16()), declared.size() * 2);
+    QTest::newRow("UTF-16 with a byte order mark") << utf16;
+}
+
+void TestToolsRender::decodesByTheDeclaredEncoding()
+{
+    QFETCH(QByteArray, input);
+    const ToolRun run = runTool(Render, {QStringLiteral("-"), QStringLiteral("--export"), QStringLiteral("-")}, input);
+    QCOMPARE(run.exitCode, 0);
+    // The exported text is UTF-8 and says so wherever it declares an encoding.
+    QVERIFY2(run.out.contains("<title>caf\xc3\xa9</title>"), run.out.constData());
+    QVERIFY2(!run.out.contains("ISO-8859-1") && !run.out.contains("windows-1252") && !run.out.contains("UTF-16"),
+             run.out.constData());
+}
+
+void TestToolsRender::pointMovesStayInTheDragRectangle()
+{
+    // The head may be dragged within x 100..185, y 30..70 (tinysvg-check says so).
+    const ToolRun run = runTool(Render, {shape("arrow-point"), QStringLiteral("--point"), QStringLiteral("0=190,80"),
+                                         QStringLiteral("--export"), QStringLiteral("-")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("posX=\"185.00\"") && run.out.contains("posY=\"70.00\""), run.out.constData());
+    QVERIFY2(run.err.contains("clamped to 185,70"), run.err.constData());
+
+    const ToolRun inside = runTool(Render, {shape("arrow-point"), QStringLiteral("--point"), QStringLiteral("0=120,40"),
+                                            QStringLiteral("--export"), QStringLiteral("-")});
+    QVERIFY(inside.out.contains("posX=\"120.00\""));
+    QVERIFY2(inside.err.isEmpty(), inside.err.constData());
+}
+
+void TestToolsRender::fractionalOutlineWidthIsRounded()
+{
+    const ToolRun run = runTool(Render, {QStringLiteral("-"), QStringLiteral("--export"), QStringLiteral("-"),
+                                         QStringLiteral("--stroke-width"), QStringLiteral("1.5")},
+                                QByteArray(Square));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("stroke-width=\"2\""), run.out.constData());
+    QVERIFY2(run.err.contains("--stroke-width 1.5") && run.err.contains("2 is used"), run.err.constData());
+}
+
+void TestToolsRender::documentTimeBypassesTheItemClock()
+{
+    // chained-sequence: full view at 2.5 s, then the conclusion fades it out
+    // over 1 s. The item holds the full view from 2.5 s to 3.5 s and plays the
+    // conclusion from item time 3.5 s: document time 3 s is item time 4 s.
+    const auto frame = [this](const QString &option, const QString &time) {
+        const QString path = m_out + QStringLiteral("/chained%1%2.png").arg(option, time);
+        const ToolRun run = runTool(Render, {shape("chained-sequence"), option, time, QStringLiteral("-o"), path});
+        return run.exitCode == 0 ? QImage(path) : QImage();
+    };
+    const QImage document = frame(QStringLiteral("--document-time"), QStringLiteral("3000"));
+    QVERIFY(!document.isNull());
+    QCOMPARE(document, frame(QStringLiteral("--time"), QStringLiteral("4000")));
+    QVERIFY(document != frame(QStringLiteral("--time"), QStringLiteral("3000")));
+    QCOMPARE(frame(QStringLiteral("--document-time"), QStringLiteral("500")),
+             frame(QStringLiteral("--time"), QStringLiteral("500")));
+
+    // The frame text at that moment: the conclusion halfway, the opacity 0.5.
+    const ToolRun text = runTool(Render, {shape("chained-sequence"), QStringLiteral("--document-time"),
+                                          QStringLiteral("3000"), QStringLiteral("--frame-svg"), QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY2(text.out.contains("<g opacity=\"0.500\">"), text.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestToolsRender)
