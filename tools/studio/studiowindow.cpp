@@ -38,6 +38,9 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -131,7 +134,9 @@ void StudioWindow::buildActions()
 QWidget *StudioWindow::buildControls()
 {
     auto *panel = new QWidget(this);
-    auto *form = new QFormLayout(panel);
+    auto *column = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    column->addLayout(form);
 
     m_play = new QToolButton(panel);
     m_play->setObjectName(QStringLiteral("play"));
@@ -212,11 +217,16 @@ QWidget *StudioWindow::buildControls()
 
     m_outlineWidth = new QSpinBox(panel);
     m_outlineWidth->setObjectName(QStringLiteral("outlineWidth"));
-    // The item exports widths up to OUTLINE_WIDTH_MAX; the control offers that range.
+    // The item exports widths up to OUTLINE_WIDTH_MAX; the control offers that
+    // range, widened to the shape's own width when that is larger (syncControls).
     m_outlineWidth->setRange(0, TinySvgItem::OUTLINE_WIDTH_MAX);
     connect(m_outlineWidth, qOverload<int>(&QSpinBox::valueChanged), this, [this](int width) {
-        if (m_item)
-            m_item->setOutlineWidth(width);
+        if (!m_item)
+            return;
+        m_item->setOutlineWidth(width);
+        if (width > TinySvgItem::OUTLINE_WIDTH_MAX)
+            statusBar()->showMessage(tr("An outline width above %1 is drawn but not saved: the saved shape keeps "
+                                        "its own widths").arg(TinySvgItem::OUTLINE_WIDTH_MAX));
     });
     form->addRow(tr("Outline width"), m_outlineWidth);
 
@@ -241,8 +251,9 @@ QWidget *StudioWindow::buildControls()
     m_warnings->setObjectName(QStringLiteral("warnings"));
     m_warnings->setWordWrap(true);
     m_warnings->setSelectionMode(QAbstractItemView::NoSelection);
-    form->addRow(m_warningsTitle);
-    form->addRow(m_warnings);
+    m_warnings->setAlternatingRowColors(true);
+    column->addWidget(m_warningsTitle);
+    column->addWidget(m_warnings, 1);
 
     panel->setEnabled(false);
     return panel;
@@ -311,6 +322,7 @@ void StudioWindow::syncControls()
     m_outlineColour->setColor(declared.outline);
     m_fillOpacity->setValue(declared.fillOpacity);
     m_outlineOpacity->setValue(declared.outlineOpacity);
+    m_outlineWidth->setMaximum(std::max(TinySvgItem::OUTLINE_WIDTH_MAX, declared.outlineWidth));
     m_outlineWidth->setValue(declared.outlineWidth);
     showPlayback();
     m_facts->setText(tr("Animation %1 ms, full view at %2 ms, %3 adjustable point(s).")
