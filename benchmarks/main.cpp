@@ -7,6 +7,8 @@
 // and two child modes used by the binary itself (--tinysvg-probe, --tinysvg-memory).
 #include "benchmarks.h"
 
+#include "../tests/corpusfolder.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLoggingCategory>
@@ -79,7 +81,7 @@ int main(int argc, char **argv)
     if (shapes.isEmpty())
         std::fprintf(stderr, "note: no sample shapes in examples/shapes; their cases are skipped\n");
     if (corpus.isEmpty())
-        std::fprintf(stderr, "note: no corpus at %s; its cases are skipped\n", TINYSVG_CORPUS_DIR);
+        std::fprintf(stderr, "note: no corpus at %s; its cases are skipped\n", qPrintable(corpusFolder()));
     if (!noProbe)
         files = Benchmarks::probe(files, QCoreApplication::applicationFilePath());
     QVector<Subject> probedShapes;

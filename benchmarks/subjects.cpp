@@ -1,5 +1,7 @@
 #include "subjects.h"
 
+#include "../tests/corpusfolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,7 +59,7 @@ QVector<Subject> sampleShapes()
 QVector<Subject> corpusFiles(bool includeFuzz)
 {
     QVector<Subject> files;
-    const QDir root(QStringLiteral(TINYSVG_CORPUS_DIR));
+    const QDir root(corpusFolder());
     if (!root.exists())
         return files;
     QDirIterator it(root.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);

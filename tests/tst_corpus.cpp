@@ -1,5 +1,6 @@
 #include <tinysvg/tinysvgitem.h>
 
+#include "corpusfolder.h"
 #include "rendering.h"
 
 #include <QDir>
@@ -21,9 +22,10 @@ private slots:
 void TestCorpus::everyFileIsHandled_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir corpus(QStringLiteral(TINYSVG_CORPUS_DIR));
+    const QDir corpus(corpusFolder());
+    // tests/CMakeLists.txt reports the test as skipped on this message.
     if (!corpus.exists())
-        QSKIP("the corpus folder is absent (set TINYSVG_CORPUS_DIR)");
+        QSKIP(qPrintable(QStringLiteral("no corpus at %1 (set TINYSVG_CORPUS_DIR)").arg(corpus.path())));
     QStringList files;
     QDirIterator it(corpus.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())

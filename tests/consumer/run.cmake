@@ -1,6 +1,6 @@
 # Installs the built library into a scratch prefix, then configures, builds
-# and runs a separate project that finds it with find_package(TinySvg) and,
-# independently, with pkg-config.
+# and runs a separate project that finds it with find_package(TinySvg), and
+# once more with pkg-config alone.
 #   -DSOURCE_DIR=<tinysvg source> -DBUILD_DIR=<tinysvg build> -DWORK_DIR=<scratch>
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -11,8 +11,11 @@ function(run_step)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "Step failed (${result}): ${ARGN}\n${output}")
     endif()
+    set(step_output "${output}" PARENT_SCOPE)
 endfunction()
 
+# The build was configured for another prefix (/usr/local by default): what
+# is installed must describe where it was installed, not where it was meant to go.
 run_step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer/project -B ${WORK_DIR}/build
@@ -20,9 +23,43 @@ run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer/project -B ${WORK_DIR}
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run_step(${WORK_DIR}/build/consumer)
 
-# The pkg-config file must describe the same installation.
 find_program(PKG_CONFIG pkg-config)
-if(PKG_CONFIG)
-    set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig:${prefix}/lib/x86_64-linux-gnu/pkgconfig")
-    run_step(${PKG_CONFIG} --exists --print-errors tinysvg)
+if(NOT PKG_CONFIG)
+    message(STATUS "pkg-config not found: the pkg-config file is not checked")
+    return()
 endif()
+file(GLOB_RECURSE pc_files ${prefix}/*/tinysvg.pc)
+list(LENGTH pc_files pc_count)
+if(NOT pc_count EQUAL 1)
+    message(FATAL_ERROR "Expected one installed tinysvg.pc, found: ${pc_files}")
+endif()
+get_filename_component(pc_dir ${pc_files} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+
+# Every -I and -L of the library itself points into the prefix.
+run_step(${PKG_CONFIG} --cflags --libs tinysvg)
+string(STRIP "${step_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+get_filename_component(real_prefix ${prefix} REALPATH)
+set(include_found OFF)
+set(lib_found OFF)
+foreach(flag ${flags})
+    if(flag MATCHES "^-([IL])(.+)$")
+        set(kind ${CMAKE_MATCH_1})
+        get_filename_component(dir "${CMAKE_MATCH_2}" REALPATH)
+        if(kind STREQUAL "I" AND dir STREQUAL "${real_prefix}/include")
+            set(include_found ON)
+        elseif(kind STREQUAL "L" AND EXISTS ${dir}/libtinysvg.so AND dir MATCHES "^${real_prefix}/")
+            set(lib_found ON)
+        endif()
+    endif()
+endforeach()
+if(NOT include_found OR NOT lib_found)
+    message(FATAL_ERROR "pkg-config --cflags --libs tinysvg does not point into ${prefix}:\n${step_output}")
+endif()
+
+# A host that knows only pkg-config builds and runs too.
+run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer/project -B ${WORK_DIR}/build-pkgconfig
+         -DCONSUMER_USE_PKG_CONFIG=ON -DCMAKE_BUILD_TYPE=Release)
+run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build-pkgconfig)
+run_step(${WORK_DIR}/build-pkgconfig/consumer)

@@ -2,7 +2,9 @@
 
 #include <QBrush>
 #include <QCursor>
+#include <QPainter>
 #include <QPen>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 
@@ -20,6 +22,7 @@ PointHandle::PointHandle(int index, const QRectF &bounds, bool movable, std::fun
 {
     setFlag(ItemIgnoresTransformations);
     setFlag(ItemIsMovable, movable);
+    setFlag(ItemIsSelectable, movable);
     setFlag(ItemSendsGeometryChanges, movable);
     setCursor(movable ? Qt::SizeAllCursor : Qt::ForbiddenCursor);
     setPen(QPen(QColor(0x11, 0x11, 0x11), 1.5));
@@ -48,4 +51,20 @@ QVariant PointHandle::itemChange(GraphicsItemChange change, const QVariant &valu
     if (change == ItemPositionHasChanged && m_moved && !m_placing)
         m_moved(m_index, value.toPointF());
     return QGraphicsEllipseItem::itemChange(change, value);
+}
+
+// Selection shows as a heavier ring instead of Qt's dashed box around the disc.
+void PointHandle::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    QStyleOptionGraphicsItem plain(*option);
+    plain.state &= ~QStyle::State_Selected;
+    if (isSelected()) {
+        painter->save();
+        painter->setPen(QPen(pen().color(), 3));
+        painter->setBrush(brush());
+        painter->drawEllipse(rect());
+        painter->restore();
+        return;
+    }
+    QGraphicsEllipseItem::paint(painter, &plain, widget);
 }

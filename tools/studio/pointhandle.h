@@ -12,7 +12,8 @@
     document coordinates (the shape item sits untransformed at the origin).
     It keeps its size on screen at any zoom, and it cannot leave the point's
     drag rectangle. A point without an id cannot be moved by the library; its
-    handle is drawn hollow and does not move.
+    handle is drawn hollow and does not move. Clicking a movable handle
+    selects it; the studio then shows its drag rectangle.
 */
 class PointHandle : public QGraphicsEllipseItem
 {
@@ -21,11 +22,14 @@ public:
     PointHandle(int index, const QRectF &bounds, bool movable, std::function<void(int, QPointF)> moved);
 
     int index() const { return m_index; }
+    //! The point's drag rectangle in document coordinates.
+    QRectF bounds() const { return m_bounds; }
     //! Moves the handle to where the point is, without reporting a move.
     void placeAt(const QPointF &position);
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
     int m_index;

@@ -2,9 +2,26 @@
 
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 
 namespace {
+
+const QColor LightBackground(0xf4, 0xf4, 0xf5);
+const QColor DarkBackground(0x27, 0x27, 0x2a);
+constexpr int CheckerSquare = 8; // device pixels
+
+QBrush checkerBrush()
+{
+    QPixmap tile(2 * CheckerSquare, 2 * CheckerSquare);
+    tile.fill(Qt::white);
+    QPainter painter(&tile);
+    const QColor grey(0xd4, 0xd4, 0xd8);
+    painter.fillRect(0, 0, CheckerSquare, CheckerSquare, grey);
+    painter.fillRect(CheckerSquare, CheckerSquare, CheckerSquare, CheckerSquare, grey);
+    return QBrush(tile);
+}
 
 // The first local file among the dragged URLs, or empty.
 QString droppedFile(const QMimeData *mime)
@@ -26,9 +43,39 @@ ShapeView::ShapeView(QGraphicsScene *scene, QWidget *parent)
 {
     setAcceptDrops(true);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    setBackgroundBrush(QColor(0xf4, 0xf4, 0xf5));
+    setBackground(Background::Light);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ShapeView::setBackground(Background background)
+{
+    m_background = background;
+    switch (background) {
+    case Background::Light:
+        setBackgroundBrush(LightBackground);
+        break;
+    case Background::Dark:
+        setBackgroundBrush(DarkBackground);
+        break;
+    case Background::Checker:
+        setBackgroundBrush(checkerBrush());
+        break;
+    }
+    // The view caches nothing of its background by default; repaint it all.
+    resetCachedContent();
+    viewport()->update();
+}
+
+// The brush is painted in viewport coordinates, so that the checkerboard's
+// squares do not scale with the shape.
+void ShapeView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    painter->save();
+    const QRect device = painter->transform().mapRect(rect).toAlignedRect();
+    painter->resetTransform();
+    painter->fillRect(device, backgroundBrush());
+    painter->restore();
 }
 
 void ShapeView::setFitRect(const QRectF &rect)

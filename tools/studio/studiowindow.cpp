@@ -1,10 +1,12 @@
 #include "studiowindow.h"
 
 #include "colourbutton.h"
+#include "declaredstyle.h"
 #include "exportdialog.h"
 #include "pointhandle.h"
 #include "shapeview.h"
 
+#include "check/shapeinspector.h"
 #include "common/iteminspector.h"
 #include "common/optionvalues.h"
 #include "common/playbackplan.h"
@@ -16,15 +18,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDomElement>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -33,11 +38,32 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int TickMs = 16;
 constexpr double ViewMargin = 0.08; // of the shape's larger side, so that edge handles show
+constexpr int PlaybackMax = 24 * 3600 * 1000;
+
+// Above the shape, below the handles. Cosmetic pens: one device pixel at any zoom.
+QGraphicsRectItem *overlayRect(QGraphicsScene *scene, const QPen &pen, qreal z)
+{
+    QGraphicsRectItem *rect = scene->addRect(QRectF(), pen);
+    rect->setZValue(z);
+    rect->setVisible(false);
+    rect->setAcceptedMouseButtons(Qt::NoButton);
+    return rect;
+}
+
+QPen dashedPen(const QColor &colour)
+{
+    QPen pen(colour, 0);
+    pen.setDashPattern({4, 2});
+    return pen;
+}
 
 QSlider *opacitySlider(const QString &name, QWidget *parent)
 {
@@ -55,11 +81,14 @@ StudioWindow::StudioWindow(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
     , m_view(new ShapeView(m_scene, this))
     , m_hoverStyle(new StylingObject(this))
+    , m_border(overlayRect(m_scene, QPen(QColor(0x71, 0x71, 0x7a), 0), 0.5))
+    , m_dragRectangle(overlayRect(m_scene, dashedPen(QColor(0x25, 0x63, 0xeb)), 0.75))
 {
     setWindowTitle(tr("tinysvg-studio"));
     m_view->setObjectName(QStringLiteral("view"));
     m_hoverStyle->setFrameColor(QColor(0x25, 0x63, 0xeb));
     connect(m_view, &ShapeView::fileDropped, this, &StudioWindow::openFile);
+    connect(m_scene, &QGraphicsScene::selectionChanged, this, &StudioWindow::showDragRectangle);
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_view);
@@ -74,8 +103,13 @@ StudioWindow::StudioWindow(QWidget *parent)
     resize(960, 600);
 }
 
-// The item goes before the scene (a child of the window) is deleted.
-StudioWindow::~StudioWindow() = default;
+// The item goes before the scene (a child of the window) is deleted; the
+// scene's selection changes while it deletes the handles, after this window
+// is gone as a StudioWindow.
+StudioWindow::~StudioWindow()
+{
+    disconnect(m_scene, nullptr, this, nullptr);
+}
 
 void StudioWindow::buildActions()
 {
@@ -87,6 +121,9 @@ void StudioWindow::buildActions()
     file->addAction(tr("&Quit"), qApp, &QApplication::quit, QKeySequence::Quit);
     save->setObjectName(QStringLiteral("saveAs"));
     exportFrames->setObjectName(QStringLiteral("exportFrames"));
+    m_saveAs = save;
+    m_exportFrames = exportFrames;
+    updateActions();
 
     QToolBar *tools = addToolBar(tr("File"));
     tools->addAction(open);
@@ -97,7 +134,9 @@ void StudioWindow::buildActions()
 QWidget *StudioWindow::buildControls()
 {
     auto *panel = new QWidget(this);
-    auto *form = new QFormLayout(panel);
+    auto *column = new QVBoxLayout(panel);
+    auto *form = new QFormLayout;
+    column->addLayout(form);
 
     m_play = new QToolButton(panel);
     m_play->setObjectName(QStringLiteral("play"));
@@ -126,6 +165,7 @@ QWidget *StudioWindow::buildControls()
     connect(m_speed, qOverload<double>(&QDoubleSpinBox::valueChanged), this, [this](double speed) {
         if (m_item)
             m_item->setAnimationSpeed(speed);
+        showPlayback();
         refreshTimeline();
         repaintShape();
     });
@@ -133,11 +173,13 @@ QWidget *StudioWindow::buildControls()
 
     m_playback = new QSpinBox(panel);
     m_playback->setObjectName(QStringLiteral("playback"));
-    m_playback->setRange(0, 600000);
+    m_playback->setRange(0, PlaybackMax);
     m_playback->setSingleStep(500);
     m_playback->setSuffix(QStringLiteral(" ms"));
-    m_playback->setToolTip(tr("Playback length: the conclusion ends at this time (0: right after the hold)"));
+    m_playback->setToolTip(tr("Playback length: the conclusion ends at this time. Until changed, the length the "
+                              "shape plays without one (the hold lasts a second)."));
     connect(m_playback, qOverload<int>(&QSpinBox::valueChanged), this, [this](int length) {
+        m_playbackSet = true;
         if (m_item)
             m_item->setDuration(length);
         refreshTimeline();
@@ -175,11 +217,16 @@ QWidget *StudioWindow::buildControls()
 
     m_outlineWidth = new QSpinBox(panel);
     m_outlineWidth->setObjectName(QStringLiteral("outlineWidth"));
-    // The item exports widths up to OUTLINE_WIDTH_MAX; the control offers that range.
+    // The item exports widths up to OUTLINE_WIDTH_MAX; the control offers that
+    // range, widened to the shape's own width when that is larger (syncControls).
     m_outlineWidth->setRange(0, TinySvgItem::OUTLINE_WIDTH_MAX);
     connect(m_outlineWidth, qOverload<int>(&QSpinBox::valueChanged), this, [this](int width) {
-        if (m_item)
-            m_item->setOutlineWidth(width);
+        if (!m_item)
+            return;
+        m_item->setOutlineWidth(width);
+        if (width > TinySvgItem::OUTLINE_WIDTH_MAX)
+            statusBar()->showMessage(tr("An outline width above %1 is drawn but not saved: the saved shape keeps "
+                                        "its own widths").arg(TinySvgItem::OUTLINE_WIDTH_MAX));
     });
     form->addRow(tr("Outline width"), m_outlineWidth);
 
@@ -187,6 +234,26 @@ QWidget *StudioWindow::buildControls()
     m_facts->setObjectName(QStringLiteral("facts"));
     m_facts->setWordWrap(true);
     form->addRow(m_facts);
+
+    m_background = new QComboBox(panel);
+    m_background->setObjectName(QStringLiteral("background"));
+    m_background->addItem(tr("Light"), QVariant::fromValue(static_cast<int>(ShapeView::Background::Light)));
+    m_background->addItem(tr("Dark"), QVariant::fromValue(static_cast<int>(ShapeView::Background::Dark)));
+    m_background->addItem(tr("Checker"), QVariant::fromValue(static_cast<int>(ShapeView::Background::Checker)));
+    connect(m_background, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        m_view->setBackground(static_cast<ShapeView::Background>(m_background->itemData(index).toInt()));
+    });
+    form->addRow(tr("Background"), m_background);
+
+    m_warningsTitle = new QLabel(panel);
+    m_warningsTitle->setObjectName(QStringLiteral("warningsTitle"));
+    m_warnings = new QListWidget(panel);
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setWordWrap(true);
+    m_warnings->setSelectionMode(QAbstractItemView::NoSelection);
+    m_warnings->setAlternatingRowColors(true);
+    column->addWidget(m_warningsTitle);
+    column->addWidget(m_warnings, 1);
 
     panel->setEnabled(false);
     return panel;
@@ -200,18 +267,21 @@ bool StudioWindow::openFile(const QString &path)
         return false;
     }
     loadText(path, input.text());
+    showWarnings(input.name(), input.text());
     return true;
 }
 
 void StudioWindow::loadText(const QString &path, const QString &text)
 {
     setPlaying(false);
+    m_scene->clearSelection();
     qDeleteAll(m_handles);
     m_handles.clear();
     m_item = std::make_unique<TinySvgItem>(text);
     m_item->setStylingObject(m_hoverStyle);
     m_item->setAnimationSpeed(m_speed->value());
-    m_item->setDuration(m_playback->value());
+    // A length the user chose stays for the next shape; otherwise the shape's own.
+    m_item->setDuration(m_playbackSet ? m_playback->value() : 0);
     // The item announces style and point changes; its cached picture is then stale.
     connect(m_item.get(), &TinySvgItem::documentChanged, this, &StudioWindow::repaintShape);
     m_scene->addItem(m_item.get());
@@ -219,6 +289,8 @@ void StudioWindow::loadText(const QString &path, const QString &text)
     const QRectF bounds = m_item->boundingRect();
     const double margin = ViewMargin * std::max(bounds.width(), bounds.height());
     m_view->setFitRect(bounds.adjusted(-margin, -margin, margin, margin));
+    m_border->setRect(bounds);
+    m_border->setVisible(!bounds.isEmpty());
     m_path = path;
     setWindowTitle(tr("%1 - tinysvg-studio").arg(QFileInfo(path).fileName()));
 
@@ -227,25 +299,69 @@ void StudioWindow::loadText(const QString &path, const QString &text)
     refreshTimeline();
     setTime(PlaybackPlan::fullViewTime(*m_item));
     m_play->parentWidget()->setEnabled(true);
+    updateActions();
     statusBar()->showMessage(bounds.isEmpty() ? tr("%1 has no viewBox: nothing is drawn").arg(path)
                                               : tr("Opened %1").arg(path));
 }
 
+void StudioWindow::updateActions()
+{
+    const bool open = m_item != nullptr;
+    m_saveAs->setEnabled(open);
+    m_exportFrames->setEnabled(open);
+}
+
 void StudioWindow::syncControls()
 {
-    // Show what the shape declares on its svg element, without applying it again.
+    // Show what the shape itself declares, without applying it as an override.
+    const DeclaredStyle declared = DeclaredStyle::of(*m_item);
     const QSignalBlocker blockFillOpacity(m_fillOpacity);
     const QSignalBlocker blockOutlineOpacity(m_outlineOpacity);
     const QSignalBlocker blockOutlineWidth(m_outlineWidth);
-    m_fillColour->setColor(m_item->fillColor());
-    m_outlineColour->setColor(m_item->outlineColor());
-    m_fillOpacity->setValue(m_item->fillOpacity() < 0 ? 255 : m_item->fillOpacity());
-    m_outlineOpacity->setValue(m_item->outlineOpacity() < 0 ? 255 : m_item->outlineOpacity());
-    m_outlineWidth->setValue(m_item->outlineWidth());
+    m_fillColour->setColor(declared.fill);
+    m_outlineColour->setColor(declared.outline);
+    m_fillOpacity->setValue(declared.fillOpacity);
+    m_outlineOpacity->setValue(declared.outlineOpacity);
+    m_outlineWidth->setMaximum(std::max(TinySvgItem::OUTLINE_WIDTH_MAX, declared.outlineWidth));
+    m_outlineWidth->setValue(declared.outlineWidth);
+    showPlayback();
     m_facts->setText(tr("Animation %1 ms, full view at %2 ms, %3 adjustable point(s).")
                          .arg(m_item->documentDuration())
                          .arg(m_item->documentFullViewTime())
                          .arg(m_item->adjustablePointCount()));
+}
+
+void StudioWindow::showPlayback()
+{
+    if (!m_item || m_playbackSet)
+        return;
+    // Without a set duration, the playback ends where the item's clock mapping puts it.
+    const QSignalBlocker blocker(m_playback);
+    m_playback->setValue(PlaybackPlan::endTime(*m_item));
+}
+
+void StudioWindow::showWarnings(const QString &name, const QString &text)
+{
+    const QVector<ShapeReport::Warning> warnings = ShapeInspector::inspect(name, text).warnings;
+    m_warnings->clear();
+    for (const ShapeReport::Warning &warning : warnings) {
+        const QString where = warning.line > 0 ? tr("line %1: ").arg(warning.line) : QString();
+        auto *entry = new QListWidgetItem(where + warning.message, m_warnings);
+        entry->setData(Qt::UserRole, warning.code);
+        entry->setData(Qt::UserRole + 1, warning.line);
+        entry->setToolTip(warning.code);
+    }
+    m_warningsTitle->setText(warnings.isEmpty() ? tr("tinysvg-check reports no warnings")
+                                                : tr("Warnings from tinysvg-check (%1)").arg(warnings.size()));
+}
+
+void StudioWindow::showDragRectangle()
+{
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    const auto *handle = selected.isEmpty() ? nullptr : dynamic_cast<const PointHandle *>(selected.constFirst());
+    m_dragRectangle->setVisible(handle != nullptr);
+    if (handle)
+        m_dragRectangle->setRect(handle->bounds());
 }
 
 void StudioWindow::rebuildHandles()

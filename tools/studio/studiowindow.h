@@ -13,9 +13,13 @@
 class ColourButton;
 class ExportDialog;
 class PointHandle;
+class QAction;
+class QComboBox;
 class QDoubleSpinBox;
+class QGraphicsRectItem;
 class QGraphicsScene;
 class QLabel;
+class QListWidget;
 class QSlider;
 class QSpinBox;
 class QToolButton;
@@ -32,6 +36,16 @@ class TinySvgItem;
     clock, calls its setters, repaints on documentChanged, and keeps the
     handles inside the points' drag rectangles. The timeline runs over the
     item's whole playback: to the full view, the hold, and the conclusion.
+
+    The controls show the shape's own values (DeclaredStyle, and the
+    playback length the item's clock gives without a set duration) until the
+    user changes them; only a change is applied as an override. The view
+    frames the document rectangle, shows the selected point's drag
+    rectangle, and draws on a light, dark or checkered background. The
+    warnings panel lists what tinysvg-check reports for the file.
+
+    Save As and Export Frames are enabled only while a shape is open; a load
+    that fails keeps the shape that was open, if any.
 */
 class StudioWindow : public QMainWindow
 {
@@ -50,6 +64,9 @@ public:
     TinySvgItem *item() const { return m_item.get(); }
     ShapeView *view() const { return m_view; }
     const QVector<PointHandle *> &handles() const { return m_handles; }
+    //! The document rectangle's frame, and the selected point's drag rectangle (hidden without one).
+    QGraphicsRectItem *documentBorder() const { return m_border; }
+    QGraphicsRectItem *dragRectangle() const { return m_dragRectangle; }
     bool isPlaying() const;
     int currentTime() const;
 
@@ -62,7 +79,11 @@ private:
     void buildActions();
     QWidget *buildControls();
     void loadText(const QString &path, const QString &text);
+    void updateActions();
     void syncControls();
+    void showPlayback();
+    void showWarnings(const QString &name, const QString &text);
+    void showDragRectangle();
     void rebuildHandles();
     void refreshTimeline();
     void repaintShape();
@@ -77,19 +98,27 @@ private:
     std::unique_ptr<TinySvgItem> m_item;
     StylingObject *m_hoverStyle;
     QVector<PointHandle *> m_handles;
+    QGraphicsRectItem *m_border;
+    QGraphicsRectItem *m_dragRectangle;
     QString m_path;
 
+    QAction *m_saveAs = nullptr;
+    QAction *m_exportFrames = nullptr;
     QToolButton *m_play = nullptr;
     QSlider *m_timeline = nullptr;
     QLabel *m_timeLabel = nullptr;
     QDoubleSpinBox *m_speed = nullptr;
     QSpinBox *m_playback = nullptr;
+    bool m_playbackSet = false; // the user chose a playback length
     ColourButton *m_fillColour = nullptr;
     ColourButton *m_outlineColour = nullptr;
     QSlider *m_fillOpacity = nullptr;
     QSlider *m_outlineOpacity = nullptr;
     QSpinBox *m_outlineWidth = nullptr;
     QLabel *m_facts = nullptr;
+    QComboBox *m_background = nullptr;
+    QLabel *m_warningsTitle = nullptr;
+    QListWidget *m_warnings = nullptr;
 
     QTimer m_ticker;
     QElapsedTimer m_clock;

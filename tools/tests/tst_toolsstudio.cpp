@@ -5,16 +5,28 @@
 #include "shapeview.h"
 #include "studiowindow.h"
 
+#include "common/playbackplan.h"
+#include "common/toolmessages.h"
+
 #include <tinysvg/tinysvgitem.h>
 
+#include <QAction>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGraphicsRectItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
+#include <QProcess>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QAction>
 #include <QtTest>
 
 #include <cmath>
@@ -28,6 +40,7 @@ class TestToolsStudio : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void showsTheShape();
@@ -39,9 +52,21 @@ private slots:
     void exportFramesWritesFiles();
     void dropOpensAFile();
     void playAdvancesTheClock();
+    void controlsShowTheShapesOwnValues_data();
+    void controlsShowTheShapesOwnValues();
+    void playbackShowsTheShapesLengthUntilSet();
+    void fileActionsNeedAShape();
+    void viewFramesTheDocument();
+    void selectedPointShowsItsDragRectangle();
+    void backgroundChoice_data();
+    void backgroundChoice();
+    void warningsPanelListsWhatTheCheckerReports_data();
+    void warningsPanelListsWhatTheCheckerReports();
 
 private:
     QImage screenshot() const;
+    //! Whether some pixel within \a radius viewport pixels of \a scenePoint is not near \a colour.
+    bool differsNear(const QPointF &scenePoint, const QColor &colour, int radius = 2) const;
     QColor pixelAt(const QPointF &scenePoint) const;
     QPoint viewportPoint(const QPointF &scenePoint) const;
 
@@ -65,7 +90,29 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseBu
     QApplication::sendEvent(target, &event);
 }
 
+void click(QWidget *target, const QPoint &at)
+{
+    sendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    sendMouse(target, QEvent::MouseButtonRelease, at, Qt::NoButton);
+}
+
+// Writes \a text to a file in \a dir and returns its path.
+QString writeShape(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    return path;
+}
+
 } // namespace
+
+void TestToolsStudio::initTestCase()
+{
+    // As in the studio's main: the renderer's messages reach the checker's capture.
+    ToolMessages::install();
+}
 
 void TestToolsStudio::init()
 {
@@ -90,6 +137,19 @@ QImage TestToolsStudio::screenshot() const
 QPoint TestToolsStudio::viewportPoint(const QPointF &scenePoint) const
 {
     return m_window->view()->mapFromScene(scenePoint);
+}
+
+bool TestToolsStudio::differsNear(const QPointF &scenePoint, const QColor &colour, int radius) const
+{
+    const QImage image = screenshot();
+    const QPoint centre = viewportPoint(scenePoint) * image.devicePixelRatio();
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            if (!near(image.pixelColor(centre + QPoint(dx, dy)), colour))
+                return true;
+        }
+    }
+    return false;
 }
 
 QColor TestToolsStudio::pixelAt(const QPointF &scenePoint) const
@@ -237,6 +297,202 @@ void TestToolsStudio::playAdvancesTheClock()
     QTRY_VERIFY(m_window->currentTime() > 0);
     QTest::mouseClick(play, Qt::LeftButton);
     QVERIFY(!m_window->isPlaying());
+}
+
+void TestToolsStudio::controlsShowTheShapesOwnValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("outline");
+    QTest::addColumn<int>("fillOpacity");
+    QTest::addColumn<int>("outlineOpacity");
+    QTest::addColumn<int>("outlineWidth");
+
+    QFile arrow(shape("arrow-point"));
+    QVERIFY(arrow.open(QIODevice::ReadOnly));
+    // Opacities on the svg element; a width wider than the item saves (OUTLINE_WIDTH_MAX).
+    QTest::newRow("arrow") << arrow.readAll() << ArrowBlue << ArrowBlue << 255 << 255 << 6;
+    QFile badge(shape("gradient-badge"));
+    QVERIFY(badge.open(QIODevice::ReadOnly));
+    // Fill on the svg element (the item applies it); outline and width on the circle only.
+    QTest::newRow("gradient badge") << badge.readAll() << QColor(0x2f, 0x7d, 0xe1) << QColor(0x0d, 0x2b, 0x52) << 255
+                                    << 255 << 4;
+    // The first fill is "none", which is no colour to show.
+    QTest::newRow("values on elements") << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+        <path d="M0,0 L20,20" fill="none" stroke="#ff8800" stroke-width="2.6px" stroke-opacity="0.25"/>
+        <rect width="10" height="10" fill="#00aa00" fill-opacity=".5"/></svg>)")
+                                        << QColor(0x00, 0xaa, 0x00) << QColor(0xff, 0x88, 0x00) << 128 << 64 << 3;
+    QTest::newRow("nothing declared: SVG initial values")
+        << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20"><rect width="10" height="10"/></svg>)")
+        << QColor(Qt::black) << QColor() << 255 << 255 << 1;
+}
+
+void TestToolsStudio::controlsShowTheShapesOwnValues()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(m_window->openFile(writeShape(dir, QStringLiteral("shape.svg"), text)));
+
+    QTEST(m_window->findChild<ColourButton *>(QStringLiteral("fillColour"))->color(), "fill");
+    QTEST(m_window->findChild<ColourButton *>(QStringLiteral("outlineColour"))->color(), "outline");
+    QTEST(m_window->findChild<QSlider *>(QStringLiteral("fillOpacity"))->value(), "fillOpacity");
+    QTEST(m_window->findChild<QSlider *>(QStringLiteral("outlineOpacity"))->value(), "outlineOpacity");
+    auto *width = m_window->findChild<QSpinBox *>(QStringLiteral("outlineWidth"));
+    QTEST(width->value(), "outlineWidth");
+    // Shown, not applied: the item holds no width override until the user sets one.
+    QCOMPARE(m_window->item()->outlineWidth(), 0);
+    width->setValue(width->value() - 1);
+    QCOMPARE(m_window->item()->outlineWidth(), width->value());
+}
+
+void TestToolsStudio::playbackShowsTheShapesLengthUntilSet()
+{
+    auto *playback = m_window->findChild<QSpinBox *>(QStringLiteral("playback"));
+    auto *speed = m_window->findChild<QDoubleSpinBox *>(QStringLiteral("speed"));
+    TinySvgItem *item = m_window->item();
+    // The arrow plays 1.5 s and holds the full view for a second.
+    QCOMPARE(item->duration(), 0);
+    QCOMPARE(playback->value(), PlaybackPlan::endTime(*item));
+    QCOMPARE(playback->value(), 2500);
+    speed->setValue(2);
+    QCOMPARE(playback->value(), PlaybackPlan::endTime(*item));
+    QCOMPARE(playback->value(), 1750);
+    QCOMPARE(item->duration(), 0);
+
+    // Once set, the length is the user's: applied, kept across speed changes and the next shape.
+    playback->setValue(5000);
+    QCOMPARE(item->duration(), 5000);
+    speed->setValue(1);
+    QCOMPARE(playback->value(), 5000);
+    QVERIFY(m_window->openFile(shape("colour-fade")));
+    QCOMPARE(m_window->item()->duration(), 5000);
+}
+
+void TestToolsStudio::fileActionsNeedAShape()
+{
+    QTemporaryDir dir;
+    const QString broken = writeShape(dir, QStringLiteral("broken.svg"), "<svg xmlns='http://www.w3.org/2000/svg'");
+    auto enabled = [](const StudioWindow &window) {
+        return std::make_pair(window.findChild<QAction *>(QStringLiteral("saveAs"))->isEnabled(),
+                              window.findChild<QAction *>(QStringLiteral("exportFrames"))->isEnabled());
+    };
+    StudioWindow fresh;
+    QCOMPARE(enabled(fresh), std::make_pair(false, false));
+    QVERIFY(!fresh.openFile(broken));
+    QCOMPARE(enabled(fresh), std::make_pair(false, false));
+    QVERIFY(!fresh.item());
+
+    // A failed load keeps the open shape, which can still be saved and exported.
+    QCOMPARE(enabled(*m_window), std::make_pair(true, true));
+    QVERIFY(!m_window->openFile(broken));
+    QCOMPARE(enabled(*m_window), std::make_pair(true, true));
+    QCOMPARE(m_window->item()->boundingRect(), QRectF(0, 0, 200, 100));
+}
+
+void TestToolsStudio::viewFramesTheDocument()
+{
+    // The arrow leaves its document's edges empty: a frame there is the border.
+    QCOMPARE(m_window->documentBorder()->rect(), QRectF(0, 0, 200, 100));
+    for (const QPointF &edge : {QPointF(0, 80), QPointF(200, 80), QPointF(100, 0), QPointF(100, 100)})
+        QVERIFY2(differsNear(edge, Background), qPrintable(QStringLiteral("%1, %2").arg(edge.x()).arg(edge.y())));
+    QVERIFY(!differsNear(QPointF(8, 80), Background));
+}
+
+void TestToolsStudio::selectedPointShowsItsDragRectangle()
+{
+    // The arrow's head may go x 100..185, y 30..70.
+    QWidget *viewport = m_window->view()->viewport();
+    const QPointF leftEdge(100, 38);
+    QVERIFY(!m_window->dragRectangle()->isVisible());
+    QVERIFY(!differsNear(leftEdge, Background));
+
+    click(viewport, viewportPoint(QPointF(160, 50)));
+    QVERIFY(m_window->handles().constFirst()->isSelected());
+    QVERIFY(m_window->dragRectangle()->isVisible());
+    QCOMPARE(m_window->dragRectangle()->rect(), QRectF(100, 30, 85, 40));
+    QVERIFY(differsNear(leftEdge, Background, 3));
+    QCOMPARE(m_window->item()->adjustablePointPos(0), QPointF(160, 50)); // a click moves nothing
+
+    click(viewport, viewportPoint(QPointF(60, 80)));
+    QVERIFY(!m_window->dragRectangle()->isVisible());
+    QVERIFY(!differsNear(leftEdge, Background));
+}
+
+void TestToolsStudio::backgroundChoice_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QColor>("square"); // viewport pixels 0..7
+    QTest::addColumn<QColor>("next");   // pixels 8..15
+
+    const QColor dark(0x27, 0x27, 0x2a);
+    QTest::newRow("light") << QStringLiteral("Light") << Background << Background;
+    QTest::newRow("dark") << QStringLiteral("Dark") << dark << dark;
+    QTest::newRow("checker") << QStringLiteral("Checker") << QColor(0xd4, 0xd4, 0xd8) << QColor(Qt::white);
+}
+
+void TestToolsStudio::backgroundChoice()
+{
+    QFETCH(QString, choice);
+    QFETCH(QColor, square);
+    QFETCH(QColor, next);
+    auto *background = m_window->findChild<QComboBox *>(QStringLiteral("background"));
+    QVERIFY(background);
+    background->setCurrentIndex(background->findText(choice));
+
+    const QImage image = screenshot();
+    const int ratio = qRound(image.devicePixelRatio());
+    QVERIFY2(near(image.pixelColor(QPoint(3, 3) * ratio), square, 4), qPrintable(image.pixelColor(3 * ratio, 3 * ratio).name()));
+    QVERIFY(near(image.pixelColor(QPoint(11, 3) * ratio), next, 4));
+    QVERIFY(near(image.pixelColor(QPoint(11, 11) * ratio), square, 4));
+    // The shape is drawn over any background.
+    QVERIFY(near(pixelAt(QPointF(90, 50)), ArrowBlue));
+}
+
+void TestToolsStudio::warningsPanelListsWhatTheCheckerReports_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("expectWarnings");
+
+    static QTemporaryDir dir;
+    QTest::newRow("arrow, no warnings") << shape("arrow-point") << false;
+    QTest::newRow("clip shape") << shape("clip-reveal") << true;
+    QTest::newRow("restart and set") << writeShape(dir, QStringLiteral("warned.svg"),
+                                                   R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+  <rect width="40" height="40" fill="#0000ff">
+    <animate attributeName="x" from="0" to="10" dur="1s" restart="never"/>
+    <set attributeName="y" to="5" dur="1s"/>
+  </rect>
+</svg>
+)") << true;
+}
+
+void TestToolsStudio::warningsPanelListsWhatTheCheckerReports()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, expectWarnings);
+    QProcess check;
+    check.start(QStringLiteral(TINYSVG_CHECK_BINARY), {QStringLiteral("--json"), path});
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitCode(), 0);
+    const QJsonArray expected = QJsonDocument::fromJson(check.readAllStandardOutput()).object()
+                                    .value(QStringLiteral("warnings")).toArray();
+    QCOMPARE(!expected.isEmpty(), expectWarnings);
+
+    QVERIFY(m_window->openFile(path));
+    auto *panel = m_window->findChild<QListWidget *>(QStringLiteral("warnings"));
+    QVERIFY(panel);
+    QCOMPARE(panel->count(), expected.size());
+    for (int i = 0; i < panel->count(); ++i) {
+        const QJsonObject warning = expected.at(i).toObject();
+        const QListWidgetItem *entry = panel->item(i);
+        QCOMPARE(entry->data(Qt::UserRole).toString(), warning.value(QStringLiteral("code")).toString());
+        QCOMPARE(entry->data(Qt::UserRole + 1).toInt(), warning.value(QStringLiteral("line")).toInt());
+        QVERIFY(entry->text().endsWith(warning.value(QStringLiteral("message")).toString()));
+    }
+    const QString title = m_window->findChild<QLabel *>(QStringLiteral("warningsTitle"))->text();
+    QVERIFY2(title.contains(expected.isEmpty() ? QStringLiteral("no warnings")
+                                               : QStringLiteral("(%1)").arg(expected.size())),
+             qPrintable(title));
 }
 
 QTEST_MAIN(TestToolsStudio)
