@@ -143,7 +143,7 @@ void TestDomWriter::exportKeepsTheSourceOrder()
     item.setFillColor(Qt::red);
     QCOMPARE(item.toSvgText(), QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\" "
                                               "version=\"1.1\" fill=\"#ff0000\" stroke-width=\"2\">\n"
-                                              " <rect width=\"3\"/>\n</svg>\n"));
+                                              " <rect width=\"3\" style=\"stroke-width:1;fill:#000000\"/>\n</svg>\n"));
 }
 
 void TestDomWriter::outputIsTheSameInEveryProcess()
