@@ -103,6 +103,20 @@ QString text(const ShapeReport &report)
                    .arg(parts.join(QLatin1String(", ")));
     }
 
+    const ShapeReport::Lowering &l = report.lowering;
+    QStringList lowered;
+    if (l.symbols || l.symbolUses)
+        lowered << QStringLiteral("%1 symbols drawn through %2 uses (%3 viewports clip)")
+                       .arg(l.symbols)
+                       .arg(l.symbolUses)
+                       .arg(l.clippedViewports);
+    if (l.hrefs)
+        lowered << QStringLiteral("%1 plain href read as xlink:href").arg(l.hrefs);
+    if (l.hiddenDefinitions)
+        lowered << QStringLiteral("%1 definitions outside defs hidden").arg(l.hiddenDefinitions);
+    out += indent(QStringLiteral("lowered for Qt"), lowered.isEmpty() ? QStringLiteral("nothing")
+                                                                       : lowered.join(QLatin1String("; ")));
+
     out += QStringLiteral("\nadjustable points (%1)\n").arg(report.points.size());
     for (const ShapeReport::Point &p : report.points) {
         out += QStringLiteral("  %1 %2 %3 at (%4, %5), drag within x %6..%7, y %8..%9%10\n")
@@ -198,6 +212,12 @@ QJsonObject json(const ShapeReport &report)
             {QStringLiteral("rendererAnimations"), rendererAnimations},
             {QStringLiteral("adjustablePoints"), points},
             {QStringLiteral("styleAttributes"), styles},
+            {QStringLiteral("lowering"),
+             QJsonObject{{QStringLiteral("symbols"), report.lowering.symbols},
+                         {QStringLiteral("symbolUses"), report.lowering.symbolUses},
+                         {QStringLiteral("clippedViewports"), report.lowering.clippedViewports},
+                         {QStringLiteral("hrefs"), report.lowering.hrefs},
+                         {QStringLiteral("hiddenDefinitions"), report.lowering.hiddenDefinitions}}},
             {QStringLiteral("warnings"), warnings}};
 }
 

@@ -11,6 +11,8 @@
 #include "attributes/animatableattributetext.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "items/clipcompositor.h"
+#include "items/framesanitizer.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -183,6 +185,18 @@ void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomD
     }
 }
 
+// The lowering of the frame at time 0, as every frame is lowered.
+void readLowering(ShapeReport &report, const SvgDocument &document)
+{
+    FrameLowering::Summary summary;
+    const QByteArray frame = FrameSanitizer::sanitize(document.substituted(document.source()), 0, &summary);
+    report.lowering.symbols = summary.symbols;
+    report.lowering.symbolUses = summary.symbolUses;
+    report.lowering.clippedViewports = frame.count(ClipCompositor::ViewportAttribute.toLatin1().constData());
+    report.lowering.hrefs = summary.hrefs;
+    report.lowering.hiddenDefinitions = summary.hiddenDefinitions;
+}
+
 } // namespace
 
 QString ShapeInspector::describe(const QDomNode &node)
@@ -193,6 +207,7 @@ QString ShapeInspector::describe(const QDomNode &node)
     const QString id = element.attribute(QStringLiteral("id"));
     return id.isEmpty() ? element.tagName() : element.tagName() + QLatin1Char('#') + id;
 }
+
 
 ShapeReport ShapeInspector::inspect(const QString &name, const QString &text)
 {
@@ -219,6 +234,7 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text)
     TinySvgItem item(text);
     readPoints(report, item, author, positions);
     readStyleAttributes(report, document, author, positions);
+    readLowering(report, document);
 
     ShapeLint lint(text, author, document, positions);
     lint.setItem(&item);

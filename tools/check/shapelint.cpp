@@ -160,6 +160,7 @@ QVector<ShapeReport::Warning> ShapeLint::warnings(const ShapeReport &report)
     m_said.clear();
     checkViewBox();
     checkUnplayedElements();
+    checkUndrawnConstructs();
     for (const QString &tag : TimedTags) {
         // The library's DOM has the same elements in the same order, with the
         // begins resolved as the engine and the renderer receive them.
@@ -234,6 +235,20 @@ void ShapeLint::checkUnplayedElements()
     for (const QDomElement &element : elementsOf(m_author, QStringLiteral("set")))
         add(element, QStringLiteral("set-element"),
             QStringLiteral("<set> is not played: use <animate> with calcMode=\"discrete\" or a single value"));
+}
+
+void ShapeLint::checkUndrawnConstructs()
+{
+    const struct {
+        const char *tag;
+        const char *what;
+    } undrawn[] = {{"mask", "masks"}, {"pattern", "pattern fills"}, {"marker", "markers"}, {"filter", "filters"}};
+    for (const auto &construct : undrawn) {
+        for (const QDomElement &element : elementsOf(m_author, QString::fromLatin1(construct.tag)))
+            add(element, QStringLiteral("not-drawn"),
+                QStringLiteral("<%1> is not drawn: Qt's renderer has no %2, so what refers to it is drawn without it")
+                    .arg(QLatin1String(construct.tag), QLatin1String(construct.what)));
+    }
 }
 
 void ShapeLint::checkAnimateAttributes(const QDomElement &animate)

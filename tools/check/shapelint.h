@@ -37,6 +37,7 @@ private:
 
     void checkViewBox();
     void checkUnplayedElements();
+    void checkUndrawnConstructs();
     void checkAnimateAttributes(const QDomElement &animate);
     void checkKeys(const QDomElement &animate, const QString &kind);
     void checkBegin(const QDomElement &element, const QDomElement &received);

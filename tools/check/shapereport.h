@@ -69,6 +69,15 @@ struct ShapeReport
         QString message; // one line for authors
     };
 
+    //! What the library rewrites so that Qt's renderer draws SVG it does not know.
+    struct Lowering {
+        int symbols = 0;           // symbols drawn only through uses
+        int symbolUses = 0;        // uses placed in a symbol's viewport
+        int clippedViewports = 0;  // of those, viewports that clip their content
+        int hrefs = 0;             // plain href read as xlink:href
+        int hiddenDefinitions = 0; // clip paths, masks, ... moved into defs
+    };
+
     QString name;
     //! The text is one line, so columns are shown beside line numbers.
     bool singleLine = false;
@@ -83,6 +92,7 @@ struct ShapeReport
     QVector<RendererAnimation> rendererAnimations;
     QVector<Point> points;
     QMap<QString, QVector<StyleOccurrence>> styleAttributes; // the five overridable names
+    Lowering lowering;
     QVector<Warning> warnings;
 };
 

@@ -26,6 +26,7 @@ private slots:
     void rendererAnimationsShowTheBeginTheyReceive();
     void positionsAreElementStarts();
     void reportToAFullDevice();
+    void reportsTheLowering();
 };
 
 namespace {
@@ -239,6 +240,12 @@ void TestToolsCheck::warnings_data()
     QTest::newRow("clip path") << wrap(R"svg(
 <clipPath id="c"><rect width="5" height="5"/></clipPath><rect width="9" clip-path="url(#c)"/>)svg")
                                << "clip-eraser" << 2 << QString();
+    QTest::newRow("filter") << wrap(R"svg(
+<defs><filter id="f"><feGaussianBlur stdDeviation="2"/></filter></defs><rect width="9" filter="url(#f)"/>)svg")
+                            << "not-drawn" << 2 << QStringLiteral("<filter>");
+    QTest::newRow("mask") << wrap(R"svg(
+<mask id="m"><rect width="5" height="5" fill="#ffffff"/></mask>)svg")
+                          << "not-drawn" << 2 << QStringLiteral("<mask>");
     QTest::newRow("reference to an unknown point") << wrap(R"svg(
 <path d="M0,0 L q.posX,q.posY"/>)svg")
                                                    << "unknown-point" << 2 << QString();
@@ -274,6 +281,22 @@ void TestToolsCheck::warnings()
         }
     }
     QFAIL(qPrintable(QStringLiteral("no %1 among: %2").arg(code, warningCodes(r).join(QLatin1String(", ")))));
+}
+
+void TestToolsCheck::reportsTheLowering()
+{
+    const QByteArray input(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+<symbol id="s" viewBox="0 0 10 10"><rect width="10" height="10"/></symbol>
+<symbol id="t" overflow="visible"><use href="#s" width="5" height="5"/></symbol>
+<use href="#s" width="50" height="50"/><use href="#t"/><clipPath id="c"/></svg>)");
+    const QJsonObject lowering = report({QStringLiteral("-")}, input).value(QStringLiteral("lowering")).toObject();
+    QCOMPARE(lowering.value(QStringLiteral("symbols")).toInt(), 2);
+    QCOMPARE(lowering.value(QStringLiteral("symbolUses")).toInt(), 3);
+    QCOMPARE(lowering.value(QStringLiteral("clippedViewports")).toInt(), 2);
+    QCOMPARE(lowering.value(QStringLiteral("hrefs")).toInt(), 3);
+    QCOMPARE(lowering.value(QStringLiteral("hiddenDefinitions")).toInt(), 3);
+    const ToolRun run = runTool(Check, {QStringLiteral("-")}, input);
+    QVERIFY2(run.out.contains("2 symbols drawn through 3 uses (2 viewports clip)"), run.out.constData());
 }
 
 void TestToolsCheck::sampleShapesAreClean()
