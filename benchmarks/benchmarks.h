@@ -45,6 +45,8 @@ void registerFrameCases(const QVector<Subject> &subjects);
 void registerLoadCases(const QVector<Subject> &subjects);
 //! Frame and load over the generated growth documents.
 void registerGrowthCases();
+//! Frames of clipped icons: uncut, with their clips composed, and the floor.
+void registerClipCases();
 //! Fill colour and point drags on generated documents and on the \a shapes.
 void registerEditCases(const QVector<Subject> &shapes);
 //! Peak memory of 1, 10 and 100 items of \a shape, each count in a process of its own.

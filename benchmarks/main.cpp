@@ -93,6 +93,7 @@ int main(int argc, char **argv)
     Benchmarks::registerFrameCases(files);
     Benchmarks::registerLoadCases(files);
     Benchmarks::registerGrowthCases();
+    Benchmarks::registerClipCases();
     Benchmarks::registerEditCases(probedShapes);
     const Subject memoryShape = probedShapes.isEmpty() ? Subjects::fallbackShape() : probedShapes.first();
     Benchmarks::registerMemoryCases(memoryShape, memoryShape.path);

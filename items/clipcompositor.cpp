@@ -69,7 +69,7 @@ struct Tree
     QVector<bool> site;
     QHash<QString, int> byId; //!< first element with each id
 
-    Tree(const QDomDocument &dom, bool clipPaths)
+    explicit Tree(const QDomDocument &dom)
     {
         QVector<QDomNode> nodes;
         StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
@@ -97,14 +97,14 @@ struct Tree
             last[parent.at(i)] = std::max(last.at(parent.at(i)), last.at(i));
         site.resize(elements.size());
         for (int i = 1; i < elements.size(); ++i)
-            site[i] = isSite(elements.at(i), clipPaths);
+            site[i] = isSite(elements.at(i));
     }
 
-    bool isSite(const QDomElement &element, bool clipPaths) const
+    bool isSite(const QDomElement &element) const
     {
         if (element.hasAttribute(ClipCompositor::ViewportAttribute))
             return true;
-        if (!clipPaths || !element.hasAttribute(ClipPathAttribute))
+        if (!element.hasAttribute(ClipPathAttribute))
             return false;
         // Clip paths in bounding-box units are not composed: the element is drawn unclipped.
         const QDomElement clip = clipPath(element);
@@ -135,11 +135,11 @@ void stripIds(QDomElement element)
     content, until every site stands where it is drawn. False when that
     would take more than the copy budget.
 */
-bool expandUses(QDomDocument &dom, bool clipPaths)
+bool expandUses(QDomDocument &dom)
 {
     int copies = 0;
     for (;;) {
-        const Tree tree(dom, clipPaths);
+        const Tree tree(dom);
         const int count = tree.elements.size();
         // Whether each element's subtree, or what its uses show, holds a site.
         QVector<bool> holds = tree.site;
@@ -301,9 +301,8 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
 class Compositor
 {
 public:
-    Compositor(QPainter *painter, const QRectF &bounds, bool clipPaths, const ClipCompositor::DrawText &drawText)
-        : m_clipPaths(clipPaths)
-        , m_drawText(drawText)
+    Compositor(QPainter *painter, const QRectF &bounds, const ClipCompositor::DrawText &drawText)
+        : m_drawText(drawText)
     {
         // Layers are drawn in device pixels over the frame's bounds (a
         // picture records them in its own coordinates, without a device size).
@@ -322,7 +321,7 @@ public:
 
     void draw(const QDomDocument &dom, QPainter *painter, int depth = 0)
     {
-        const Tree tree(dom, m_clipPaths);
+        const Tree tree(dom);
         QVector<int> sites;
         for (int i = 1; i < tree.elements.size(); ++i) {
             if (tree.drawn.at(i) && tree.site.at(i)) {
@@ -413,15 +412,14 @@ private:
         painter->restore();
     }
 
-    bool m_clipPaths;
     const ClipCompositor::DrawText &m_drawText;
     QRect m_deviceRect;
     QTransform m_transform;
 };
 
-int siteCount(const QDomDocument &dom, bool clipPaths)
+int siteCount(const QDomDocument &dom)
 {
-    const Tree tree(dom, clipPaths);
+    const Tree tree(dom);
     int count = 0;
     for (int i = 0; i < tree.elements.size(); ++i)
         count += tree.drawn.at(i) && tree.site.at(i);
@@ -430,18 +428,16 @@ int siteCount(const QDomDocument &dom, bool clipPaths)
 
 } // namespace
 
-bool ClipCompositor::mayClip(const QByteArray &frame, bool clipPaths)
+bool ClipCompositor::mayClip(const QByteArray &frame)
 {
-    return frame.contains(ViewportAttribute.toLatin1()) || (clipPaths && frame.contains("clip-path"));
+    return frame.contains(ViewportAttribute.toLatin1()) || frame.contains("clip-path");
 }
 
-void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, bool clipPaths,
-                          const DrawText &drawText)
+void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, const DrawText &drawText)
 {
-    Compositor compositor(painter, bounds, clipPaths, drawText);
+    Compositor compositor(painter, bounds, drawText);
     QDomDocument dom;
-    if (!compositor.canCompose() || !dom.setContent(frame, false) || !expandUses(dom, clipPaths)
-        || siteCount(dom, clipPaths) > MaxSites) {
+    if (!compositor.canCompose() || !dom.setContent(frame, false) || !expandUses(dom) || siteCount(dom) > MaxSites) {
         drawText(frame, painter);
         return;
     }

@@ -16,8 +16,8 @@ class QRectF;
 
     A clip site is an element drawn only inside a region: a symbol's viewport
     (FrameLowering marks the group around the symbol's content with
-    ViewportAttribute, "x y width height" in the group's user space) and,
-    when clip paths are composed, an element with \c clip-path="url(#id)".
+    ViewportAttribute, "x y width height" in the group's user space) and an
+    element with \c clip-path="url(#id)" naming a \c clipPath.
     The frame is split at its outermost sites into layers, each drawn by the
     renderer from its own text, in paint order: the content before the first
     site, the first site, the content between it and the next, and so on.
@@ -52,15 +52,13 @@ public:
     static constexpr qint64 MaxLayerPixels = qint64(4096) * 4096;
 
     //! Whether \a frame may need composing (a test of its text, no parsing).
-    static bool mayClip(const QByteArray &frame, bool clipPaths);
+    static bool mayClip(const QByteArray &frame);
 
     /*!
         Draws \a frame into \a bounds with \a painter, composing its clip
-        sites; \a clipPaths tells whether clip-path references are composed
-        too. Every layer is drawn with \a drawText.
+        sites. Every layer is drawn with \a drawText.
     */
-    static void draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, bool clipPaths,
-                     const DrawText &drawText);
+    static void draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, const DrawText &drawText);
 };
 
 #endif // TINYSVG_CLIPCOMPOSITOR_H

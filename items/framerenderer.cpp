@@ -54,7 +54,7 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
 
 } // namespace
 
-void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClipPaths)
+void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
     if (document.m_hasAnimation)
         document.composeFrame(time);
@@ -81,8 +81,8 @@ void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int ti
 
     // The frame's bytes, lowered and with the renderer's known faults neutralised.
     const QByteArray text = FrameSanitizer::sanitize(frame, time);
-    if (ClipCompositor::mayClip(text, composeClipPaths))
-        ClipCompositor::draw(text, painter, rect, composeClipPaths, drawText);
+    if (composeClips && ClipCompositor::mayClip(text))
+        ClipCompositor::draw(text, painter, rect, drawText);
     else
         drawText(text, painter);
 }

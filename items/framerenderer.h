@@ -21,10 +21,11 @@ public:
     /*!
         Draws \a document at document time \a time (ms) with \a painter.
         Negative times draw the renderer's animations as not yet begun.
-        Symbol viewports always clip; \a composeClipPaths makes clip-path
-        references clip as well (ClipCompositor).
+        With \a composeClips, symbol viewports and clip-path references clip
+        what they contain (ClipCompositor, several renderer loads a frame);
+        without, the renderer draws everything uncut.
     */
-    static void renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClipPaths = false);
+    static void renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
 };
 
 #endif // TINYSVG_FRAMERENDERER_H

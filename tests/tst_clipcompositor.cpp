@@ -13,7 +13,7 @@ class TestClipCompositor : public QObject
 private slots:
     void clipsLikeTheHandWrittenEquivalent_data();
     void clipsLikeTheHandWrittenEquivalent();
-    void clipPathsEraseWhenNotComposed();
+    void nothingIsCutWhenNotComposed();
 };
 
 namespace {
@@ -40,13 +40,13 @@ QImage drawnByQt(const QString &text)
     return image;
 }
 
-QImage composed(const QString &text, int time, bool clipPaths)
+QImage composed(const QString &text, int time, bool compose)
 {
     SvgDocument document(text);
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    FrameRenderer::renderFrame(document, &painter, time, clipPaths);
+    FrameRenderer::renderFrame(document, &painter, time, compose);
     painter.end();
     return image;
 }
@@ -73,32 +73,28 @@ void TestClipCompositor::clipsLikeTheHandWrittenEquivalent_data()
     QTest::addColumn<QString>("clipped");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("time");
-    QTest::addColumn<bool>("clipPaths");
 
-    const auto row = [](const char *name, const char *clipped, const char *expected, int time = 0,
-                        bool clipPaths = true) {
-        QTest::newRow(name) << document(QString::fromUtf8(clipped)) << document(QString::fromUtf8(expected)) << time
-                            << clipPaths;
+    const auto row = [](const char *name, const char *clipped, const char *expected, int time = 0) {
+        QTest::newRow(name) << document(QString::fromUtf8(clipped)) << document(QString::fromUtf8(expected)) << time;
     };
-    // Symbol viewports clip in either case.
     row("symbol content beyond its viewport is cut",
         R"x(<symbol id="s" viewBox="0 0 10 10"><rect x="-5" y="-5" width="20" height="20" fill="#ff0000"/></symbol>
             <use href="#s" x="10" width="20" height="20"/>)x",
-        R"x(<rect x="10" width="20" height="20" fill="#ff0000"/>)x", 0, false);
+        R"x(<rect x="10" width="20" height="20" fill="#ff0000"/>)x");
     row("overflow visible draws beyond the viewport",
         R"x(<symbol id="s" viewBox="0 0 10 10" overflow="visible"><rect x="-5" y="-5" width="20" height="20" fill="#ff0000"/></symbol>
             <use href="#s" x="10" width="20" height="20"/>)x",
-        R"x(<rect width="40" height="30" fill="#ff0000"/>)x", 0, false);
+        R"x(<rect width="40" height="30" fill="#ff0000"/>)x");
     row("slice is cut to the viewport",
         R"x(<symbol id="s" viewBox="0 0 10 10" preserveAspectRatio="xMidYMid slice">SQUARE</symbol>
             <use href="#s" width="40" height="20"/>)x",
-        R"x(<rect width="40" height="20" fill="#ff0000"/><rect width="20" height="10" fill="#0000ff"/>)x", 0, false);
+        R"x(<rect width="40" height="20" fill="#ff0000"/><rect width="20" height="10" fill="#0000ff"/>)x");
     row("viewport under a use's transform and animation",
         R"x(<symbol id="s" viewBox="0 0 10 10"><rect x="-5" width="20" height="10" fill="#ff0000"/></symbol>
             <use href="#s" width="10" height="10" transform="translate(0 10)">
               <animateTransform attributeName="transform" type="translate" from="0 0" to="20 0" dur="1s"
                                 additive="sum" fill="freeze"/></use>)x",
-        R"x(<rect x="10" y="10" width="10" height="10" fill="#ff0000"/>)x", 500, false);
+        R"x(<rect x="10" y="10" width="10" height="10" fill="#ff0000"/>)x", 500);
 
     row("user-space clip path",
         R"x(<clipPath id="c"><rect width="20" height="40"/></clipPath>
@@ -153,17 +149,20 @@ void TestClipCompositor::clipsLikeTheHandWrittenEquivalent()
     QFETCH(QString, clipped);
     QFETCH(QString, expected);
     QFETCH(int, time);
-    QFETCH(bool, clipPaths);
-    QCOMPARE(differingPixels(composed(clipped, time, clipPaths), drawnByQt(expected)), 0);
+    QCOMPARE(differingPixels(composed(clipped, time, true), drawnByQt(expected)), 0);
 }
 
-void TestClipCompositor::clipPathsEraseWhenNotComposed()
+void TestClipCompositor::nothingIsCutWhenNotComposed()
 {
-    // Without clip-path composition the renderer draws clipped elements
-    // whole; the item's clip wrapper erases with the clip shapes instead.
+    // Without composition the renderer draws clipped elements and symbol
+    // content whole; the item's clip wrapper erases with the clip shapes instead.
     const QString text = document(QStringLiteral(R"x(<clipPath id="c"><rect width="20" height="40"/></clipPath>
-        <rect width="40" height="40" fill="#ff0000" clip-path="url(#c)"/>)x"));
-    QCOMPARE(differingPixels(composed(text, 0, false), drawnByQt(text)), 0);
+        <rect width="40" height="20" fill="#ff0000" clip-path="url(#c)"/>
+        <symbol id="s" viewBox="0 0 10 10"><rect x="-5" width="20" height="10" fill="#0000ff"/></symbol>
+        <use href="#s" x="10" y="20" width="20" height="20"/>)x"));
+    const QString uncut = document(QStringLiteral(R"x(<rect width="40" height="20" fill="#ff0000"/>
+        <rect y="20" width="40" height="20" fill="#0000ff"/>)x"));
+    QCOMPARE(differingPixels(composed(text, 0, false), drawnByQt(uncut)), 0);
 }
 
 QTEST_MAIN(TestClipCompositor)

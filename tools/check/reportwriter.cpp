@@ -106,7 +106,7 @@ QString text(const ShapeReport &report)
     const ShapeReport::Lowering &l = report.lowering;
     QStringList lowered;
     if (l.symbols || l.symbolUses)
-        lowered << QStringLiteral("%1 symbols drawn through %2 uses (%3 viewports clip)")
+        lowered << QStringLiteral("%1 symbols drawn through %2 uses (%3 viewports drawn uncut)")
                        .arg(l.symbols)
                        .arg(l.symbolUses)
                        .arg(l.clippedViewports);

@@ -73,7 +73,7 @@ struct ShapeReport
     struct Lowering {
         int symbols = 0;           // symbols drawn only through uses
         int symbolUses = 0;        // uses placed in a symbol's viewport
-        int clippedViewports = 0;  // of those, viewports that clip their content
+        int clippedViewports = 0;  // of those, viewports that a browser cuts and Qt draws uncut
         int hrefs = 0;             // plain href read as xlink:href
         int hiddenDefinitions = 0; // clip paths, masks, ... moved into defs
     };

@@ -296,7 +296,7 @@ void TestToolsCheck::reportsTheLowering()
     QCOMPARE(lowering.value(QStringLiteral("hrefs")).toInt(), 3);
     QCOMPARE(lowering.value(QStringLiteral("hiddenDefinitions")).toInt(), 3);
     const ToolRun run = runTool(Check, {QStringLiteral("-")}, input);
-    QVERIFY2(run.out.contains("2 symbols drawn through 3 uses (2 viewports clip)"), run.out.constData());
+    QVERIFY2(run.out.contains("2 symbols drawn through 3 uses (2 viewports drawn uncut)"), run.out.constData());
 }
 
 void TestToolsCheck::sampleShapesAreClean()
