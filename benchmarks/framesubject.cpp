@@ -1,5 +1,7 @@
 #include "framesubject.h"
 
+#include "items/framesanitizer.h"
+
 #include "document/svgdocument.h"
 
 #include <QPainter>
@@ -50,7 +52,9 @@ FrameSubject::FrameSubject(const QString &text, int timeCount)
             return;
         }
         m_times.append(t);
-        m_composed.append(bytes);
+        // The bytes the renderer is given: lowered and sanitised, so that the
+        // floor draws what tinysvg draws (a symbol's uses, for one).
+        m_composed.append(FrameSanitizer::sanitize(bytes, t));
     }
 }
 
