@@ -120,6 +120,11 @@ ToolError RenderJob::writeExport() const
 {
     if (m_options.exportFile.isEmpty())
         return {};
+    if (m_item->outlineWidth() > TinySvgItem::OUTLINE_WIDTH_MAX)
+        printNote(QStringLiteral("the exported shape keeps its own outline widths: an outline width above %1 "
+                                 "(here %2) is not stored")
+                      .arg(TinySvgItem::OUTLINE_WIDTH_MAX)
+                      .arg(m_item->outlineWidth()));
     return writeText(m_options.exportFile, m_item->toSvgText());
 }
 

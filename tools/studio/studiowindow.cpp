@@ -9,6 +9,7 @@
 #include "check/shapeinspector.h"
 #include "common/iteminspector.h"
 #include "common/optionvalues.h"
+#include "common/outputfile.h"
 #include "common/playbackplan.h"
 #include "common/shapeinput.h"
 #include "document/svgdocument.h"
@@ -398,10 +399,9 @@ bool StudioWindow::saveTo(const QString &path)
 {
     if (!m_item)
         return false;
-    QFile file(path);
-    const QByteArray text = m_item->toSvgText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-        statusBar()->showMessage(tr("Cannot write %1: %2").arg(path, file.errorString()));
+    // Flushed before it counts as saved: a full disk is reported, not hidden.
+    if (const ToolError error = OutputFile::write(path, m_item->toSvgText().toUtf8()); error.failed()) {
+        statusBar()->showMessage(error.message);
         return false;
     }
     statusBar()->showMessage(tr("Saved %1").arg(path));

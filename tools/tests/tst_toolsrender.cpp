@@ -434,6 +434,14 @@ void TestToolsRender::fractionalOutlineWidthIsRounded()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains("stroke-width=\"2\""), run.out.constData());
     QVERIFY2(run.err.contains("--stroke-width 1.5") && run.err.contains("2 is used"), run.err.constData());
+
+    // Wider than the export stores: said, and the shape keeps its own width.
+    const ToolRun wide = runTool(Render, {QStringLiteral("-"), QStringLiteral("--export"), QStringLiteral("-"),
+                                          QStringLiteral("--stroke-width"), QStringLiteral("6")},
+                                 QByteArray(Square));
+    QCOMPARE(wide.exitCode, 0);
+    QVERIFY2(!wide.out.contains("stroke-width=\"6\""), wide.out.constData());
+    QVERIFY2(wide.err.contains("above 4 (here 6) is not stored"), wide.err.constData());
 }
 
 void TestToolsRender::documentTimeBypassesTheItemClock()

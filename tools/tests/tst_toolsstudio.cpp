@@ -250,6 +250,10 @@ void TestToolsStudio::saveAsWritesTheEditedShape()
     const TinySvgItem reloaded(QString::fromUtf8(file.readAll()));
     QCOMPARE(reloaded.outlineWidth(), 2);
     QCOMPARE(reloaded.adjustablePointPos(0), QPointF(150, 60));
+
+    // A failed write is not reported as saved.
+    QVERIFY(!m_window->saveTo(QStringLiteral("/dev/full")));
+    QVERIFY(!m_window->saveTo(dir.filePath(QStringLiteral("missing/edited.svg"))));
 }
 
 void TestToolsStudio::exportFramesWritesFiles()
