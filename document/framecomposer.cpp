@@ -124,7 +124,7 @@ QVector<QPair<QDomNode, double>> endingRendererAnimations(const QDomDocument &do
 
 } // namespace
 
-bool FrameComposer::endRendererAnimations(SvgDocument &document, int t)
+bool FrameComposer::endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t)
 {
     // Found once, in the DOM before any frame renamed them.
     if (!document.m_rendererAnimationsIndexed) {
@@ -144,7 +144,7 @@ bool FrameComposer::endRendererAnimations(SvgDocument &document, int t)
     locators.reserve(animations.size());
     for (const auto &animation : animations)
         locators.append(animation.element.get());
-    const QVector<QDomNode> nodes = SvgElement::nodes(document.m_dom.documentElement(), locators);
+    const QVector<QDomNode> nodes = SvgElement::nodes(dom.documentElement(), locators);
     bool renamed = false;
     for (int i = 0; i < animations.size(); ++i) {
         QDomElement element = nodes.at(i).toElement();
@@ -159,14 +159,17 @@ bool FrameComposer::endRendererAnimations(SvgDocument &document, int t)
 
 void FrameComposer::composeFrame(SvgDocument &document, int t)
 {
-    const bool renamed = endRendererAnimations(document, t);
+    if (compose(document, document.m_dom, t))
+        document.saveDom();
+}
+
+bool FrameComposer::compose(const SvgDocument &document, QDomDocument &dom, int t)
+{
+    const bool renamed = endRendererAnimations(document, dom, t);
     const SvgDocument::AttributeList &attributes = document.m_attributes;
     const int count = attributes.size();
-    if (count == 0) {
-        if (renamed)
-            document.saveDom();
-        return;
-    }
+    if (count == 0)
+        return renamed;
 
     // Group of every attribute, numbered in order of first appearance.
     QHash<GroupKey, int> groupIndex;
@@ -206,7 +209,7 @@ void FrameComposer::composeFrame(SvgDocument &document, int t)
     // visibility of animated definitions, in one walk of the tree. Writing
     // attribute values changes no structure, so the nodes stay valid for the
     // whole frame.
-    const QDomElement root = document.m_dom.documentElement();
+    const QDomElement root = dom.documentElement();
     QVector<const SvgElement *> locators;
     locators.reserve(groups);
     for (int g = 0; g < groups; ++g)
@@ -270,8 +273,7 @@ void FrameComposer::composeFrame(SvgDocument &document, int t)
     }
 
     // 6. Every group was either won or restored.
-    if (anyWinner || !restores.isEmpty() || renamed)
-        document.saveDom();
+    return anyWinner || !restores.isEmpty() || renamed;
 }
 
 bool FrameComposer::applyDefsVisibility(SvgDocument &document, const QDomNode &root,

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AnimatableAttribute;
+class QDomDocument;
 class QDomNode;
 class SvgDocument;
 
@@ -49,10 +50,17 @@ class SvgDocument;
 class FrameComposer
 {
 public:
+    //! Composes the frame at \a t in the document's working DOM and saves it over the source.
     static void composeFrame(SvgDocument &document, int t);
-    //! Renames the renderer animations that have ended by \a t, and back those
-    //! that have not; true when a name changed (the DOM is not saved).
-    static bool endRendererAnimations(SvgDocument &document, int t);
+    /*!
+        Composes the frame at \a t into \a dom, a DOM of the same structure
+        as the document's working DOM; the document itself is not changed.
+        True when anything was written.
+    */
+    static bool compose(const SvgDocument &document, QDomDocument &dom, int t);
+    //! Renames in \a dom the renderer animations that have ended by \a t, and
+    //! back those that have not; true when a name changed.
+    static bool endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t);
     static bool applyDefsVisibility(SvgDocument &document, const QDomNode &root,
                                     const std::shared_ptr<AnimatableAttribute> &attribute,
                                     const QString &text);

@@ -392,18 +392,36 @@ void SvgDocument::composeFrame(int t)
     FrameComposer::composeFrame(*this, t);
 }
 
+QByteArray SvgDocument::frameAt(int t) const
+{
+    if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
+        m_frameDom = m_dom.cloneNode(true).toDocument();
+        m_frameSource = m_source;
+        m_frameOrder = m_attributeOrderSource.isSharedWith(m_source) ? m_attributeOrder
+                                                                    : DomWriter::AttributeOrder::read(m_source);
+        m_frameDomChanged = false;
+    }
+    QByteArray frame = m_source;
+    // Every frame rewrites every animated attribute, so the copy may keep the
+    // values of the frame before; once written, it no longer reads as the source.
+    m_frameDomChanged = FrameComposer::compose(*this, m_frameDom, t) || m_frameDomChanged;
+    if (m_frameDomChanged) {
+        const int indent = deeperThan(m_frameDom, MaxIndentedDepth) ? -1 : 1;
+        frame = DomWriter::toString(m_frameDom, indent, m_frameOrder).toUtf8();
+    }
+    if (!m_adjustablePoints.isEmpty())
+        substituteAdjustablePoints(frame);
+    return frame;
+}
+
 bool SvgDocument::applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
                                       const QString &text)
 {
     return FrameComposer::applyDefsVisibility(*this, root, attribute, text);
 }
 
-void SvgDocument::renderFrame(QPainter *painter, int time)
+void SvgDocument::renderFrame(QPainter *painter, int time) const
 {
-    // The frame renderer composes documents with animate elements; the others
-    // may still hold renderer animations that must stop at their end.
-    if (!m_hasAnimation)
-        composeFrame(time);
     FrameRenderer::renderFrame(*this, painter, time);
 }
 

@@ -109,12 +109,19 @@ public:
 
     //! Writes the static frame at document time \a t into the DOM and the source.
     void composeFrame(int t);
+    /*!
+        The text of the static frame at document time \a t, as the renderer
+        is to draw it: animated values and the adjustable points' coordinates
+        written in. The document does not change; the result depends only on
+        the document's state and \a t, whatever was drawn before.
+    */
+    QByteArray frameAt(int t) const;
     //! Routes an animated visibility of a shared definition to its \c use elements.
     bool applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
                              const QString &text);
 
     //! Draws the frame at document time \a time with Qt's SVG Tiny renderer.
-    void renderFrame(QPainter *painter, int time);
+    void renderFrame(QPainter *painter, int time) const;
 
     //! The clip-path wrapper document, or null when this document has no clip path.
     std::shared_ptr<SvgDocument> buildClipDocument();
@@ -147,7 +154,6 @@ private:
     friend class ClipDocumentBuilder;
     friend class StyleRegistry;
     friend class GradientRecolourer;
-    friend class FrameRenderer;
 
     // Load steps, in the order in which the constructor calls them.
     void fixRgbaColors(QByteArray &bytes);
@@ -190,8 +196,16 @@ private:
         QString tag;
         double end;
     };
-    QVector<EndingRendererAnimation> m_endingRendererAnimations;
-    bool m_rendererAnimationsIndexed = false;
+    mutable QVector<EndingRendererAnimation> m_endingRendererAnimations;
+    mutable bool m_rendererAnimationsIndexed = false;
+
+    // The DOM that frames are composed in: a copy of the working DOM, taken
+    // again whenever the source changed (m_frameSource is the source it
+    // copies), with the attribute order of that source.
+    mutable QDomDocument m_frameDom;
+    mutable QByteArray m_frameSource;
+    mutable DomWriter::AttributeOrder m_frameOrder;
+    mutable bool m_frameDomChanged = false; //!< a frame wrote into the copy
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

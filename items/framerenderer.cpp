@@ -54,17 +54,11 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
 
 } // namespace
 
-void FrameRenderer::renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClips)
+void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
-    if (document.m_hasAnimation)
-        document.composeFrame(time);
-
-    QByteArray frame = document.m_source;
-    if (!document.m_adjustablePoints.isEmpty())
-        document.substituteAdjustablePoints(frame);
-
-    const QRectF rect = document.m_rect;
-    const int rendererDuration = document.m_rendererDuration;
+    const QByteArray frame = document.frameAt(time);
+    const QRectF rect = document.rect();
+    const int rendererDuration = document.rendererDuration();
     // Each text is loaded from its own bytes: a reader shared with the
     // document would stop at a nested svg's end tag.
     const auto drawText = [&](const QByteArray &text, QPainter *target) {

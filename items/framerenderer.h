@@ -8,8 +8,9 @@ class SvgDocument;
 /*!
     Draws one frame of a document with Qt's SVG Tiny renderer.
 
-    The frame is composed first (animated values written into the source),
-    then a fresh renderer document is loaded from those bytes, its own
+    The frame text is taken from the document (SvgDocument::frameAt, which
+    changes nothing), lowered and sanitised; a fresh renderer document is
+    loaded from those bytes, its own
     animation clock (animateColor, animateTransform) is set to the same time,
     and it is drawn into the document rectangle. A fresh renderer per frame
     is what makes arbitrary times drawable: the renderer's animation nodes keep
@@ -25,7 +26,7 @@ public:
         what they contain (ClipCompositor, several renderer loads a frame);
         without, the renderer draws everything uncut.
     */
-    static void renderFrame(SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
+    static void renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
 };
 
 #endif // TINYSVG_FRAMERENDERER_H

@@ -1,8 +1,17 @@
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
 
+#include "corpusfolder.h"
+
+#include <tinysvg/tinysvgitem.h>
+
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
@@ -20,6 +29,9 @@ private slots:
     void visibilityTexts();
     void restoresRunInKeyOrder();
     void noAttributesWritesNothing();
+    void frameAtIsTheComposedSource_data();
+    void frameAtIsTheComposedSource();
+    void paintingLeavesTheDocumentAlone();
 };
 
 namespace {
@@ -287,3 +299,94 @@ void TestFrameComposer::noAttributesWritesNothing()
 
 QTEST_MAIN(TestFrameComposer)
 #include "tst_framecomposer.moc"
+
+namespace {
+
+// \a text with every element's attributes sorted by name and without the
+// whitespace between elements: composing into the source reorders the
+// attributes of an element whose name a frame changed, and indents a source
+// that an earlier frame rewrote.
+QString canonical(const QByteArray &text)
+{
+    QString out;
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.qualifiedName() + QLatin1Char('=') + a.value();
+            attributes.sort();
+            out += QLatin1Char('<') + reader.qualifiedName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+        } else if (reader.isEndElement()) {
+            out += QStringLiteral("</>");
+        } else if ((reader.isCharacters() && !reader.isWhitespace()) || reader.isComment()) {
+            out += reader.text().trimmed();
+        }
+    }
+    return reader.hasError() ? QString::fromUtf8(text) : out;
+}
+
+} // namespace
+
+void TestFrameComposer::frameAtIsTheComposedSource_data()
+{
+    QTest::addColumn<QString>("path");
+    QStringList files;
+    for (const QString &folder : {QStringLiteral(TINYSVG_SOURCE_DIR "/examples/shapes"), corpusFolder()}) {
+        QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains(QLatin1String("qtsvg-fuzz")))
+                files.append(file);
+        }
+    }
+    files.sort();
+    for (const QString &file : qAsConst(files))
+        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+}
+
+void TestFrameComposer::frameAtIsTheComposedSource()
+{
+    // A frame as a value is byte for byte the frame that composing into the
+    // document's own source gives, at every time and in any order of times.
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const SvgDocument value(text);
+    SvgDocument composed(text);
+    const int d = value.duration();
+    for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
+        composed.composeFrame(t);
+        QCOMPARE(canonical(value.frameAt(t)), canonical(composed.substituted(composed.source())));
+    }
+}
+
+void TestFrameComposer::paintingLeavesTheDocumentAlone()
+{
+    const char *const text = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
+  <adjustablePoint id="p" posX="5" posY="5"/>
+  <rect width="p.posX" height="10" fill="#ff0000"><animate attributeName="height" from="0" to="10" dur="1s"/>
+    <animateTransform attributeName="transform" type="translate" from="0 0" to="5 0" dur="500ms"/></rect></svg>)";
+    TinySvgItem item(QString::fromUtf8(text));
+    const QString exported = item.toSvgText();
+    QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+    for (const int t : {0, 300, 700, 1200}) {
+        item.setCurrentTime(t);
+        item.invalidate();
+        QPainter painter(&image);
+        const QStyleOptionGraphicsItem option;
+        item.paint(&painter, &option, nullptr);
+    }
+    QCOMPARE(item.toSvgText(), exported);
+
+    const SvgDocument document(QString::fromUtf8(text));
+    const QByteArray source = document.source();
+    const QByteArray first = document.frameAt(300);
+    QPainter painter(&image);
+    document.renderFrame(&painter, 700);
+    QCOMPARE(document.source(), source);
+    QCOMPARE(document.frameAt(300), first);
+}

@@ -1,6 +1,7 @@
 #include "common/iteminspector.h"
 
 #include "document/svgdocument.h"
+#include "items/playbackclock.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -9,20 +10,6 @@
 #include <QStyleOptionGraphicsItem>
 #include <QXmlStreamReader>
 
-namespace {
-
-// The frame that the last paint composed into the document's source, with
-// the point references replaced as the renderer receives them.
-QString composedText(const TinySvgItem &item)
-{
-    const SvgDocument &document = ItemInspector::document(item);
-    QByteArray frame = document.source();
-    document.substituteAdjustablePoints(frame);
-    return ItemInspector::untilRootEnd(QString::fromUtf8(frame));
-}
-
-} // namespace
-
 const SvgDocument &ItemInspector::document(const TinySvgItem &item)
 {
     return *item.m_document;
@@ -30,28 +17,18 @@ const SvgDocument &ItemInspector::document(const TinySvgItem &item)
 
 QString ItemInspector::frameSvg(TinySvgItem &item, int itemTime)
 {
-    // Painting composes the frame into the document's source; a fresh paint
-    // is forced, since a cached picture would leave the source as it was.
+    // The document time that a paint at this item time draws.
     item.setCurrentTime(itemTime);
-    item.invalidate();
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&scratch);
-        const QStyleOptionGraphicsItem option;
-        item.paint(&painter, &option, nullptr);
-    }
-
-    return composedText(item);
+    const PlaybackClock::Frame frame = PlaybackClock::map(itemTime, item.m_duration, item.m_animationSpeed,
+                                                          item.m_document->duration(),
+                                                          item.m_document->conclusionDuration());
+    return frameSvgAtDocumentTime(item, frame.documentTime);
 }
 
 QString ItemInspector::frameSvgAtDocumentTime(TinySvgItem &item, int documentTime)
 {
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&scratch);
-        drawDocumentTime(item, &painter, documentTime);
-    }
-    return composedText(item);
+    // The frame as the renderer receives it, point references replaced.
+    return untilRootEnd(QString::fromUtf8(item.m_document->frameAt(documentTime)));
 }
 
 void ItemInspector::drawDocumentTime(TinySvgItem &item, QPainter *painter, int documentTime)
