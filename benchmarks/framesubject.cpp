@@ -1,5 +1,6 @@
 #include "framesubject.h"
 
+#include "items/framerenderer.h"
 #include "items/framesanitizer.h"
 
 #include "document/svgdocument.h"
@@ -22,6 +23,7 @@ constexpr int MaxSampledTime = 30000;
 
 FrameSubject::FrameSubject(const QString &text, int timeCount)
     : m_document(std::make_shared<SvgDocument>(text))
+    , m_renderer(std::make_unique<FrameRenderer>())
     , m_rect(m_document->rect())
 {
     const QSize size = makeImage().size();
@@ -72,7 +74,8 @@ void FrameSubject::drawFrame(QImage &image, int index) const
 {
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    m_document->renderFrame(&painter, m_times.at(index));
+    // One renderer across frames, as an item keeps it.
+    m_renderer->render(*m_document, &painter, m_times.at(index));
 }
 
 void FrameSubject::drawFloor(QImage &image, int index) const

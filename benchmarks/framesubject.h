@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class FrameRenderer;
 class SvgDocument;
 
 /*!
@@ -46,13 +47,14 @@ public:
 
     //! A transparent image of the document's size, to draw frames into.
     QImage makeImage() const;
-    //! One frame through SvgDocument::renderFrame at time \a index.
+    //! One frame as an item draws it (one FrameRenderer across frames) at time \a index.
     void drawFrame(QImage &image, int index) const;
     //! The floor: QSvgRenderer loading and drawing the static bytes of time \a index.
     void drawFloor(QImage &image, int index) const;
 
 private:
     std::shared_ptr<SvgDocument> m_document;
+    std::unique_ptr<FrameRenderer> m_renderer;
     QRectF m_rect;
     QVector<int> m_times;
     QVector<QByteArray> m_composed;

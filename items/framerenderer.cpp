@@ -4,9 +4,11 @@
 #include "document/svgdocument.h"
 #include "items/clipcompositor.h"
 #include "items/framesanitizer.h"
+#include "items/rendererreading.h"
 
 #include <QPainter>
 #include <QRectF>
+#include <QXmlStreamReader>
 
 #include <limits>
 #include <memory>
@@ -52,31 +54,90 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
     renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
 }
 
+// The earliest time from which a renderer document loaded from \a text draws
+// any time correctly when it is drawn again with its clock moved. Its
+// animation nodes keep state between draws: one that finished stays
+// finished, and before its begin one keeps the value it last computed. Only
+// animations that repeat indefinitely and have begun compute afresh at every
+// draw.
+int reusableFrom(const QByteArray &text)
+{
+    int from = std::numeric_limits<int>::min();
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringRef name = reader.qualifiedName();
+        const QStringRef local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        if (local != QLatin1String("animateTransform") && local != QLatin1String("animateColor"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.value(QLatin1String("repeatCount")) != QLatin1String("indefinite"))
+            return std::numeric_limits<int>::max();
+        bool ok = true;
+        const int begin = RendererReading::readClockValue(attributes.value(QLatin1String("begin")).toString(), &ok);
+        if (ok)
+            from = std::max(from, begin);
+    }
+    return from;
+}
+
 } // namespace
 
+FrameRenderer::FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() = default;
+
 void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
+{
+    FrameRenderer().render(document, painter, time, composeClips);
+}
+
+void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
     const QByteArray frame = document.frameAt(time);
     const QRectF rect = document.rect();
     const int rendererDuration = document.rendererDuration();
-    // Each text is loaded from its own bytes: a reader shared with the
-    // document would stop at a nested svg's end tag.
-    const auto drawText = [&](const QByteArray &text, QPainter *target) {
-        std::unique_ptr<QSvgTinyDocument> renderer(QSvgTinyDocument::load(text));
-        if (!renderer)
-            return;
+    const auto prepare = [&](QSvgTinyDocument *renderer) {
         // Whole units, saturating: a view box beyond the int range (or NaN)
         // must not reach an undefined float-to-int conversion.
         renderer->setWidth(ClockValue::toInt(rect.width()), false);
         renderer->setHeight(ClockValue::toInt(rect.height()), false);
-        seekRendererClock(renderer.get(), time, rendererDuration);
-        renderer->draw(target, rect);
+        seekRendererClock(renderer, time, rendererDuration);
     };
 
+    // The same frame text as last time (a still document, one animated only
+    // by the renderer's own animations, a frozen end): only the clock moves.
+    if (m_renderer && frame == m_frame && rect == m_rect && time >= m_reusableFrom && !composeClips) {
+        prepare(m_renderer.get());
+        m_renderer->draw(painter, rect);
+        return;
+    }
+    m_frame = frame;
+    m_rect = rect;
+    m_renderer.reset();
+
+    // Each text is loaded from its own bytes: a reader shared with the
+    // document would stop at a nested svg's end tag.
+    const auto load = [&](const QByteArray &text) {
+        ++m_loads;
+        return std::unique_ptr<QSvgTinyDocument>(QSvgTinyDocument::load(text));
+    };
     // The frame's bytes, lowered and with the renderer's known faults neutralised.
     const QByteArray text = FrameSanitizer::sanitize(frame, time);
-    if (composeClips && ClipCompositor::mayClip(text))
-        ClipCompositor::draw(text, painter, rect, drawText);
-    else
-        drawText(text, painter);
+    if (composeClips && ClipCompositor::mayClip(text)) {
+        ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
+            if (const std::unique_ptr<QSvgTinyDocument> renderer = load(layer)) {
+                prepare(renderer.get());
+                renderer->draw(target, rect);
+            }
+        });
+        return;
+    }
+    m_renderer = load(text);
+    m_reusableFrom = m_renderer ? reusableFrom(text) : std::numeric_limits<int>::max();
+    if (m_renderer) {
+        prepare(m_renderer.get());
+        m_renderer->draw(painter, rect);
+    }
 }

@@ -2,7 +2,13 @@
 #ifndef TINYSVG_FRAMERENDERER_H
 #define TINYSVG_FRAMERENDERER_H
 
+#include <QByteArray>
+#include <QRectF>
+
+#include <memory>
+
 class QPainter;
+class QSvgTinyDocument;
 class SvgDocument;
 
 /*!
@@ -19,14 +25,39 @@ class SvgDocument;
 class FrameRenderer
 {
 public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer &) = delete;
+    FrameRenderer &operator=(const FrameRenderer &) = delete;
+
     /*!
-        Draws \a document at document time \a time (ms) with \a painter.
+        Draws \a document at document time \a time with \a painter, as
+        renderFrame() does. When the frame text is the one drawn last, and the
+        renderer's own animations in it repeat indefinitely and have begun
+        by \a time (their state then does not depend on earlier draws), the
+        renderer document loaded for it is drawn again with its clock moved:
+        nothing is parsed.
+    */
+    void render(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
+    //! Renderer documents loaded so far (each a parse of a frame text).
+    int loads() const { return m_loads; }
+
+    /*!
+        Draws \a document at document time \a time (ms) with \a painter,
+        with a renderer of its own (nothing is kept).
         Negative times draw the renderer's animations as not yet begun.
         With \a composeClips, symbol viewports and clip-path references clip
         what they contain (ClipCompositor, several renderer loads a frame);
         without, the renderer draws everything uncut.
     */
     static void renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
+
+private:
+    QByteArray m_frame; //!< the frame text drawn last
+    QRectF m_rect; //!< the rectangle it was drawn in
+    std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
+    int m_reusableFrom = 0; //!< the earliest time m_renderer may be drawn at again
+    int m_loads = 0;
 };
 
 #endif // TINYSVG_FRAMERENDERER_H

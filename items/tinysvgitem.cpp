@@ -5,6 +5,7 @@
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "attributes/adjustableattribute.h"
+#include "items/framerenderer.h"
 #include "items/playbackclock.h"
 #include "styling/exportedstyle.h"
 
@@ -131,7 +132,7 @@ void TinySvgItem::drawFrame(DrawContext *context)
 
     if (!m_clipDocument) {
         target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_document->renderFrame(target, time);
+        m_frameRenderer->render(*m_document, target, time);
         return;
     }
 
@@ -153,9 +154,9 @@ void TinySvgItem::drawFrame(DrawContext *context)
         painter.setRenderHints(FrameRenderHints);
         painter.scale(scale, scale);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_document->renderFrame(&painter, time);
+        m_frameRenderer->render(*m_document, &painter, time);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        m_clipDocument->renderFrame(&painter, time);
+        m_clipFrameRenderer->render(*m_clipDocument, &painter, time);
     }
     target->setRenderHints(FrameRenderHints);
     if (scale == 1.0)
@@ -497,6 +498,9 @@ void TinySvgItem::updateSvgItem()
         setOutlineOpacity(outlineOpacity);
 
     m_clipDocument = m_document->hasClipPath() ? m_document->buildClipDocument() : nullptr;
+    // Renderers keep the document they loaded for the last frame: new ones for the new documents.
+    m_frameRenderer = std::make_unique<FrameRenderer>();
+    m_clipFrameRenderer = std::make_unique<FrameRenderer>();
 
     auto drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) { drawFrame(context); });
     connect(drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });

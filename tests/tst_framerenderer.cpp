@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "items/framerenderer.h"
 #include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
@@ -20,6 +21,8 @@ private slots:
     void rendererAnimationsEndExclusive_data();
     void rendererAnimationsEndExclusive();
     void rendererAnimationsBeforeZeroKeepTheClock();
+    void unchangedFrameIsDrawnWithoutParsing_data();
+    void unchangedFrameIsDrawnWithoutParsing();
 };
 
 namespace {
@@ -220,6 +223,52 @@ void TestFrameRenderer::rendererAnimationsBeforeZeroKeepTheClock()
         const QImage image = TestRendering::renderFrame(document, time);
         QCOMPARE(TestRendering::leftEdge(image, 5, isGreen), time % 1000 / 100);
     }
+}
+
+void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("loads");
+    const auto svg = [](const char *body) {
+        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\">") + QString::fromUtf8(body)
+            + QStringLiteral("</svg>");
+    };
+    QTest::newRow("still") << svg(R"(<rect width="50" height="20" fill="#ff0000"/>)") << 1;
+    QTest::newRow("renderer animations repeating forever") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animateTransform attributeName="transform" type="rotate" from="0 10 10" to="360 10 10" dur="700ms"
+                          repeatCount="indefinite"/>
+        <animateColor attributeName="fill" from="#ff0000" to="#0000ff" dur="1s" repeatCount="indefinite"/></rect>)")
+                                                           << 1;
+    // Not yet begun at 500, 300, 100, 999 and 0: loaded at those times.
+    QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="700ms"
+                          repeatCount="indefinite"/></rect>)") << 5;
+    // One that ends may have finished: every frame is loaded.
+    QTest::newRow("renderer animation that ends") << QString::fromUtf8(SlidingSquare) << 9;
+    // A library animation changes the text while it runs; its frozen end does not.
+    QTest::newRow("library animation") << svg(R"(<rect height="20" fill="#ff0000" width="0">
+        <animate attributeName="width" from="0" to="100" dur="1s" fill="freeze"/></rect>)") << 8;
+}
+
+void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
+{
+    // Drawn again from the renderer document loaded for the same text, with
+    // its clock moved: the pictures are those of a fresh renderer, in any
+    // order of times.
+    QFETCH(QString, text);
+    QFETCH(int, loads);
+    const SvgDocument document(text);
+    FrameRenderer renderer;
+    for (const int t : {500, 2000, 1200, 300, 9500, 100, 999, 3000, 0}) {
+        QImage reused(100, 20, QImage::Format_ARGB32_Premultiplied);
+        reused.fill(Qt::transparent);
+        {
+            QPainter painter(&reused);
+            renderer.render(document, &painter, t);
+        }
+        QCOMPARE(reused, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t));
+    }
+    QCOMPARE(renderer.loads(), loads);
 }
 
 QTEST_MAIN(TestFrameRenderer)

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QImage;
+class FrameRenderer;
 class SvgDocument;
 
 /*!
@@ -169,6 +170,8 @@ private:
     QPointer<StylingObject> m_stylingObject;
     bool m_highlighted = false;
     std::unique_ptr<CachedDrawer> m_drawer;
+    std::unique_ptr<FrameRenderer> m_frameRenderer; // for m_document
+    std::unique_ptr<FrameRenderer> m_clipFrameRenderer; // for m_clipDocument
 };
 
 #endif // TINYSVG_TINYSVGITEM_H
