@@ -124,30 +124,32 @@ QVector<QPair<QDomNode, double>> endingRendererAnimations(const QDomDocument &do
 
 } // namespace
 
-bool FrameComposer::endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t)
+void FrameComposer::indexRendererAnimations(const SvgDocument &document)
 {
     // Found once, in the DOM before any frame renamed them.
-    if (!document.m_rendererAnimationsIndexed) {
-        document.m_rendererAnimationsIndexed = true;
-        const QVector<QPair<QDomNode, double>> ending = endingRendererAnimations(document.m_dom);
-        QVector<QDomNode> nodes;
-        for (const auto &animation : ending)
-            nodes.append(animation.first);
-        const SvgDocument::ElementList elements = SvgElement::locate(document.m_dom.documentElement(), nodes);
-        for (int i = 0; i < elements.size(); ++i)
-            document.m_endingRendererAnimations.append({elements.at(i), nodes.at(i).nodeName(), ending.at(i).second});
-    }
+    if (document.m_rendererAnimationsIndexed)
+        return;
+    document.m_rendererAnimationsIndexed = true;
+    const QVector<QPair<QDomNode, double>> ending = endingRendererAnimations(document.m_dom);
+    QVector<QDomNode> nodes;
+    for (const auto &animation : ending)
+        nodes.append(animation.first);
+    const SvgDocument::ElementList elements = SvgElement::locate(document.m_dom.documentElement(), nodes);
+    for (int i = 0; i < elements.size(); ++i)
+        document.m_endingRendererAnimations.append({elements.at(i), nodes.at(i).nodeName(), ending.at(i).second});
+}
+
+bool FrameComposer::endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t)
+{
+    return renameEndedAnimations(document, resolve(document, dom), t);
+}
+
+bool FrameComposer::renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t)
+{
     const auto &animations = document.m_endingRendererAnimations;
-    if (animations.isEmpty())
-        return false;
-    QVector<const SvgElement *> locators;
-    locators.reserve(animations.size());
-    for (const auto &animation : animations)
-        locators.append(animation.element.get());
-    const QVector<QDomNode> nodes = SvgElement::nodes(dom.documentElement(), locators);
     bool renamed = false;
-    for (int i = 0; i < animations.size(); ++i) {
-        QDomElement element = nodes.at(i).toElement();
+    for (int i = 0; i < animations.size() && i < targets.rendererAnimations.size(); ++i) {
+        QDomElement element = targets.rendererAnimations.at(i).toElement();
         const QString tag = t >= animations.at(i).end ? endedTag(animations.at(i).tag) : animations.at(i).tag;
         if (!element.isNull() && element.tagName() != tag) {
             element.setTagName(tag);
@@ -155,6 +157,57 @@ bool FrameComposer::endRendererAnimations(const SvgDocument &document, QDomDocum
         }
     }
     return renamed;
+}
+
+FrameComposer::Targets FrameComposer::resolve(const SvgDocument &document, const QDomDocument &dom)
+{
+    indexRendererAnimations(document);
+    Targets targets;
+    const SvgDocument::AttributeList &attributes = document.m_attributes;
+    const int count = attributes.size();
+
+    // Group of every attribute, numbered in order of first appearance.
+    QHash<GroupKey, int> groupIndex;
+    groupIndex.reserve(count);
+    targets.groupOf.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const AnimatableAttribute &attribute = *attributes.at(i);
+        const GroupKey key{&attribute.element().path(), attribute.name()};
+        const auto found = groupIndex.constFind(key);
+        if (found != groupIndex.constEnd()) {
+            targets.groupOf[i] = found.value();
+        } else {
+            targets.groupOf[i] = targets.firstOfGroup.size();
+            groupIndex.insert(key, targets.groupOf.at(i));
+            targets.firstOfGroup.append(i);
+        }
+    }
+    const int groups = targets.firstOfGroup.size();
+
+    // Every group's element, the use elements that receive the visibility
+    // of animated definitions and the renderer animations that end, in one
+    // walk of the tree.
+    QVector<const SvgElement *> locators;
+    locators.reserve(groups);
+    for (int g = 0; g < groups; ++g)
+        locators.append(&attributes.at(targets.firstOfGroup.at(g))->element());
+    targets.visibility.resize(groups);
+    targets.firstTarget.resize(groups);
+    for (int g = 0; g < groups; ++g) {
+        targets.visibility[g] = visibilityTargets(document.m_useIndex, *attributes.at(targets.firstOfGroup.at(g)));
+        targets.firstTarget[g] = locators.size();
+        if (targets.visibility.at(g)) {
+            for (const auto &use : *targets.visibility.at(g))
+                locators.append(use.get());
+        }
+    }
+    const int firstAnimation = locators.size();
+    for (const auto &animation : document.m_endingRendererAnimations)
+        locators.append(animation.element.get());
+    targets.nodes = SvgElement::nodes(dom.documentElement(), locators);
+    targets.rendererAnimations = targets.nodes.mid(firstAnimation);
+    targets.nodes.resize(firstAnimation);
+    return targets;
 }
 
 void FrameComposer::composeFrame(SvgDocument &document, int t)
@@ -165,30 +218,19 @@ void FrameComposer::composeFrame(SvgDocument &document, int t)
 
 bool FrameComposer::compose(const SvgDocument &document, QDomDocument &dom, int t)
 {
-    const bool renamed = endRendererAnimations(document, dom, t);
+    return compose(document, resolve(document, dom), t);
+}
+
+bool FrameComposer::compose(const SvgDocument &document, const Targets &targets, int t)
+{
+    const bool renamed = renameEndedAnimations(document, targets, t);
     const SvgDocument::AttributeList &attributes = document.m_attributes;
     const int count = attributes.size();
     if (count == 0)
         return renamed;
-
-    // Group of every attribute, numbered in order of first appearance.
-    QHash<GroupKey, int> groupIndex;
-    groupIndex.reserve(count);
-    QVector<int> groupOf(count);
-    QVector<int> firstOfGroup;
-    for (int i = 0; i < count; ++i) {
-        const AnimatableAttribute &attribute = *attributes.at(i);
-        const GroupKey key{&attribute.element().path(), attribute.name()};
-        const auto found = groupIndex.constFind(key);
-        if (found != groupIndex.constEnd()) {
-            groupOf[i] = found.value();
-        } else {
-            groupOf[i] = firstOfGroup.size();
-            groupIndex.insert(key, groupOf.at(i));
-            firstOfGroup.append(i);
-        }
-    }
-    const int groups = firstOfGroup.size();
+    const QVector<int> &groupOf = targets.groupOf;
+    const int groups = targets.firstOfGroup.size();
+    const QVector<QDomNode> &nodes = targets.nodes;
 
     // 1. Winners: the last active attribute of a group; else the frozen one that
     //    ended last, the earlier one on equal ends.
@@ -205,35 +247,14 @@ bool FrameComposer::compose(const SvgDocument &document, QDomDocument &dom, int 
         }
     }
 
-    // Resolve every group's element, and the use elements that receive the
-    // visibility of animated definitions, in one walk of the tree. Writing
-    // attribute values changes no structure, so the nodes stay valid for the
-    // whole frame.
-    const QDomElement root = dom.documentElement();
-    QVector<const SvgElement *> locators;
-    locators.reserve(groups);
-    for (int g = 0; g < groups; ++g)
-        locators.append(&attributes.at(firstOfGroup.at(g))->element());
-    QVector<const SvgDocument::ElementList *> targets(groups, nullptr);
-    QVector<int> firstTarget(groups, 0);
-    for (int g = 0; g < groups; ++g) {
-        targets[g] = visibilityTargets(document.m_useIndex, *attributes.at(firstOfGroup.at(g)));
-        firstTarget[g] = locators.size();
-        if (targets.at(g)) {
-            for (const auto &use : *targets.at(g))
-                locators.append(use.get());
-        }
-    }
-    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
-
     // The resolved form of applyDefsVisibility().
     const auto routeVisibility = [&](int group, const QString &text) {
-        const SvgDocument::ElementList *uses = targets.at(group);
+        const SvgDocument::ElementList *uses = targets.visibility.at(group);
         if (!uses)
             return false;
         const bool visible = isVisibleText(text);
         for (int u = 0; u < uses->size(); ++u)
-            uses->at(u)->setVisibleOn(nodes.at(firstTarget.at(group) + u), visible);
+            uses->at(u)->setVisibleOn(nodes.at(targets.firstTarget.at(group) + u), visible);
         return true;
     };
 

@@ -2,14 +2,16 @@
 #ifndef TINYSVG_FRAMECOMPOSER_H
 #define TINYSVG_FRAMECOMPOSER_H
 
+#include "document/svgdocument.h"
+
+#include <QDomNode>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
 class AnimatableAttribute;
 class QDomDocument;
-class QDomNode;
-class SvgDocument;
 
 /*!
     Composes the static frame of one document time: every animated attribute
@@ -50,6 +52,29 @@ class SvgDocument;
 class FrameComposer
 {
 public:
+    /*!
+        Where the frames' values go in one DOM of the document's structure:
+        the element of every group of animations, the use elements that
+        receive the visibility of animated definitions, and the renderer
+        animations that end. Resolved once, the nodes stay valid for every
+        frame composed into that DOM, also after rewrites that keep these
+        nodes (FrameLowering renames and moves elements, it replaces none).
+    */
+    struct Targets
+    {
+        QVector<int> groupOf; //!< per attribute, its group
+        QVector<int> firstOfGroup; //!< per group, its first attribute
+        QVector<QDomNode> nodes; //!< per group its element, then the visibility targets
+        QVector<const SvgDocument::ElementList *> visibility; //!< per group, the uses it routes to, or null
+        QVector<int> firstTarget; //!< per group, the index of its first use in nodes
+        QVector<QDomNode> rendererAnimations; //!< the renderer animations that end, in index order
+    };
+
+    //! The targets of the document's animations in \a dom.
+    static Targets resolve(const SvgDocument &document, const QDomDocument &dom);
+    //! Composes the frame at \a t into the nodes of \a targets; true when anything was written.
+    static bool compose(const SvgDocument &document, const Targets &targets, int t);
+
     //! Composes the frame at \a t in the document's working DOM and saves it over the source.
     static void composeFrame(SvgDocument &document, int t);
     /*!
@@ -64,6 +89,10 @@ public:
     static bool applyDefsVisibility(SvgDocument &document, const QDomNode &root,
                                     const std::shared_ptr<AnimatableAttribute> &attribute,
                                     const QString &text);
+
+private:
+    static void indexRendererAnimations(const SvgDocument &document);
+    static bool renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t);
 };
 
 #endif // TINYSVG_FRAMECOMPOSER_H

@@ -293,7 +293,7 @@ void SvgDocument::saveDom()
     // previous text may remain behind the root element's end tag. Attributes
     // keep the order of the source; the order written is kept for the next
     // save, so that the source is read for it only after a change of its own.
-    const int indent = deeperThan(m_dom, MaxIndentedDepth) ? -1 : 1;
+    const int indent = savedIndent(m_dom);
     if (m_attributeOrderSource != m_source)
         m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
     DomWriter::AttributeOrder written;
@@ -387,6 +387,11 @@ void SvgDocument::parseInterval(const QString &beginText, const QString &durText
     ClockValue::parseInterval(beginText, durText, begin, end);
 }
 
+int SvgDocument::savedIndent(const QDomDocument &dom)
+{
+    return deeperThan(dom, MaxIndentedDepth) ? -1 : 1;
+}
+
 void SvgDocument::composeFrame(int t)
 {
     FrameComposer::composeFrame(*this, t);
@@ -406,7 +411,7 @@ QByteArray SvgDocument::frameAt(int t) const
     // values of the frame before; once written, it no longer reads as the source.
     m_frameDomChanged = FrameComposer::compose(*this, m_frameDom, t) || m_frameDomChanged;
     if (m_frameDomChanged) {
-        const int indent = deeperThan(m_frameDom, MaxIndentedDepth) ? -1 : 1;
+        const int indent = savedIndent(m_frameDom);
         frame = DomWriter::toString(m_frameDom, indent, m_frameOrder).toUtf8();
     }
     if (!m_adjustablePoints.isEmpty())

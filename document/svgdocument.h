@@ -96,6 +96,9 @@ public:
     //! the source's order: the same bytes in every process).
     void saveDom();
 
+    //! The indentation with which \a dom is saved: 1, or -1 (none) for trees too deep to indent.
+    static int savedIndent(const QDomDocument &dom);
+
     //! Replaces every "id.posX" / "id.posY" reference in \a bytes by the point's coordinate.
     void substituteAdjustablePoints(QByteArray &bytes) const;
     //! \a bytes with the points' references replaced.

@@ -104,52 +104,44 @@ bool clipsToViewport(const QDomElement &symbol)
     return !visibleInStyle.match(symbol.attribute(QStringLiteral("style"))).hasMatch();
 }
 
-// The use \a use of \a symbol as a group around a use of the symbol's
-// group, placed in its viewport.
+// The use \a use of \a symbol, turned in place into a group around a use of
+// the symbol's group, placed in its viewport. The element stays the same
+// node, with its id, transform, presentation attributes and animation
+// children, so that whoever holds it keeps writing to it.
 void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbol, const QSizeF &viewport)
 {
     const double x = lengthOr(use, QStringLiteral("x"), viewport.width(), 0);
     const double y = lengthOr(use, QStringLiteral("y"), viewport.height(), 0);
     const double width = lengthOr(use, QStringLiteral("width"), viewport.width(), viewport.width());
     const double height = lengthOr(use, QStringLiteral("height"), viewport.height(), viewport.height());
-
-    QDomElement group = dom.createElement(GroupName);
-    const QDomNamedNodeMap attributes = use.attributes();
-    for (int i = 0; i < attributes.size(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        const QString name = attribute.name();
-        if (name != QLatin1String("x") && name != QLatin1String("y") && name != QLatin1String("width")
-            && name != QLatin1String("height") && name != XlinkHref && name != PlainHref)
-            group.setAttribute(name, attribute.value());
-    }
-    // Animation children act on the use's own attributes, now the group's.
-    while (!use.firstChild().isNull())
-        group.appendChild(use.firstChild());
+    for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                QStringLiteral("height"), XlinkHref, PlainHref})
+        use.removeAttribute(name);
+    use.setTagName(GroupName);
 
     // A viewport of zero or negative size (or one that is not a number) draws nothing.
-    if (width > 0 && height > 0) {
-        QDomElement instance = dom.createElement(UseName);
-        instance.setAttribute(XlinkHref, QLatin1Char('#') + symbol.attribute(QStringLiteral("id")));
-        const QString transform = FrameLowering::viewportTransform(
-            x, y, width, height, symbol.attribute(QStringLiteral("viewBox")),
-            symbol.attribute(QStringLiteral("preserveAspectRatio")));
-        if (!transform.isEmpty())
-            instance.setAttribute(QStringLiteral("transform"), transform);
-        if (clipsToViewport(symbol)) {
-            // The viewport in the use's user space; ClipCompositor clips to it.
-            QDomElement clip = dom.createElement(GroupName);
-            clip.setAttribute(ClipCompositor::ViewportAttribute, QStringLiteral("%1 %2 %3 %4")
-                                                                         .arg(x, 0, 'g', 17)
-                                                                         .arg(y, 0, 'g', 17)
-                                                                         .arg(width, 0, 'g', 17)
-                                                                         .arg(height, 0, 'g', 17));
-            clip.appendChild(instance);
-            group.appendChild(clip);
-        } else {
-            group.appendChild(instance);
-        }
+    if (!(width > 0 && height > 0))
+        return;
+    QDomElement instance = dom.createElement(UseName);
+    instance.setAttribute(XlinkHref, QLatin1Char('#') + symbol.attribute(QStringLiteral("id")));
+    const QString transform = FrameLowering::viewportTransform(x, y, width, height,
+                                                               symbol.attribute(QStringLiteral("viewBox")),
+                                                               symbol.attribute(QStringLiteral("preserveAspectRatio")));
+    if (!transform.isEmpty())
+        instance.setAttribute(QStringLiteral("transform"), transform);
+    if (clipsToViewport(symbol)) {
+        // The viewport in the use's user space; ClipCompositor clips to it.
+        QDomElement clip = dom.createElement(GroupName);
+        clip.setAttribute(ClipCompositor::ViewportAttribute, QStringLiteral("%1 %2 %3 %4")
+                                                                 .arg(x, 0, 'g', 17)
+                                                                 .arg(y, 0, 'g', 17)
+                                                                 .arg(width, 0, 'g', 17)
+                                                                 .arg(height, 0, 'g', 17));
+        clip.appendChild(instance);
+        use.appendChild(clip);
+    } else {
+        use.appendChild(instance);
     }
-    use.parentNode().replaceChild(group, use);
 }
 
 // Elements whose content is drawn only where something refers to it. The
@@ -193,9 +185,25 @@ void lowerSymbol(QDomElement symbol)
 
 } // namespace
 
-bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes)
+bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs)
 {
-    return isDefinition(localName) || attributes.hasAttribute(PlainHref);
+    if (localName == SymbolName || (isDefinition(localName) && !insideDefs))
+        return true;
+    return attributes.hasAttribute(PlainHref) && !attributes.hasAttribute(XlinkHref);
+}
+
+bool FrameLowering::lowersAttribute(const QString &localName, const QString &attribute)
+{
+    if (attribute == PlainHref || attribute == XlinkHref)
+        return true;
+    static const QStringList viewport = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                         QStringLiteral("height")};
+    if (localName == UseName)
+        return viewport.contains(attribute);
+    static const QStringList symbol = viewport
+        + QStringList{QStringLiteral("viewBox"), QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
+                      QStringLiteral("style"), QStringLiteral("refX"), QStringLiteral("refY")};
+    return localName == SymbolName && symbol.contains(attribute);
 }
 
 FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)

@@ -21,8 +21,9 @@ class QDomDocument;
     \li \c clipPath, \c mask, \c pattern, \c marker and \c filter elements
         outside \c defs move into one: the renderer draws the content of every
         element it does not know, where a browser draws none of theirs.
-    \li A \c use of a symbol becomes a \c g that keeps the use's transform,
-        presentation attributes, id and animation children, around a \c use
+    \li A \c use of a symbol becomes a \c g (the same node, renamed) that
+        keeps the use's transform, presentation attributes, id and animation
+        children, around a \c use
         of the symbol's group whose transform maps the symbol's viewBox
         (with preserveAspectRatio) into the viewport x, y, width, height
         (width and height default to 100 % of the enclosing viewport). Unless
@@ -60,11 +61,25 @@ public:
         bool isEmpty() const { return symbols == 0 && symbolUses == 0 && hrefs == 0 && hiddenDefinitions == 0; }
     };
 
-    //! Whether an element named \a localName with \a attributes needs lowering.
-    static bool needsLowering(const QString &localName, const QXmlStreamAttributes &attributes);
+    //! Whether an element named \a localName with \a attributes needs lowering;
+    //! \a insideDefs tells whether one of its ancestors is a \c defs.
+    static bool needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs);
 
-    //! Lowers \a dom (parsed without namespace processing) in place.
+    /*!
+        Lowers \a dom (parsed without namespace processing) in place. No
+        element is replaced: elements are renamed, moved into new \c defs or
+        given new children, so node handles into \a dom stay valid and keep
+        their attributes (except those lowered away, see lowersAttribute()).
+    */
     static Summary lower(QDomDocument &dom);
+
+    /*!
+        Whether lowering reads attribute \a attribute of an element named
+        \a localName into what it writes (a use's viewport, a symbol's
+        viewBox, a plain href): a DOM lowered once then no longer follows an
+        animation of that attribute.
+    */
+    static bool lowersAttribute(const QString &localName, const QString &attribute);
 
     /*!
         Transform text that maps a viewBox with preserveAspectRatio into the

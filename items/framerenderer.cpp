@@ -1,7 +1,12 @@
 #include "items/framerenderer.h"
 
+#include "attributes/animatableattribute.h"
 #include "document/clockvalue.h"
+#include "document/domwriter.h"
+#include "document/framecomposer.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
+#include "items/framelowering.h"
 #include "items/clipcompositor.h"
 #include "items/framesanitizer.h"
 #include "items/rendererreading.h"
@@ -83,6 +88,19 @@ int reusableFrom(const QByteArray &text)
     return from;
 }
 
+// Whether an animation of \a document writes an attribute that lowering
+// reads: a DOM lowered once would not follow it.
+bool animatesLoweredAttribute(const SvgDocument &document)
+{
+    const QDomElement root = document.dom().documentElement();
+    for (const auto &attribute : document.attributes()) {
+        const QString tag = attribute->element().node(root).nodeName();
+        if (FrameLowering::lowersAttribute(tag.mid(tag.indexOf(QLatin1Char(':')) + 1), attribute->name()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FrameRenderer::FrameRenderer() = default;
@@ -93,9 +111,35 @@ void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, 
     FrameRenderer().render(document, painter, time, composeClips);
 }
 
+QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
+{
+    // A copy of the document lowered once after each change of the document,
+    // and the places of its animated values in it: a frame writes only the
+    // values, with no lowering, parse or walk of its own.
+    if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
+        m_loweredSource = document.source();
+        m_lowered = QDomDocument();
+        if (!animatesLoweredAttribute(document)) {
+            m_lowered = document.dom().cloneNode(true).toDocument();
+            m_targets = FrameComposer::resolve(document, m_lowered);
+            m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
+            m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
+        }
+    }
+    if (m_lowered.isNull())
+        return document.frameAt(time);
+    m_loweredChanged = FrameComposer::compose(document, m_targets, time) || m_loweredChanged;
+    if (!m_loweredChanged)
+        return document.frameAt(time);
+    QByteArray frame = DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8();
+    if (!document.adjustablePoints().isEmpty())
+        document.substituteAdjustablePoints(frame);
+    return frame;
+}
+
 void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
-    const QByteArray frame = document.frameAt(time);
+    const QByteArray frame = frameText(document, time);
     const QRectF rect = document.rect();
     const int rendererDuration = document.rendererDuration();
     const auto prepare = [&](QSvgTinyDocument *renderer) {

@@ -2,7 +2,11 @@
 #ifndef TINYSVG_FRAMERENDERER_H
 #define TINYSVG_FRAMERENDERER_H
 
+#include "document/domwriter.h"
+#include "document/framecomposer.h"
+
 #include <QByteArray>
+#include <QDomDocument>
 #include <QRectF>
 
 #include <memory>
@@ -52,7 +56,20 @@ public:
     */
     static void renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
 
+    /*!
+        The frame text at \a time that render() hands on to the sanitiser:
+        SvgDocument::frameAt(), lowered already where the document could be
+        lowered once (then the sanitiser finds nothing to lower).
+    */
+    QByteArray frameText(const SvgDocument &document, int time);
+
 private:
+    QByteArray m_loweredSource; //!< the document source m_lowered was made from
+    QDomDocument m_lowered; //!< the document lowered once; null when a frame must be lowered on its own
+    FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
+    DomWriter::AttributeOrder m_loweredOrder;
+    bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
+
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised

@@ -136,16 +136,22 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
     bool rootClosed = false;
     bool inStyle = false;
     bool lower = false;
+    QVector<bool> insideDefs; // per open element
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const QString name = reader.qualifiedName().toString();
-            lower = lower || FrameLowering::needsLowering(FrameAnalysis::localName(name), reader.attributes());
+            const QString local = FrameAnalysis::localName(name);
+            const bool inDefs = !insideDefs.isEmpty() && insideDefs.last();
+            lower = lower || FrameLowering::needsLowering(local, reader.attributes(), inDefs);
+            insideDefs.append(inDefs || local == QLatin1String("defs"));
             analysis.addElement(open.isEmpty() ? -1 : open.last(), name, streamAttributes(reader));
             open.append(analysis.elements().size() - 1);
             inStyle = FrameAnalysis::localName(name) == QLatin1String("style");
         } else if (token == QXmlStreamReader::EndElement) {
             inStyle = false;
+            if (!insideDefs.isEmpty())
+                insideDefs.removeLast();
             if (!open.isEmpty())
                 open.removeLast();
             if (open.isEmpty()) {

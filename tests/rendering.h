@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QXmlStreamReader>
 
 namespace TestRendering {
 
@@ -66,6 +67,32 @@ inline bool isTransparent(const QImage &image)
         }
     }
     return true;
+}
+
+// \a text with every element's attributes sorted by name and without the
+// whitespace between elements: composing into the source reorders the
+// attributes of an element whose name a frame changed, and indents a source
+// that an earlier frame rewrote.
+inline QString canonical(const QByteArray &text)
+{
+    QString out;
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            QStringList attributes;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                attributes << a.qualifiedName() + QLatin1Char('=') + a.value();
+            attributes.sort();
+            out += QLatin1Char('<') + reader.qualifiedName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+        } else if (reader.isEndElement()) {
+            out += QStringLiteral("</>");
+        } else if ((reader.isCharacters() && !reader.isWhitespace()) || reader.isComment()) {
+            out += reader.text().trimmed();
+        }
+    }
+    return reader.hasError() ? QString::fromUtf8(text) : out;
 }
 
 } // namespace TestRendering

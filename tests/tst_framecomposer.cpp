@@ -2,6 +2,7 @@
 #include "document/svgdocument.h"
 
 #include "corpusfolder.h"
+#include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -300,35 +301,6 @@ void TestFrameComposer::noAttributesWritesNothing()
 QTEST_MAIN(TestFrameComposer)
 #include "tst_framecomposer.moc"
 
-namespace {
-
-// \a text with every element's attributes sorted by name and without the
-// whitespace between elements: composing into the source reorders the
-// attributes of an element whose name a frame changed, and indents a source
-// that an earlier frame rewrote.
-QString canonical(const QByteArray &text)
-{
-    QString out;
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            QStringList attributes;
-            for (const QXmlStreamAttribute &a : reader.attributes())
-                attributes << a.qualifiedName() + QLatin1Char('=') + a.value();
-            attributes.sort();
-            out += QLatin1Char('<') + reader.qualifiedName() + QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
-        } else if (reader.isEndElement()) {
-            out += QStringLiteral("</>");
-        } else if ((reader.isCharacters() && !reader.isWhitespace()) || reader.isComment()) {
-            out += reader.text().trimmed();
-        }
-    }
-    return reader.hasError() ? QString::fromUtf8(text) : out;
-}
-
-} // namespace
 
 void TestFrameComposer::frameAtIsTheComposedSource_data()
 {
@@ -360,7 +332,7 @@ void TestFrameComposer::frameAtIsTheComposedSource()
     const int d = value.duration();
     for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
         composed.composeFrame(t);
-        QCOMPARE(canonical(value.frameAt(t)), canonical(composed.substituted(composed.source())));
+        QCOMPARE(TestRendering::canonical(value.frameAt(t)), TestRendering::canonical(composed.substituted(composed.source())));
     }
 }
 

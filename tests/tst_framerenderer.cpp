@@ -1,9 +1,13 @@
 #include "document/svgdocument.h"
 #include "items/framerenderer.h"
+#include "items/framesanitizer.h"
+
+#include "corpusfolder.h"
 #include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
 
+#include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -23,6 +27,8 @@ private slots:
     void rendererAnimationsBeforeZeroKeepTheClock();
     void unchangedFrameIsDrawnWithoutParsing_data();
     void unchangedFrameIsDrawnWithoutParsing();
+    void documentLoweredOnceGivesTheLoweredFrame_data();
+    void documentLoweredOnceGivesTheLoweredFrame();
 };
 
 namespace {
@@ -269,6 +275,39 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
         QCOMPARE(reused, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t));
     }
     QCOMPARE(renderer.loads(), loads);
+}
+
+void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame_data()
+{
+    QTest::addColumn<QString>("path");
+    QStringList files;
+    for (const QString &folder : {QStringLiteral(TINYSVG_SOURCE_DIR "/examples/shapes"), corpusFolder()}) {
+        QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains(QLatin1String("qtsvg-fuzz")))
+                files.append(file);
+        }
+    }
+    files.sort();
+    for (const QString &file : qAsConst(files))
+        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+}
+
+void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
+{
+    // Lowering the document once and writing each frame's values into it
+    // gives what lowering each frame gives, at any sequence of times.
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const SvgDocument document(QString::fromUtf8(file.readAll()));
+    FrameRenderer renderer;
+    const int d = document.duration();
+    for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
+        QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
+                 TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)
