@@ -434,6 +434,8 @@ void TestBadInput::badInputIsHandled_data()
     <animateTransform attributeName="transform" type="scale" values=";;;" dur="1s"/></rect></svg>)svg") << int(DrawsRed) << none;
     QTest::newRow("image referencing a local file") << QStringLiteral("file image") << int(DrawsNoRed) << none;
     QTest::newRow("image referencing an SVG file") << QStringLiteral("svg file image") << int(DrawsNoRed) << none;
+    QTest::newRow("image animated to a local file from 1 s") << QStringLiteral("animated file image")
+                                                            << int(DrawsNoRed) << none;
     QTest::newRow("image with SVG data") << embeddedSvgImage() << int(DrawsNoRed) << none;
     QTest::newRow("nested svg elements") << svg(R"svg(viewBox="0 0 10 10">
   <svg width="5" height="5" viewBox="0 0 1 1"><svg><svg x="nan" width="-1" height="inf" viewBox="0 0 0 0"/></svg></svg>
@@ -449,7 +451,16 @@ void TestBadInput::badInputIsHandled()
         QSKIP(qPrintable(QStringLiteral("known fault, not yet fixed: ") + knownFault));
 
     // Rows that need a file of this run: the file must never be read.
-    if (text == QLatin1String("file image") || text == QLatin1String("svg file image")) {
+    if (text == QLatin1String("animated file image")) {
+        // Safe at first; a file only from 1 s on, through an animate and
+        // inside a symbol's instance: no frame may open it.
+        const QString path = m_files.filePath(QStringLiteral("red.png")).toHtmlEscaped();
+        text = svg(R"svg(viewBox="0 0 10 10"><symbol id="s"><image width="10" height="10" xlink:href="">
+    <animate attributeName="xlink:href" values="data:,;%1;file://%1" keyTimes="0;0.5;1" begin="1s" dur="2s"
+             calcMode="discrete" fill="freeze"/></image></symbol><use href="#s"/>
+  <image width="10" height="10" href=""><animate attributeName="href" from="" to="%1" begin="1s" dur="1s" fill="freeze"/>
+  </image></svg>)svg").arg(path);
+    } else if (text == QLatin1String("file image") || text == QLatin1String("svg file image")) {
         const QString path = m_files.filePath(text.startsWith(QLatin1String("svg")) ? QStringLiteral("red.svg")
                                                                                      : QStringLiteral("red.png"));
         text = svg(R"svg(viewBox="0 0 10 10"><image width="10" height="10" xlink:href="%1"/>
