@@ -144,6 +144,29 @@ double rendererCycles(const Attributes &attributes, int time)
 // The renderer's cycle arithmetic converts the cycle count to int.
 constexpr double CycleLimit = 1 << 30;
 
+// The earliest time at which rendererCycles() reaches CycleLimit.
+int firstCycleFault(const Attributes &attributes)
+{
+    bool ok = true;
+    const int begin = readClockValue(attributeValue(attributes, "begin"), &ok);
+    if (!ok)
+        return std::numeric_limits<int>::max();
+    const int duration = readClockValue(attributeValue(attributes, "dur"), &ok);
+    const qint64 end = qint64(begin) + duration;
+    if (!ok || end <= begin)
+        return std::numeric_limits<int>::max();
+    if (end > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::min();
+    const QString repeat = attributeValue(attributes, "repeatCount");
+    if (repeat != QLatin1String("indefinite")) {
+        const double count = repeat.isEmpty() ? 1.0 : readWholeNumber(repeat, nullptr);
+        if (count >= 0 && count < CycleLimit)
+            return std::numeric_limits<int>::max();
+    }
+    const double fault = std::ceil(double(begin) + CycleLimit * double(end - begin));
+    return fault >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(fault);
+}
+
 void inspectAnimateTransform(Element &element, const Attributes &attributes, int time)
 {
     const int perKeyframe = valuesPerKeyframe(attributeValue(attributes, "type"));
@@ -258,9 +281,11 @@ void FrameAnalysis::addElement(int parent, const QString &name, const Attributes
         }
     } else if (element.local == QLatin1String("animateTransform")) {
         inspectAnimateTransform(element, attributes, m_time);
+        m_verdictUntil = std::min(m_verdictUntil, firstCycleFault(attributes));
     } else if (element.local == QLatin1String("animateColor")) {
         if (rendererCycles(attributes, m_time) >= CycleLimit)
             element.fault = Fault::AnimationCycles;
+        m_verdictUntil = std::min(m_verdictUntil, firstCycleFault(attributes));
     } else if (element.local == QLatin1String("svg") && parent >= 0) {
         element.nestedSvg = true;
         element.nestedSvgTransform = nestedViewportTransform(attributes);

@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <QVector>
 
+#include <limits>
 #include <utility>
 
 /*!
@@ -62,6 +63,9 @@ public:
     bool analyse();
 
     const QVector<Element> &elements() const { return m_elements; }
+    //! Times before this one get the same verdict for the same text: the
+    //! earliest time at which a renderer animation runs too many cycles.
+    int verdictUntil() const { return m_verdictUntil; }
 
     //! Whether the analysis reads attribute \a attribute of an element named \a local.
     static bool isReadAttribute(const QStringRef &local, const QStringRef &attribute);
@@ -76,6 +80,7 @@ private:
     QVector<int> findUseTargets(int use) const;
 
     int m_time;
+    int m_verdictUntil = std::numeric_limits<int>::max();
     QVector<Element> m_elements;
     QHash<QString, QVector<int>> m_ids; //!< id -> elements carrying it, in document order
     QStringList m_styleSheetTransforms;

@@ -6,6 +6,7 @@
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "items/frameanalysis.h"
 #include "items/framelowering.h"
 #include "items/clipcompositor.h"
 #include "items/framesanitizer.h"
@@ -88,6 +89,28 @@ int reusableFrom(const QByteArray &text)
     return from;
 }
 
+// Whether the values that frames write into \a targets are ones the
+// sanitiser does not read: then frames differ only where its verdict does
+// not look. Renamed renderer animations and routed visibility count as read.
+bool valuesLeaveTheAnalysisAlone(const SvgDocument &document, const FrameComposer::Targets &targets)
+{
+    if (!targets.rendererAnimations.isEmpty())
+        return false;
+    for (const auto *uses : targets.visibility) {
+        if (uses)
+            return false;
+    }
+    const QVector<std::shared_ptr<AnimatableAttribute>> &attributes = document.attributes();
+    for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
+        const QString tag = targets.nodes.at(g).nodeName();
+        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
+        const QString name = attributes.at(targets.firstOfGroup.at(g))->name();
+        if (FrameAnalysis::isReadAttribute(QStringRef(&local), QStringRef(&name)))
+            return false;
+    }
+    return true;
+}
+
 // Whether an animation of \a document writes an attribute that lowering
 // reads: a DOM lowered once would not follow it.
 bool animatesLoweredAttribute(const SvgDocument &document)
@@ -119,11 +142,14 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
         m_loweredSource = document.source();
         m_lowered = QDomDocument();
+        m_verdict = Verdict::PerFrame;
         if (!animatesLoweredAttribute(document)) {
             m_lowered = document.dom().cloneNode(true).toDocument();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
             m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
+            if (valuesLeaveTheAnalysisAlone(document, m_targets))
+                m_verdict = Verdict::Unknown;
         }
     }
     if (m_lowered.isNull())
@@ -167,8 +193,18 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         ++m_loads;
         return std::unique_ptr<QSvgTinyDocument>(QSvgTinyDocument::load(text));
     };
-    // The frame's bytes, lowered and with the renderer's known faults neutralised.
-    const QByteArray text = FrameSanitizer::sanitize(frame, time);
+    // The frame's bytes, lowered and with the renderer's known faults
+    // neutralised. When what changes from frame to frame is nothing the
+    // sanitiser reads, its verdict on one frame holds for the others.
+    QByteArray text;
+    if (m_verdict == Verdict::Clean && time < m_verdictUntil) {
+        text = frame;
+    } else if (m_verdict == Verdict::PerFrame) {
+        text = FrameSanitizer::sanitize(frame, time);
+    } else {
+        text = FrameSanitizer::sanitize(frame, time, &m_verdictUntil);
+        m_verdict = text == frame ? Verdict::Clean : Verdict::PerFrame;
+    }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
             if (const std::unique_ptr<QSvgTinyDocument> renderer = load(layer)) {

@@ -70,6 +70,15 @@ private:
     DomWriter::AttributeOrder m_loweredOrder;
     bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
 
+    // What the sanitiser makes of the frames of m_lowered.
+    enum class Verdict {
+        PerFrame, //!< each frame is sanitised on its own
+        Unknown, //!< frames differ only where the sanitiser does not read: the next one decides
+        Clean, //!< frames need nothing before m_verdictUntil
+    };
+    Verdict m_verdict = Verdict::PerFrame;
+    int m_verdictUntil = 0;
+
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised

@@ -128,6 +128,17 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
+    return sanitize(frame, time, lowering, nullptr);
+}
+
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, int *verdictUntil)
+{
+    return sanitize(frame, time, nullptr, verdictUntil);
+}
+
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering,
+                                    int *verdictUntil)
+{
     // One streaming pass decides whether anything needs mending.
     FrameAnalysis analysis(time);
     QXmlStreamReader reader(frame);
@@ -163,6 +174,8 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
             analysis.addStyleSheet(reader.text().toString());
         }
     }
+    if (verdictUntil)
+        *verdictUntil = analysis.verdictUntil();
     const bool trailing = reader.hasError() && rootClosed;
     if (reader.hasError() && !rootClosed)
         return frame; // not well-formed: the renderer rejects it as it is

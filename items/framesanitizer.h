@@ -75,6 +75,16 @@ public:
         lowering did.
     */
     static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering = nullptr);
+
+    /*!
+        Like sanitize(); \a verdictUntil receives the time before which the
+        same text gets the same result at any time (the result depends on
+        the time only through renderer animations far past their begin).
+    */
+    static QByteArray sanitize(const QByteArray &frame, int time, int *verdictUntil);
+
+private:
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, int *verdictUntil);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H

@@ -29,6 +29,8 @@ private slots:
     void unchangedFrameIsDrawnWithoutParsing();
     void documentLoweredOnceGivesTheLoweredFrame_data();
     void documentLoweredOnceGivesTheLoweredFrame();
+    void sanitiserVerdictIsKeptOnlyWhereItHolds_data();
+    void sanitiserVerdictIsKeptOnlyWhereItHolds();
 };
 
 namespace {
@@ -241,13 +243,13 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
     };
     QTest::newRow("still") << svg(R"(<rect width="50" height="20" fill="#ff0000"/>)") << 1;
     QTest::newRow("renderer animations repeating forever") << svg(R"(<rect width="20" height="20" fill="#ff0000">
-        <animateTransform attributeName="transform" type="rotate" from="0 10 10" to="360 10 10" dur="700ms"
+        <animateTransform attributeName="transform" type="rotate" from="0 10 10" to="360 10 10" dur="100s"
                           repeatCount="indefinite"/>
-        <animateColor attributeName="fill" from="#ff0000" to="#0000ff" dur="1s" repeatCount="indefinite"/></rect>)")
+        <animateColor attributeName="fill" from="#ff0000" to="#0000ff" dur="100s" repeatCount="indefinite"/></rect>)")
                                                            << 1;
     // Not yet begun at 500, 300, 100, 999 and 0: loaded at those times.
     QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
-        <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="700ms"
+        <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="100s"
                           repeatCount="indefinite"/></rect>)") << 5;
     // One that ends may have finished: every frame is loaded.
     QTest::newRow("renderer animation that ends") << QString::fromUtf8(SlidingSquare) << 9;
@@ -260,7 +262,8 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
 {
     // Drawn again from the renderer document loaded for the same text, with
     // its clock moved: the pictures are those of a fresh renderer, in any
-    // order of times.
+    // order of times. (Slow renderer animations: the renderer reads its
+    // clock from the wall clock when it draws, a millisecond may pass.)
     QFETCH(QString, text);
     QFETCH(int, loads);
     const SvgDocument document(text);
@@ -307,6 +310,44 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
     for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
         QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
                  TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+    }
+}
+
+void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVector<int>>("times");
+    const auto svg = [](const char *body) {
+        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\">") + QString::fromUtf8(body)
+            + QStringLiteral("</svg>");
+    };
+    // An animated value the sanitiser reads: a transform that overflows from 1 s.
+    QTest::newRow("animated transform") << svg(R"x(<rect width="50" height="20" fill="#ff0000" transform="scale(1)">
+        <animate attributeName="transform" values="scale(1);scale(1e300)" calcMode="discrete" dur="2s" fill="freeze"/>
+        <animate attributeName="width" from="50" to="100" dur="2s"/></rect>)x") << QVector<int>{0, 500, 1500, 3000, 200};
+    // The renderer's cycle count overflows 2^30 cycles past the begin: a
+    // verdict taken at 0 does not hold there.
+    QTest::newRow("renderer animation far past its begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animate attributeName="height" from="20" to="10" dur="1s" repeatCount="indefinite"/>
+        <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" dur="1ms"
+                          repeatCount="indefinite"/></rect>)")
+                                                           << QVector<int>{0, 700, (1 << 30) + 5, 300};
+}
+
+void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(QVector<int>, times);
+    const SvgDocument document(text);
+    FrameRenderer renderer;
+    for (const int t : qAsConst(times)) {
+        QImage kept(100, 20, QImage::Format_ARGB32_Premultiplied);
+        kept.fill(Qt::transparent);
+        {
+            QPainter painter(&kept);
+            renderer.render(document, &painter, t);
+        }
+        QCOMPARE(kept, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t));
     }
 }
 
