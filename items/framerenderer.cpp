@@ -178,7 +178,14 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
 
     // The same frame text as last time (a still document, one animated only
     // by the renderer's own animations, a frozen end): only the clock moves.
-    if (m_renderer && frame == m_frame && rect == m_rect && time >= m_reusableFrom && !composeClips) {
+    if (m_renderer && frame == m_frame && rect == m_rect && !composeClips) {
+        // Read only when a frame repeats: most changing frames never do.
+        if (!m_reusableKnown) {
+            m_reusableFrom = reusableFrom(m_text);
+            m_reusableKnown = true;
+        }
+    }
+    if (m_renderer && frame == m_frame && rect == m_rect && !composeClips && time >= m_reusableFrom) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
         return;
@@ -215,7 +222,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         return;
     }
     m_renderer = load(text);
-    m_reusableFrom = m_renderer ? reusableFrom(text) : std::numeric_limits<int>::max();
+    m_text = text;
+    m_reusableKnown = false;
     if (m_renderer) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);

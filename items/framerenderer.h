@@ -82,6 +82,8 @@ private:
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
+    QByteArray m_text; //!< what m_renderer was loaded from
+    bool m_reusableKnown = false; //!< m_reusableFrom has been read from m_text
     int m_reusableFrom = 0; //!< the earliest time m_renderer may be drawn at again
     int m_loads = 0;
 };
