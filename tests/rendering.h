@@ -6,11 +6,16 @@
 #include "document/svgdocument.h"
 
 #include <QColor>
+#include <QDirIterator>
 #include <QGraphicsItem>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace TestRendering {
 
@@ -93,6 +98,66 @@ inline QString canonical(const QByteArray &text)
         }
     }
     return reader.hasError() ? QString::fromUtf8(text) : out;
+}
+
+
+//! A 40 x 40 document around \a content, in which "SQUARE" stands for a
+//! 10 x 10 red square with a blue quarter in its top left corner (it shows
+//! position, scale and mirroring at once).
+inline QString squareDocument(const QString &content)
+{
+    const QString header = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 40 40\">");
+    const QString square = QStringLiteral("<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+                                          "<rect width=\"5\" height=\"5\" fill=\"#0000ff\"/>");
+    return header + QString(content).replace(QLatin1String("SQUARE"), square) + QStringLiteral("</svg>");
+}
+
+//! What Qt's renderer alone draws for \a text into an image of \a size.
+inline QImage drawnByQt(const QString &text, const QSize &size = QSize(40, 40))
+{
+    QSvgRenderer renderer;
+    renderer.setFramesPerSecond(0);
+    renderer.load(text.toUtf8());
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    painter.end();
+    return image;
+}
+
+//! Pixels whose channels differ by more than a rounding step.
+inline int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                    std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
+            count += d > 8;
+        }
+    }
+    return count;
+}
+
+//! The sample shapes and the corpus files (the renderer's crash reproducers
+//! left out), sorted, for tests that run over every real file.
+inline QStringList sampleAndCorpusFiles(const QString &corpus)
+{
+    QStringList files;
+    for (const QString &folder : {QStringLiteral(TINYSVG_SOURCE_DIR "/examples/shapes"), corpus}) {
+        QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (!file.contains(QLatin1String("qtsvg-fuzz")))
+                files.append(file);
+        }
+    }
+    files.sort();
+    return files;
 }
 
 } // namespace TestRendering

@@ -4,7 +4,6 @@
 
 #include "rendering.h"
 
-#include <QSvgRenderer>
 #include <QtTest>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
@@ -20,45 +19,12 @@ private slots:
 
 namespace {
 
-const char *const Header = R"x(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 40 40">)x";
-
-// A 10 x 10 red square with a blue quarter in its top left corner: shows
-// position, scale and mirroring at once.
-const char *const Square = R"x(<rect width="10" height="10" fill="#ff0000"/><rect width="5" height="5" fill="#0000ff"/>)x";
+using TestRendering::differingPixels;
+using TestRendering::drawnByQt;
 
 QString document(const QString &content)
 {
-    return QString::fromUtf8(Header) + QString(content).replace(QLatin1String("SQUARE"), QLatin1String(Square))
-        + QStringLiteral("</svg>");
-}
-
-QImage drawnByQt(const QString &text)
-{
-    QSvgRenderer renderer;
-    renderer.setFramesPerSecond(0);
-    renderer.load(text.toUtf8());
-    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, 40, 40));
-    painter.end();
-    return image;
-}
-
-// Pixels whose channels differ by more than a rounding step.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            const int d = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                    std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
-            count += d > 8;
-        }
-    }
-    return count;
+    return TestRendering::squareDocument(content);
 }
 
 } // namespace

@@ -283,17 +283,8 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
 void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame_data()
 {
     QTest::addColumn<QString>("path");
-    QStringList files;
-    for (const QString &folder : {QStringLiteral(TINYSVG_SOURCE_DIR "/examples/shapes"), corpusFolder()}) {
-        QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (!file.contains(QLatin1String("qtsvg-fuzz")))
-                files.append(file);
-        }
-    }
-    files.sort();
-    for (const QString &file : qAsConst(files))
+    const QStringList files = TestRendering::sampleAndCorpusFiles(corpusFolder());
+    for (const QString &file : files)
         QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
 }
 
