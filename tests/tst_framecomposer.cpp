@@ -6,7 +6,6 @@
 
 #include <tinysvg/tinysvgitem.h>
 
-#include <QDirIterator>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QImage>

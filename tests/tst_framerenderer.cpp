@@ -7,7 +7,6 @@
 
 #include <tinysvg/tinysvgitem.h>
 
-#include <QDirIterator>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
