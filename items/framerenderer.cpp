@@ -91,11 +91,10 @@ int reusableFrom(const QByteArray &text)
 
 // Whether the values that frames write into \a targets are ones the
 // sanitiser does not read: then frames differ only where its verdict does
-// not look. Renamed renderer animations and routed visibility count as read.
+// not look, or in renderer animations that have ended (see endedAnimations).
+// Routed visibility counts as read.
 bool valuesLeaveTheAnalysisAlone(const SvgDocument &document, const FrameComposer::Targets &targets)
 {
-    if (!targets.rendererAnimations.isEmpty())
-        return false;
     for (const auto *uses : targets.visibility) {
         if (uses)
             return false;
@@ -109,6 +108,18 @@ bool valuesLeaveTheAnalysisAlone(const SvgDocument &document, const FrameCompose
             return false;
     }
     return true;
+}
+
+// Whether a frame left out renderer animations that have ended. A frame with
+// none of them left out has every renderer animation for the sanitiser to
+// judge; leaving some out only takes away what it might object to.
+bool endedAnimations(const FrameComposer::Targets &targets)
+{
+    for (const QDomNode &node : targets.rendererAnimations) {
+        if (node.nodeName().contains(QLatin1String("ended")))
+            return true;
+    }
+    return false;
 }
 
 // Whether an animation of \a document writes an attribute that lowering
@@ -210,7 +221,10 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         text = FrameSanitizer::sanitize(frame, time);
     } else {
         text = FrameSanitizer::sanitize(frame, time, &m_verdictUntil);
-        m_verdict = text == frame ? Verdict::Clean : Verdict::PerFrame;
+        if (text != frame)
+            m_verdict = Verdict::PerFrame;
+        else if (!endedAnimations(m_targets))
+            m_verdict = Verdict::Clean;
     }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {

@@ -322,6 +322,12 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
         <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" dur="1ms"
                           repeatCount="indefinite"/></rect>)")
                                                            << QVector<int>{0, 700, (1 << 30) + 5, 300};
+    // A verdict taken while an animation has ended and is left out does not
+    // cover the frames where it plays: its values do not fit its type.
+    QTest::newRow("renderer animation judged only while it plays") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animate attributeName="height" from="20" to="10" dur="3s" fill="freeze"/>
+        <animateTransform attributeName="transform" type="translate" values="0 0 0 0;60 0" dur="1s"/></rect>)")
+                                                                   << QVector<int>{1500, 500, 2000, 100};
 }
 
 void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds()
