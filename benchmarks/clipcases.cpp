@@ -5,8 +5,8 @@
 
 #include "../tests/corpusfolder.h"
 #include "document/svgdocument.h"
-#include "items/framerenderer.h"
-#include "items/framesanitizer.h"
+#include "rendering/framerenderer.h"
+#include "rendering/framesanitizer.h"
 
 #include <benchmark/benchmark.h>
 

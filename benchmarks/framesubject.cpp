@@ -1,7 +1,7 @@
 #include "framesubject.h"
 
-#include "items/framerenderer.h"
-#include "items/framesanitizer.h"
+#include "rendering/framerenderer.h"
+#include "rendering/framesanitizer.h"
 
 #include "document/svgdocument.h"
 

@@ -10,8 +10,7 @@
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
 #include "document/svgelement.h"
-#include "items/framerenderer.h"
-#include "items/framesanitizer.h"
+#include "rendering/framesanitizer.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
 
@@ -423,11 +422,6 @@ bool SvgDocument::applyDefsVisibility(const QDomNode &root, const std::shared_pt
                                       const QString &text)
 {
     return FrameComposer::applyDefsVisibility(*this, root, attribute, text);
-}
-
-void SvgDocument::renderFrame(QPainter *painter, int time) const
-{
-    FrameRenderer::renderFrame(*this, painter, time);
 }
 
 std::shared_ptr<SvgDocument> SvgDocument::buildClipDocument()

@@ -21,7 +21,6 @@
 class AdjustableAttribute;
 class AnimatableAttribute;
 class SvgElement;
-class QPainter;
 
 //! Element name and coordinate attributes of the adjustable points that shapes declare.
 extern const QString AdjustablePointTag; // "adjustablePoint"
@@ -56,9 +55,10 @@ extern const QString PosYAttribute;      // "posY"
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
     AnimationParser, FrameComposer, StructuralRewriter, ClipDocumentBuilder,
-    StyleRegistry, GradientRecolourer, FrameRenderer) that work on this
-    document's members; the operations below are the document's interface to
-    them. Documents are created on the heap, shared through std::shared_ptr
+    StyleRegistry, GradientRecolourer) that work on this document's members;
+    the operations below are the document's interface to them. Drawing is
+    not the document's: FrameRenderer (rendering/) draws what frameAt()
+    gives. Documents are created on the heap, shared through std::shared_ptr
     and never copied. GUI thread only.
 */
 class SvgDocument
@@ -122,9 +122,6 @@ public:
     //! Routes an animated visibility of a shared definition to its \c use elements.
     bool applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
                              const QString &text);
-
-    //! Draws the frame at document time \a time with Qt's SVG Tiny renderer.
-    void renderFrame(QPainter *painter, int time) const;
 
     //! The clip-path wrapper document, or null when this document has no clip path.
     std::shared_ptr<SvgDocument> buildClipDocument();

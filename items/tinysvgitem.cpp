@@ -5,7 +5,7 @@
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "attributes/adjustableattribute.h"
-#include "items/framerenderer.h"
+#include "rendering/framerenderer.h"
 #include "items/playbackclock.h"
 #include "styling/exportedstyle.h"
 

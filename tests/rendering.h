@@ -4,6 +4,7 @@
 #define TINYSVG_TESTS_RENDERING_H
 
 #include "document/svgdocument.h"
+#include "rendering/framerenderer.h"
 
 #include <QColor>
 #include <QDirIterator>
@@ -41,7 +42,7 @@ inline QImage renderFrame(SvgDocument &document, int time, QSize size = QSize())
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    document.renderFrame(&painter, time);
+    FrameRenderer::renderFrame(document, &painter, time);
     painter.end();
     return image;
 }

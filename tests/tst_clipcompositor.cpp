@@ -1,5 +1,5 @@
 #include "document/svgdocument.h"
-#include "items/framerenderer.h"
+#include "rendering/framerenderer.h"
 
 #include "rendering.h"
 

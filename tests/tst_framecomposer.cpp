@@ -1,5 +1,6 @@
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
+#include "rendering/framerenderer.h"
 
 #include "corpusfolder.h"
 #include "rendering.h"
@@ -348,7 +349,7 @@ void TestFrameComposer::paintingLeavesTheDocumentAlone()
     const QByteArray source = document.source();
     const QByteArray first = document.frameAt(300);
     QPainter painter(&image);
-    document.renderFrame(&painter, 700);
+    FrameRenderer::renderFrame(document, &painter, 700);
     QCOMPARE(document.source(), source);
     QCOMPARE(document.frameAt(300), first);
 }

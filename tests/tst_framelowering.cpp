@@ -1,6 +1,6 @@
 #include "document/svgdocument.h"
-#include "items/framelowering.h"
-#include "items/framesanitizer.h"
+#include "rendering/framelowering.h"
+#include "rendering/framesanitizer.h"
 
 #include "rendering.h"
 

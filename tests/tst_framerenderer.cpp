@@ -1,6 +1,6 @@
 #include "document/svgdocument.h"
-#include "items/framerenderer.h"
-#include "items/framesanitizer.h"
+#include "rendering/framerenderer.h"
+#include "rendering/framesanitizer.h"
 
 #include "corpusfolder.h"
 #include "rendering.h"
@@ -128,7 +128,7 @@ void TestFrameRenderer::viewBoxBeyondIntRange()
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    document.renderFrame(&painter, 0);
+    FrameRenderer::renderFrame(document, &painter, 0);
     painter.end();
     QVERIFY(!image.isNull());
 }

@@ -1,6 +1,7 @@
 #include "document/svgdocument.h"
-#include "items/framesanitizer.h"
-#include "items/rendererreading.h"
+#include "rendering/framerenderer.h"
+#include "rendering/framesanitizer.h"
+#include "rendering/rendererreading.h"
 
 #include <QDomDocument>
 #include <QImage>
@@ -49,7 +50,7 @@ QImage renderDocument(const QString &text, int time)
     QImage image(document.rect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    document.renderFrame(&painter, time);
+    FrameRenderer::renderFrame(document, &painter, time);
     painter.end();
     return image;
 }

@@ -1,5 +1,6 @@
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
+#include "rendering/framerenderer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -82,7 +83,7 @@ void TestSourceNormaliser::rgbaFillIsDrawnInItsColour()
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    document.renderFrame(&painter, 0);
+    FrameRenderer::renderFrame(document, &painter, 0);
     painter.end();
     // The alpha component is dropped: the square is opaque.
     QCOMPARE(image.pixelColor(10, 10), QColor(255, 128, 0));

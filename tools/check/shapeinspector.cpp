@@ -11,8 +11,8 @@
 #include "attributes/animatableattributetext.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
-#include "items/clipcompositor.h"
-#include "items/framesanitizer.h"
+#include "rendering/clipcompositor.h"
+#include "rendering/framesanitizer.h"
 
 #include <tinysvg/tinysvgitem.h>
 

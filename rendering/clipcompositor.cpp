@@ -1,4 +1,4 @@
-#include "items/clipcompositor.h"
+#include "rendering/clipcompositor.h"
 
 #include "document/structuralrewriter.h"
 

@@ -1,7 +1,7 @@
-#include "items/framesanitizer.h"
+#include "rendering/framesanitizer.h"
 
-#include "items/frameanalysis.h"
-#include "items/framelowering.h"
+#include "rendering/frameanalysis.h"
+#include "rendering/framelowering.h"
 
 #include <QDomDocument>
 #include <QDomElement>

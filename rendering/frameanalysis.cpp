@@ -1,8 +1,8 @@
-#include "items/frameanalysis.h"
+#include "rendering/frameanalysis.h"
 
-#include "items/framelowering.h"
-#include "items/framesanitizer.h"
-#include "items/rendererreading.h"
+#include "rendering/framelowering.h"
+#include "rendering/framesanitizer.h"
+#include "rendering/rendererreading.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "items/rendererreading.h"
+#include "rendering/rendererreading.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "items/framelowering.h"
+#include "rendering/framelowering.h"
 
 #include "document/structuralrewriter.h"
-#include "items/clipcompositor.h"
-#include "items/rendererreading.h"
+#include "rendering/clipcompositor.h"
+#include "rendering/rendererreading.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -2,7 +2,7 @@
 #ifndef TINYSVG_FRAMESANITIZER_H
 #define TINYSVG_FRAMESANITIZER_H
 
-#include "items/framelowering.h"
+#include "rendering/framelowering.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "items/framerenderer.h"
+#include "rendering/framerenderer.h"
 
 #include "attributes/animatableattribute.h"
 #include "document/clockvalue.h"
@@ -6,11 +6,11 @@
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
-#include "items/frameanalysis.h"
-#include "items/framelowering.h"
-#include "items/clipcompositor.h"
-#include "items/framesanitizer.h"
-#include "items/rendererreading.h"
+#include "rendering/frameanalysis.h"
+#include "rendering/framelowering.h"
+#include "rendering/clipcompositor.h"
+#include "rendering/framesanitizer.h"
+#include "rendering/rendererreading.h"
 
 #include <QPainter>
 #include <QRectF>
