@@ -4,7 +4,7 @@
 #include "document/svgdocument.h"
 #include "document/structuralrewriter.h"
 #include "document/svgelement.h"
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QDomElement>
 #include <QHash>

@@ -10,13 +10,12 @@
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
 #include "document/svgelement.h"
-#include "rendering/framesanitizer.h"
+#include "document/rendererprobe.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -203,19 +202,9 @@ bool deeperThan(const QDomNode &top, int limit)
     return false;
 }
 
-// The length of the animations that Qt's renderer plays itself in \a bytes.
-int rendererAnimationLength(const QByteArray &bytes)
-{
-    QSvgRenderer renderer;
-    renderer.setFramesPerSecond(0);
-    if (renderer.load(FrameSanitizer::sanitize(bytes, 0)) && renderer.isValid())
-        return renderer.animationDuration();
-    return 0;
-}
-
 } // namespace
 
-SvgDocument::SvgDocument(const QString &text)
+SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer)
     : m_source(text.toUtf8())
 {
     fixRgbaColors(m_source);
@@ -229,16 +218,11 @@ SvgDocument::SvgDocument(const QString &text)
         collectAdjustablePoints();
 
     // The renderer decides whether the text is drawable at all and how long
-    // its own animations (animateColor, animateTransform) last. It reads the
-    // text as a frame would reach it: without the parts it cannot handle
-    // safely, in particular images that would make it open files. Frames per
-    // second 0 keeps the check from starting a repaint timer.
-    QSvgRenderer check;
-    check.setFramesPerSecond(0);
-    if (check.load(FrameSanitizer::sanitize(substituted(m_source), 0)) && check.isValid()) {
+    // its own animations (animateColor, animateTransform) last, reading the
+    // text as a frame would reach it.
+    if (renderer.accepts(substituted(m_source), &m_rendererDuration)) {
         const QByteArray loaded = m_source;
         m_rect = readViewBox();
-        m_rendererDuration = check.animationDuration();
         m_duration = m_rendererDuration;
         m_hasAnimation = containsElement(text, QStringLiteral("animate"));
         if (m_hasAnimation) {
@@ -248,7 +232,8 @@ SvgDocument::SvgDocument(const QString &text)
             // again from what it will draw, so that its clock is seeked and the
             // document lasts until those animations end.
             if (m_source != loaded) {
-                m_rendererDuration = rendererAnimationLength(substituted(m_source));
+                if (!renderer.accepts(substituted(m_source), &m_rendererDuration))
+                    m_rendererDuration = 0;
                 m_duration = std::max(m_duration, m_rendererDuration);
             }
             int maxEnd = 0;

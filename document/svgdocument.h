@@ -61,6 +61,8 @@ extern const QString PosYAttribute;      // "posY"
     gives. Documents are created on the heap, shared through std::shared_ptr
     and never copied. GUI thread only.
 */
+class RendererProbe;
+
 class SvgDocument
 {
 public:
@@ -72,6 +74,10 @@ public:
     using ColourOffsets = std::array<int, 3>;
     using GradientStopMap = std::map<std::shared_ptr<AdjustableAttribute>, ColourOffsets>;
 
+    //! Loads \a text, asking Qt's renderer through \a renderer.
+    SvgDocument(const QString &text, const RendererProbe &renderer);
+    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe;
+    //! this constructor is defined with the rendering code).
     explicit SvgDocument(const QString &text);
     ~SvgDocument();
 

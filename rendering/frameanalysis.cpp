@@ -2,7 +2,7 @@
 
 #include "rendering/framelowering.h"
 #include "rendering/framesanitizer.h"
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 
 #include "document/structuralrewriter.h"
 #include "rendering/clipcompositor.h"
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QDomDocument>
 #include <QDomElement>

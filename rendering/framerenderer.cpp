@@ -10,7 +10,7 @@
 #include "rendering/framelowering.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QPainter>
 #include <QRectF>

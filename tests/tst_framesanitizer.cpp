@@ -1,7 +1,7 @@
 #include "document/svgdocument.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QDomDocument>
 #include <QImage>

@@ -1,3 +1,4 @@
+#include "document/rendererprobe.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
@@ -15,6 +16,7 @@ private slots:
     void loadGates_data();
     void loadGates();
     void rejectedSourceYieldsEmptyDocument();
+    void rendererAnswersDecideDrawingAndLength();
     void elementPathsCountEveryNodeKind();
     void elementLocatorSurvivesReparse();
     void elementLocatorThatNoLongerResolves();
@@ -329,6 +331,38 @@ void TestSvgDocument::substitutionRespectsNameBoundaries()
     QCOMPARE(document.adjustablePoints().size(), points.count(QStringLiteral("<adjustablePoint")));
     document.substituteAdjustablePoints(bytes);
     QCOMPARE(bytes, expected);
+}
+
+void TestSvgDocument::rendererAnswersDecideDrawingAndLength()
+{
+    // The document asks the renderer what it draws; a renderer that refuses
+    // leaves it empty, one that plays 4 s of its own animation sets its length.
+    struct Probe : RendererProbe
+    {
+        bool accept = true;
+        int length = 0;
+        mutable QByteArrayList asked;
+        bool accepts(const QByteArray &text, int *animationLength) const override
+        {
+            asked.append(text);
+            *animationLength = length;
+            return accept;
+        }
+    };
+    const QString text = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
+        <adjustablePoint id="p" posX="4" posY="5"/><rect width="p.posX" height="10"/></svg>)");
+    Probe refusing;
+    refusing.accept = false;
+    QVERIFY(SvgDocument(text, refusing).rect().isNull());
+    QVERIFY(SvgDocument(text, refusing).adjustablePoints().isEmpty());
+
+    Probe playing;
+    playing.length = 4000;
+    const SvgDocument document(text, playing);
+    QCOMPARE(document.rect(), QRectF(0, 0, 10, 10));
+    QCOMPARE(document.duration(), 4000);
+    // Asked about the text as frames reach the renderer: references replaced.
+    QVERIFY(playing.asked.first().contains("width=\"4\""));
 }
 
 QTEST_MAIN(TestSvgDocument)

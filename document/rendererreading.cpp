@@ -1,4 +1,4 @@
-#include "rendering/rendererreading.h"
+#include "document/rendererreading.h"
 
 #include <QByteArray>
 

@@ -1,0 +1,27 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_RENDERERPROBE_H
+#define TINYSVG_RENDERERPROBE_H
+
+#include <QByteArray>
+
+/*!
+    What a document needs to know of Qt's SVG Tiny renderer while it loads:
+    whether the renderer draws a text at all, and how long the animations
+    last that the renderer plays itself (animateColor, animateTransform).
+    The document asks; the rendering code answers (FrameProbe), reading the
+    text as a frame reaches the renderer: lowered and made safe first, so
+    that the question itself never makes the renderer open a file.
+*/
+class RendererProbe
+{
+public:
+    virtual ~RendererProbe() = default;
+
+    /*!
+        Whether the renderer accepts \a text; when it does, \a animationLength
+        receives the length of its own animations in ms.
+    */
+    virtual bool accepts(const QByteArray &text, int *animationLength) const = 0;
+};
+
+#endif // TINYSVG_RENDERERPROBE_H

@@ -1,0 +1,25 @@
+#include "rendering/frameprobe.h"
+
+#include "document/svgdocument.h"
+#include "rendering/framesanitizer.h"
+
+#include <QSvgRenderer>
+
+bool FrameProbe::accepts(const QByteArray &text, int *animationLength) const
+{
+    QSvgRenderer renderer;
+    renderer.setFramesPerSecond(0);
+    if (!renderer.load(FrameSanitizer::sanitize(text, 0)) || !renderer.isValid())
+        return false;
+    if (animationLength)
+        *animationLength = renderer.animationDuration();
+    return true;
+}
+
+// The document's everyday constructor asks Qt's renderer through a
+// FrameProbe. It is defined here, with the rendering code, so that the
+// document itself depends on nothing above it.
+SvgDocument::SvgDocument(const QString &text)
+    : SvgDocument(text, FrameProbe())
+{
+}
