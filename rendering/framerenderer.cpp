@@ -167,7 +167,7 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
         return document.frameAt(time);
     m_loweredChanged = FrameComposer::compose(document, m_targets, time) || m_loweredChanged;
     if (!m_loweredChanged)
-        return document.frameAt(time);
+        return document.substituted(document.source()); // nothing written, nothing lowered
     QByteArray frame = DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8();
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
@@ -189,14 +189,13 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
 
     // The same frame text as last time (a still document, one animated only
     // by the renderer's own animations, a frozen end): only the clock moves.
-    if (m_renderer && frame == m_frame && rect == m_rect && !composeClips) {
-        // Read only when a frame repeats: most changing frames never do.
-        if (!m_reusableKnown) {
-            m_reusableFrom = reusableFrom(m_text);
-            m_reusableKnown = true;
-        }
+    const bool sameFrame = m_renderer && frame == m_frame && rect == m_rect && !composeClips;
+    // Read only when a frame repeats: most changing frames never do.
+    if (sameFrame && !m_reusableKnown) {
+        m_reusableFrom = reusableFrom(m_text);
+        m_reusableKnown = true;
     }
-    if (m_renderer && frame == m_frame && rect == m_rect && !composeClips && time >= m_reusableFrom) {
+    if (sameFrame && time >= m_reusableFrom) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
         return;
