@@ -267,8 +267,13 @@ void SvgDocument::setBufferData(QByteArray *bytes)
 
 void SvgDocument::reloadDom()
 {
+    // Stages write their changes to the DOM through saveDom(), so a DOM
+    // parsed from or saved to the current source is that source already.
+    if (!m_domSource.isNull() && m_domSource.isSharedWith(m_source))
+        return;
     m_buffer.seek(0);
     m_dom.setContent(&m_buffer);
+    m_domSource = m_source;
 }
 
 void SvgDocument::saveDom()
@@ -286,6 +291,7 @@ void SvgDocument::saveDom()
     m_buffer.close();
     m_source = text;
     m_attributeOrderSource = m_source;
+    m_domSource = m_source;
     setBufferData(&m_source);
 }
 

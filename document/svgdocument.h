@@ -96,7 +96,8 @@ public:
     //! Elements of the current working DOM with the tag name \a tag.
     QDomNodeList elementsByTagName(const QString &tag) const;
 
-    //! Re-parses the working DOM from the source bytes.
+    //! Re-parses the working DOM from the source bytes, unless it was parsed
+    //! from or saved to them since they last changed.
     void reloadDom();
     //! Writes the working DOM over the source bytes (indent 1, attributes in
     //! the source's order: the same bytes in every process).
@@ -179,6 +180,7 @@ private:
     QBuffer m_buffer;
     QByteArray m_source;
     QDomDocument m_dom;
+    QByteArray m_domSource; //!< the source m_dom was parsed from or saved to
     QRectF m_rect;
     int m_duration = 0;
     int m_conclusionDuration = 0;
