@@ -342,6 +342,11 @@ int DomWriter::AttributeOrder::append(int parent, const QString &tag, const QStr
     return entry;
 }
 
+void DomWriter::appendAttributeValue(QString &out, const QString &value)
+{
+    appendEscaped(out, value, true, true);
+}
+
 QString DomWriter::toString(const QDomDocument &dom, int indent, const AttributeOrder &order,
                             AttributeOrder *written)
 {

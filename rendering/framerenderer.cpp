@@ -8,6 +8,7 @@
 #include "document/svgelement.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
+#include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
 #include "document/rendererreading.h"
@@ -153,12 +154,15 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
         m_loweredSource = document.source();
         m_lowered = QDomDocument();
+        m_template = FrameTemplate();
         m_verdict = Verdict::PerFrame;
         if (!animatesLoweredAttribute(document)) {
             m_lowered = document.dom().cloneNode(true).toDocument();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
             m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
+            m_template = FrameTemplate(m_lowered, document, m_targets, SvgDocument::savedIndent(m_lowered),
+                                       m_loweredOrder);
             if (valuesLeaveTheAnalysisAlone(document, m_targets))
                 m_verdict = Verdict::Unknown;
         }
@@ -168,7 +172,10 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     m_loweredChanged = FrameComposer::compose(document, m_targets, time) || m_loweredChanged;
     if (!m_loweredChanged)
         return document.substituted(document.source()); // nothing written, nothing lowered
-    QByteArray frame = DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8();
+    // Only the animated values are written: the rest of the text was written once.
+    QByteArray frame = m_template.isNull()
+        ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8()
+        : m_template.text().toUtf8();
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
     return frame;

@@ -4,6 +4,7 @@
 
 #include "document/domwriter.h"
 #include "document/framecomposer.h"
+#include "rendering/frametemplate.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -68,6 +69,7 @@ private:
     QDomDocument m_lowered; //!< the document lowered once; null when a frame must be lowered on its own
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     DomWriter::AttributeOrder m_loweredOrder;
+    FrameTemplate m_template; //!< the text of m_lowered with the animated values left open
     bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
 
     // What the sanitiser makes of the frames of m_lowered.

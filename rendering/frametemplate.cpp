@@ -1,0 +1,128 @@
+#include "rendering/frametemplate.h"
+
+#include "attributes/animatableattribute.h"
+#include "document/domwriter.h"
+#include "document/svgdocument.h"
+
+namespace {
+
+// A marker that no serialised text holds otherwise: U+0001, the place's
+// number, U+0002 (neither is an XML character, and the writer escapes
+// neither).
+QString marker(int place)
+{
+    return QChar(0x1) + QString::number(place) + QChar(0x2);
+}
+
+} // namespace
+
+FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets,
+                             int indent, const DomWriter::AttributeOrder &order)
+{
+    // The places, each once.
+    const auto addPlace = [this](const QDomNode &node, const QString &attribute) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            return;
+        for (const Place &place : qAsConst(m_places)) {
+            if (place.element == element && place.attribute == attribute)
+                return;
+        }
+        m_places.append({element, attribute});
+    };
+    const SvgDocument::AttributeList &attributes = document.attributes();
+    for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
+        if (const SvgDocument::ElementList *uses = targets.visibility.at(g)) {
+            for (int u = 0; u < uses->size(); ++u)
+                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), QStringLiteral("visibility"));
+        } else {
+            addPlace(targets.nodes.at(g), attributes.at(targets.firstOfGroup.at(g))->name());
+        }
+    }
+    for (const QDomNode &animation : targets.rendererAnimations)
+        addPlace(animation, QString());
+
+    // Serialised with a marker in every place, then cut at the markers.
+    struct Saved
+    {
+        bool present;
+        QString value;
+    };
+    QVector<Saved> saved;
+    saved.reserve(m_places.size());
+    for (int i = 0; i < m_places.size(); ++i) {
+        Place &place = m_places[i];
+        if (place.attribute.isEmpty()) {
+            saved.append({true, place.element.tagName()});
+            place.element.setTagName(marker(i));
+        } else {
+            saved.append({place.element.hasAttribute(place.attribute), place.element.attribute(place.attribute)});
+            place.element.setAttribute(place.attribute, marker(i));
+        }
+    }
+    const QString text = DomWriter::toString(dom, indent, order);
+    for (int i = 0; i < m_places.size(); ++i) {
+        Place &place = m_places[i];
+        if (place.attribute.isEmpty())
+            place.element.setTagName(saved.at(i).value);
+        else if (saved.at(i).present)
+            place.element.setAttribute(place.attribute, saved.at(i).value);
+        else
+            place.element.removeAttribute(place.attribute);
+    }
+
+    QVector<int> sequence;
+    QString segment;
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        if (text.at(i) != QChar(0x1)) {
+            segment += text.at(i);
+            continue;
+        }
+        const int close = text.indexOf(QChar(0x2), i);
+        bool ok = false;
+        const int number = text.midRef(i + 1, close - i - 1).toInt(&ok);
+        if (close < 0 || !ok || number < 0 || number >= m_places.size()) {
+            m_segments.clear(); // cannot happen with the writer's output; no template then
+            m_places.clear();
+            return;
+        }
+        const Place &place = m_places.at(number);
+        if (!place.attribute.isEmpty()) {
+            // ` name="` before the marker and `"` after it belong to the place.
+            segment.chop(place.attribute.size() + 3);
+            i = close + 1;
+        } else {
+            i = close;
+        }
+        m_segments.append(segment);
+        segment.clear();
+        sequence.append(number);
+    }
+    m_segments.append(segment);
+    // Places in the order the text meets them (an element name twice).
+    QVector<Place> places;
+    places.reserve(sequence.size());
+    for (const int number : qAsConst(sequence))
+        places.append(m_places.at(number));
+    m_places = places;
+}
+
+QString FrameTemplate::text() const
+{
+    QString out = m_segments.first();
+    for (int i = 0; i < m_places.size(); ++i) {
+        const Place &place = m_places.at(i);
+        if (place.attribute.isEmpty()) {
+            out += place.element.tagName();
+        } else if (place.element.hasAttribute(place.attribute)) {
+            out += QLatin1Char(' ');
+            out += place.attribute;
+            out += QLatin1String("=\"");
+            DomWriter::appendAttributeValue(out, place.element.attribute(place.attribute));
+            out += QLatin1Char('"');
+        }
+        out += m_segments.at(i + 1);
+    }
+    return out;
+}
