@@ -261,7 +261,13 @@ void FrameAnalysis::addElement(int parent, const QString &name, const Attributes
         } else if (key == QLatin1String("transform")) {
             transforms.append(attribute.second);
         } else if (key == QLatin1String("style")) {
-            transforms += styleTransforms(attribute.second);
+            const QStringList fromStyle = styleTransforms(attribute.second);
+            for (const QString &text : fromStyle) {
+                const QTransform t = readTransformList(text);
+                if (magnitude(t) >= magnitude(element.styleTransform))
+                    element.styleTransform = t;
+            }
+            transforms += fromStyle;
         }
     }
 
@@ -511,6 +517,27 @@ bool FrameAnalysis::analyse()
     checkTransforms();
     for (const Element &element : qAsConst(m_elements)) {
         if (element.fault != Fault::None || element.nestedSvg)
+            return true;
+    }
+    return false;
+}
+
+void FrameAnalysis::setTransform(int index, const QString &text)
+{
+    Element &element = m_elements[index];
+    const QTransform t = readTransformList(text);
+    element.transform = magnitude(t) >= magnitude(element.styleTransform) ? t : element.styleTransform;
+}
+
+bool FrameAnalysis::recheckTransforms()
+{
+    for (Element &element : m_elements) {
+        if (element.fault == Fault::Transform)
+            element.fault = Fault::None;
+    }
+    checkTransforms();
+    for (const Element &element : qAsConst(m_elements)) {
+        if (element.fault != Fault::None)
             return true;
     }
     return false;

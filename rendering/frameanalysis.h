@@ -46,6 +46,7 @@ public:
         bool isUse = false;
         bool nestedSvg = false; //!< an svg element inside the root: becomes a g
         QTransform transform; //!< own static transform (a nested svg's with its viewport)
+        QTransform styleTransform; //!< the largest transform its style attribute sets
         QString nestedSvgTransform; //!< transform text that places a nested svg's content
         double animationSlack = 1; //!< bound on the matrix entries its animations produce
         Fault fault = Fault::None;
@@ -61,6 +62,16 @@ public:
 
     //! Decides every fault; true when the frame needs rewriting.
     bool analyse();
+
+    /*!
+        For a frame that differs from the analysed one only in the transform
+        attributes of some elements: gives element \a index the transform
+        attribute \a text, as addElement() would have read it.
+    */
+    void setTransform(int index, const QString &text);
+    //! Decides the transform faults again after setTransform(); true when
+    //! the frame now needs rewriting (then sanitise it as a whole).
+    bool recheckTransforms();
 
     const QVector<Element> &elements() const { return m_elements; }
     //! Times before this one get the same verdict for the same text: the

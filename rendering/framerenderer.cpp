@@ -5,6 +5,7 @@
 #include "document/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
+#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
@@ -90,25 +91,56 @@ int reusableFrom(const QByteArray &text)
     return from;
 }
 
-// Whether the values that frames write into \a targets are ones the
-// sanitiser does not read: then frames differ only where its verdict does
-// not look, or in renderer animations that have ended (see endedAnimations).
-// Routed visibility counts as read.
-bool valuesLeaveTheAnalysisAlone(const SvgDocument &document, const FrameComposer::Targets &targets)
+// What the sanitiser reads of the values that frames write into \a targets:
+// nothing, only transform attributes (which a kept analysis can check again
+// on their own), or more. Routed visibility counts as more. \a transforms
+// receives the places of the transform attributes.
+enum class ValuesRead { Nothing, Transforms, More };
+
+ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameComposer::Targets &targets,
+                                   QVector<QDomElement> &transforms)
 {
     for (const auto *uses : targets.visibility) {
         if (uses)
-            return false;
+            return ValuesRead::More;
     }
     const QVector<std::shared_ptr<AnimatableAttribute>> &attributes = document.attributes();
+    ValuesRead read = ValuesRead::Nothing;
     for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
         const QString tag = targets.nodes.at(g).nodeName();
         const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
         const QString name = attributes.at(targets.firstOfGroup.at(g))->name();
-        if (FrameAnalysis::isReadAttribute(QStringRef(&local), QStringRef(&name)))
-            return false;
+        if (!FrameAnalysis::isReadAttribute(QStringRef(&local), QStringRef(&name)))
+            continue;
+        // An element whose every attribute the analysis reads (a use, an
+        // image, ...) may change more than its transform.
+        const QString other = QStringLiteral("x");
+        if (name != QLatin1String("transform") || FrameAnalysis::isReadAttribute(QStringRef(&local), QStringRef(&other)))
+            return ValuesRead::More;
+        transforms.append(targets.nodes.at(g).toElement());
+        read = ValuesRead::Transforms;
     }
-    return true;
+    return read;
+}
+
+// The index of each of \a elements among the elements of \a dom in
+// document order: its index in the sanitiser's analysis of the text of \a dom.
+QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> &elements)
+{
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+    QVector<int> indices(elements.size(), -1);
+    int index = 0;
+    for (const QDomNode &node : qAsConst(nodes)) {
+        if (!node.isElement())
+            continue;
+        for (int i = 0; i < elements.size(); ++i) {
+            if (elements.at(i) == node)
+                indices[i] = index;
+        }
+        ++index;
+    }
+    return indices;
 }
 
 // Whether a frame left out renderer animations that have ended. A frame with
@@ -163,8 +195,12 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
             m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
             m_template = FrameTemplate(m_lowered, document, m_targets, SvgDocument::savedIndent(m_lowered),
                                        m_loweredOrder);
-            if (valuesLeaveTheAnalysisAlone(document, m_targets))
+            m_transformPlaces.clear();
+            const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces);
+            if (read != ValuesRead::More)
                 m_verdict = Verdict::Unknown;
+            m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
+            m_analysis.reset();
         }
     }
     if (m_lowered.isNull())
@@ -179,6 +215,22 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
     return frame;
+}
+
+bool FrameRenderer::transformsStillFit(const SvgDocument &document)
+{
+    if (m_transformPlaces.isEmpty())
+        return true;
+    if (!m_analysis)
+        return false;
+    for (int i = 0; i < m_transformPlaces.size(); ++i) {
+        if (m_transformIndices.at(i) < 0)
+            return false;
+        // The attribute as the frame text holds it: point references replaced.
+        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(QStringLiteral("transform")).toUtf8());
+        m_analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
+    }
+    return !m_analysis->recheckTransforms();
 }
 
 void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
@@ -221,12 +273,12 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // neutralised. When what changes from frame to frame is nothing the
     // sanitiser reads, its verdict on one frame holds for the others.
     QByteArray text;
-    if (m_verdict == Verdict::Clean && time < m_verdictUntil) {
+    if (m_verdict == Verdict::Clean && time < m_verdictUntil && transformsStillFit(document)) {
         text = frame;
-    } else if (m_verdict == Verdict::PerFrame) {
+    } else if (m_verdict != Verdict::Unknown) {
         text = FrameSanitizer::sanitize(frame, time);
     } else {
-        text = FrameSanitizer::sanitize(frame, time, &m_verdictUntil);
+        text = FrameSanitizer::sanitize(frame, time, &m_verdictUntil, &m_analysis);
         if (text != frame)
             m_verdict = Verdict::PerFrame;
         else if (!endedAnimations(m_targets))

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QPainter;
+class FrameAnalysis;
 class QSvgTinyDocument;
 class SvgDocument;
 
@@ -46,6 +47,8 @@ public:
     void render(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
     //! Renderer documents loaded so far (each a parse of a frame text).
     int loads() const { return m_loads; }
+    //! The text the renderer document drawn last was loaded from.
+    const QByteArray &loadedText() const { return m_text; }
 
     /*!
         Draws \a document at document time \a time (ms) with \a painter,
@@ -75,11 +78,18 @@ private:
     // What the sanitiser makes of the frames of m_lowered.
     enum class Verdict {
         PerFrame, //!< each frame is sanitised on its own
-        Unknown, //!< frames differ only where the sanitiser does not read: the next one decides
-        Clean, //!< frames need nothing before m_verdictUntil
+        Unknown, //!< frames differ only where the sanitiser does not read (or in transforms): the next one decides
+        Clean, //!< frames need nothing before m_verdictUntil, while their transforms fit
     };
     Verdict m_verdict = Verdict::PerFrame;
     int m_verdictUntil = 0;
+    //! The animated transform attributes, the one value the verdict reads that frames change.
+    QVector<QDomElement> m_transformPlaces;
+    QVector<int> m_transformIndices; //!< their elements' indices in m_analysis
+    std::unique_ptr<FrameAnalysis> m_analysis; //!< the analysis of the clean frame, checked again per frame
+
+    //! Whether this frame's animated transforms keep the verdict (see FrameAnalysis::recheckTransforms).
+    bool transformsStillFit(const SvgDocument &document);
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in

@@ -136,11 +136,18 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, int *verd
     return sanitize(frame, time, nullptr, verdictUntil);
 }
 
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, int *verdictUntil,
+                                    std::unique_ptr<FrameAnalysis> *analysis)
+{
+    return sanitize(frame, time, nullptr, verdictUntil, analysis);
+}
+
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering,
-                                    int *verdictUntil)
+                                    int *verdictUntil, std::unique_ptr<FrameAnalysis> *kept)
 {
     // One streaming pass decides whether anything needs mending.
-    FrameAnalysis analysis(time);
+    auto owned = std::make_unique<FrameAnalysis>(time);
+    FrameAnalysis &analysis = *owned;
     QXmlStreamReader reader(frame);
     reader.setNamespaceProcessing(false);
     QVector<int> open;
@@ -180,7 +187,10 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
     if (reader.hasError() && !rootClosed)
         return frame; // not well-formed: the renderer rejects it as it is
 
-    if (!analysis.analyse() && !trailing && !lower)
+    if (!analysis.analyse() && !trailing && !lower) {
+        if (kept)
+            *kept = std::move(owned);
         return frame;
+    }
     return rewrite(frame, time, lowering);
 }

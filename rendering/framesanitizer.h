@@ -6,6 +6,10 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+class FrameAnalysis;
+
 /*!
     Turns the bytes of a composed frame into text that Qt's SVG Tiny renderer
     (Qt 5.15) draws safely, just before the renderer loads them. Constructs
@@ -83,8 +87,17 @@ public:
     */
     static QByteArray sanitize(const QByteArray &frame, int time, int *verdictUntil);
 
+    /*!
+        Like sanitize(frame, time, verdictUntil); when \a frame needs nothing,
+        \a analysis receives the analysis that decided so, for frames that
+        differ from it only in transforms (FrameAnalysis::recheckTransforms).
+    */
+    static QByteArray sanitize(const QByteArray &frame, int time, int *verdictUntil,
+                               std::unique_ptr<FrameAnalysis> *analysis);
+
 private:
-    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, int *verdictUntil);
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, int *verdictUntil,
+                               std::unique_ptr<FrameAnalysis> *analysis = nullptr);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H

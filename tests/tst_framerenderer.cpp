@@ -30,6 +30,7 @@ private slots:
     void documentLoweredOnceGivesTheLoweredFrame();
     void sanitiserVerdictIsKeptOnlyWhereItHolds_data();
     void sanitiserVerdictIsKeptOnlyWhereItHolds();
+    void animatedTransformsAreCheckedEveryFrame();
 };
 
 namespace {
@@ -274,7 +275,9 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
             QPainter painter(&reused);
             renderer.render(document, &painter, t);
         }
-        QCOMPARE(reused, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t));
+        // Within rounding: the renderer reads its clock when it draws, and a
+        // millisecond may pass between two draws.
+        QCOMPARE(TestRendering::differingPixels(reused, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t)), 0);
     }
     QCOMPARE(renderer.loads(), loads);
 }
@@ -326,7 +329,7 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
     // cover the frames where it plays: its values do not fit its type.
     QTest::newRow("renderer animation judged only while it plays") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animate attributeName="height" from="20" to="10" dur="3s" fill="freeze"/>
-        <animateTransform attributeName="transform" type="translate" values="0 0 0 0;60 0" dur="1s"/></rect>)")
+        <animateTransform attributeName="transform" type="translate" values="0 0 0 0;6 0" dur="1s"/></rect>)")
                                                                    << QVector<int>{1500, 500, 2000, 100};
 }
 
@@ -343,7 +346,37 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds()
             QPainter painter(&kept);
             renderer.render(document, &painter, t);
         }
-        QCOMPARE(kept, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t));
+        QCOMPARE(TestRendering::differingPixels(kept, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t)), 0);
+    }
+}
+
+void TestFrameRenderer::animatedTransformsAreCheckedEveryFrame()
+{
+    // Five groups scale by 1e38 each; the rect's own animated scale takes the
+    // combined transform past what the renderer draws safely from 1 s on.
+    // A verdict taken at 0 is checked again for the new transform: the text
+    // the renderer loads is the sanitised frame at every time.
+    QString text = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\">");
+    for (int i = 0; i < 5; ++i)
+        text += QStringLiteral("<g transform=\"scale(1e38)\">");
+    text += QStringLiteral(R"x(<rect width="10" height="10" fill="#ff0000" transform="scale(1)">
+        <animate attributeName="transform" values="scale(1);scale(1000000000000)" calcMode="discrete" dur="2s"
+                 fill="freeze"/>
+        <animate attributeName="width" from="10" to="20" dur="2s" fill="freeze"/></rect>)x");
+    for (int i = 0; i < 5; ++i)
+        text += QStringLiteral("</g>");
+    text += QStringLiteral("</svg>");
+    const SvgDocument document(text);
+    FrameRenderer renderer;
+    QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
+    for (const int t : {0, 500, 1500, 3000, 200}) {
+        QPainter painter(&image);
+        renderer.render(document, &painter, t);
+        painter.end();
+        const QByteArray loaded = renderer.loadedText();
+        QCOMPARE(TestRendering::canonical(loaded),
+                 TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)));
+        QCOMPARE(loaded.contains("<rect"), t < 1000);
     }
 }
 
