@@ -123,7 +123,8 @@ inline QImage drawnByQt(const QString &text, const QSize &size = QSize(40, 40))
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    if (renderer.isValid())
+        renderer.render(&painter, QRectF(QPointF(0, 0), size));
     painter.end();
     return image;
 }

@@ -1,7 +1,9 @@
+#include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
-#include "document/rendererreading.h"
+
+#include "rendering.h"
 
 #include <QDomDocument>
 #include <QImage>
@@ -58,16 +60,7 @@ QImage renderDocument(const QString &text, int time)
 // What Qt's renderer alone draws for the same bytes, at its clock's start.
 QImage renderUnsanitized(const QString &text, const QSize &size)
 {
-    QSvgRenderer renderer;
-    renderer.setFramesPerSecond(0);
-    renderer.load(text.toUtf8());
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    if (renderer.isValid())
-        renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    return image;
+    return TestRendering::drawnByQt(text, size);
 }
 
 bool isRed(const QColor &c)
