@@ -139,11 +139,6 @@ void FrameComposer::indexRendererAnimations(const SvgDocument &document)
         document.m_endingRendererAnimations.append({elements.at(i), nodes.at(i).nodeName(), ending.at(i).second});
 }
 
-bool FrameComposer::endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t)
-{
-    return renameEndedAnimations(document, resolve(document, dom), t);
-}
-
 bool FrameComposer::renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t)
 {
     const auto &animations = document.m_endingRendererAnimations;

@@ -83,15 +83,14 @@ public:
         True when anything was written.
     */
     static bool compose(const SvgDocument &document, QDomDocument &dom, int t);
-    //! Renames in \a dom the renderer animations that have ended by \a t, and
-    //! back those that have not; true when a name changed.
-    static bool endRendererAnimations(const SvgDocument &document, QDomDocument &dom, int t);
     static bool applyDefsVisibility(SvgDocument &document, const QDomNode &root,
                                     const std::shared_ptr<AnimatableAttribute> &attribute,
                                     const QString &text);
 
 private:
     static void indexRendererAnimations(const SvgDocument &document);
+    //! Renames the renderer animations of \a targets that have ended by \a t,
+    //! and back those that have not; true when a name changed.
     static bool renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t);
 };
 

@@ -572,10 +572,15 @@ const char *FrameAnalysis::faultText(Fault fault)
 
 // Ids, transforms and references of every element, and everything of the
 // elements whose content the analysis checks.
+bool FrameAnalysis::readsEveryAttribute(const QStringRef &element)
+{
+    return element == QLatin1String("use") || element == QLatin1String("image") || element == QLatin1String("svg")
+        || element == QLatin1String("animateTransform") || element == QLatin1String("animateColor");
+}
+
 bool FrameAnalysis::isReadAttribute(const QStringRef &element, const QStringRef &attribute)
 {
-    if (element == QLatin1String("use") || element == QLatin1String("image") || element == QLatin1String("svg")
-        || element == QLatin1String("animateTransform") || element == QLatin1String("animateColor"))
+    if (readsEveryAttribute(element))
         return true;
     return attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
         || attribute == QLatin1String("transform") || attribute == QLatin1String("style");

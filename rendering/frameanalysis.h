@@ -80,6 +80,8 @@ public:
 
     //! Whether the analysis reads attribute \a attribute of an element named \a local.
     static bool isReadAttribute(const QStringRef &local, const QStringRef &attribute);
+    //! Whether it reads every attribute of elements named \a local (uses, images, ...).
+    static bool readsEveryAttribute(const QStringRef &local);
     static QString localName(const QString &qualifiedName);
     static const char *faultText(Fault fault);
 

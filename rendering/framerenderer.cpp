@@ -114,8 +114,7 @@ ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameCompo
             continue;
         // An element whose every attribute the analysis reads (a use, an
         // image, ...) may change more than its transform.
-        const QString other = QStringLiteral("x");
-        if (name != QLatin1String("transform") || FrameAnalysis::isReadAttribute(QStringRef(&local), QStringRef(&other)))
+        if (name != QLatin1String("transform") || FrameAnalysis::readsEveryAttribute(QStringRef(&local)))
             return ValuesRead::More;
         transforms.append(targets.nodes.at(g).toElement());
         read = ValuesRead::Transforms;
@@ -200,7 +199,7 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
             if (read != ValuesRead::More)
                 m_verdict = Verdict::Unknown;
             m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
-            m_analysis.reset();
+            m_sanitized = FrameSanitizer::Verdict();
         }
     }
     if (m_lowered.isNull())
@@ -221,16 +220,16 @@ bool FrameRenderer::transformsStillFit(const SvgDocument &document)
 {
     if (m_transformPlaces.isEmpty())
         return true;
-    if (!m_analysis)
+    if (!m_sanitized.analysis)
         return false;
     for (int i = 0; i < m_transformPlaces.size(); ++i) {
         if (m_transformIndices.at(i) < 0)
             return false;
         // The attribute as the frame text holds it: point references replaced.
         const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(QStringLiteral("transform")).toUtf8());
-        m_analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
+        m_sanitized.analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
     }
-    return !m_analysis->recheckTransforms();
+    return !m_sanitized.analysis->recheckTransforms();
 }
 
 void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
@@ -273,12 +272,12 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // neutralised. When what changes from frame to frame is nothing the
     // sanitiser reads, its verdict on one frame holds for the others.
     QByteArray text;
-    if (m_verdict == Verdict::Clean && time < m_verdictUntil && transformsStillFit(document)) {
+    if (m_verdict == Verdict::Clean && time < m_sanitized.until && transformsStillFit(document)) {
         text = frame;
     } else if (m_verdict != Verdict::Unknown) {
         text = FrameSanitizer::sanitize(frame, time);
     } else {
-        text = FrameSanitizer::sanitize(frame, time, &m_verdictUntil, &m_analysis);
+        text = FrameSanitizer::sanitize(frame, time, m_sanitized);
         if (text != frame)
             m_verdict = Verdict::PerFrame;
         else if (!endedAnimations(m_targets))

@@ -4,6 +4,7 @@
 
 #include "document/domwriter.h"
 #include "document/framecomposer.h"
+#include "rendering/framesanitizer.h"
 #include "rendering/frametemplate.h"
 
 #include <QByteArray>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QPainter;
-class FrameAnalysis;
 class QSvgTinyDocument;
 class SvgDocument;
 
@@ -82,11 +82,10 @@ private:
         Clean, //!< frames need nothing before m_verdictUntil, while their transforms fit
     };
     Verdict m_verdict = Verdict::PerFrame;
-    int m_verdictUntil = 0;
+    FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     //! The animated transform attributes, the one value the verdict reads that frames change.
     QVector<QDomElement> m_transformPlaces;
-    QVector<int> m_transformIndices; //!< their elements' indices in m_analysis
-    std::unique_ptr<FrameAnalysis> m_analysis; //!< the analysis of the clean frame, checked again per frame
+    QVector<int> m_transformIndices; //!< their elements' indices in m_sanitized.analysis
 
     //! Whether this frame's animated transforms keep the verdict (see FrameAnalysis::recheckTransforms).
     bool transformsStillFit(const SvgDocument &document);

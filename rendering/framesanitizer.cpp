@@ -131,19 +131,13 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
     return sanitize(frame, time, lowering, nullptr);
 }
 
-QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, int *verdictUntil)
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, Verdict &verdict)
 {
-    return sanitize(frame, time, nullptr, verdictUntil);
-}
-
-QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, int *verdictUntil,
-                                    std::unique_ptr<FrameAnalysis> *analysis)
-{
-    return sanitize(frame, time, nullptr, verdictUntil, analysis);
+    return sanitize(frame, time, nullptr, &verdict);
 }
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering,
-                                    int *verdictUntil, std::unique_ptr<FrameAnalysis> *kept)
+                                    Verdict *verdict)
 {
     // One streaming pass decides whether anything needs mending.
     auto owned = std::make_unique<FrameAnalysis>(time);
@@ -181,15 +175,17 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
             analysis.addStyleSheet(reader.text().toString());
         }
     }
-    if (verdictUntil)
-        *verdictUntil = analysis.verdictUntil();
+    if (verdict) {
+        verdict->until = analysis.verdictUntil();
+        verdict->analysis.reset();
+    }
     const bool trailing = reader.hasError() && rootClosed;
     if (reader.hasError() && !rootClosed)
         return frame; // not well-formed: the renderer rejects it as it is
 
     if (!analysis.analyse() && !trailing && !lower) {
-        if (kept)
-            *kept = std::move(owned);
+        if (verdict)
+            verdict->analysis = std::move(owned);
         return frame;
     }
     return rewrite(frame, time, lowering);

@@ -80,24 +80,23 @@ public:
     */
     static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering = nullptr);
 
-    /*!
-        Like sanitize(); \a verdictUntil receives the time before which the
-        same text gets the same result at any time (the result depends on
-        the time only through renderer animations far past their begin).
-    */
-    static QByteArray sanitize(const QByteArray &frame, int time, int *verdictUntil);
+    //! What a sanitised frame's verdict says about other frames.
+    struct Verdict
+    {
+        //! Before this time the same text gets the same result (the result
+        //! depends on the time only through renderer animations far past
+        //! their begin).
+        int until = 0;
+        //! When the frame needed nothing: the analysis that decided so, for
+        //! frames that differ from it only in transforms (FrameAnalysis::recheckTransforms).
+        std::unique_ptr<FrameAnalysis> analysis;
+    };
 
-    /*!
-        Like sanitize(frame, time, verdictUntil); when \a frame needs nothing,
-        \a analysis receives the analysis that decided so, for frames that
-        differ from it only in transforms (FrameAnalysis::recheckTransforms).
-    */
-    static QByteArray sanitize(const QByteArray &frame, int time, int *verdictUntil,
-                               std::unique_ptr<FrameAnalysis> *analysis);
+    //! Like sanitize(); \a verdict receives what the result says about other frames.
+    static QByteArray sanitize(const QByteArray &frame, int time, Verdict &verdict);
 
 private:
-    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, int *verdictUntil,
-                               std::unique_ptr<FrameAnalysis> *analysis = nullptr);
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, Verdict *verdict);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H

@@ -14,6 +14,7 @@
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <QtTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -147,6 +148,17 @@ inline int differingPixels(const QImage &a, const QImage &b)
 
 //! The sample shapes and the corpus files (the renderer's crash reproducers
 //! left out), sorted, for tests that run over every real file.
+inline QStringList sampleAndCorpusFiles(const QString &corpus);
+
+//! A data table with a "path" column and one row for each of sampleAndCorpusFiles().
+inline void addFileRows(const QString &corpus)
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = sampleAndCorpusFiles(corpus);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+}
+
 inline QStringList sampleAndCorpusFiles(const QString &corpus)
 {
     QStringList files;

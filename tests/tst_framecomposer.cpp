@@ -304,10 +304,7 @@ QTEST_MAIN(TestFrameComposer)
 
 void TestFrameComposer::frameAtIsTheComposedSource_data()
 {
-    QTest::addColumn<QString>("path");
-    const QStringList files = TestRendering::sampleAndCorpusFiles(corpusFolder());
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+    TestRendering::addFileRows(corpusFolder());
 }
 
 void TestFrameComposer::frameAtIsTheComposedSource()

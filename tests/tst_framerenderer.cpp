@@ -284,10 +284,7 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
 
 void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame_data()
 {
-    QTest::addColumn<QString>("path");
-    const QStringList files = TestRendering::sampleAndCorpusFiles(corpusFolder());
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(file.section(QLatin1Char('/'), -2))) << file;
+    TestRendering::addFileRows(corpusFolder());
 }
 
 void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
