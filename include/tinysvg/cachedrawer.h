@@ -31,8 +31,10 @@ class TINYSVG_EXPORT CachedDrawer : public QObject
 {
     Q_OBJECT
 public:
+    //! Renders the item's picture into the context's painter; called from inside paint().
     using DrawFunction = std::function<void(DrawContext *)>;
 
+    //! A drawer that renders with \a draw, in defaultCacheType.
     explicit CachedDrawer(DrawFunction draw, QObject *parent = nullptr);
     ~CachedDrawer() override;
 
@@ -42,6 +44,7 @@ public:
     //! Drops the cached picture: the next paint() calls the draw function again.
     void invalidate();
 
+    //! The caching mode (see CacheType).
     CacheType cacheType() const;
     //! Changes the caching mode; a change drops the cached picture.
     void setCacheType(CacheType type);

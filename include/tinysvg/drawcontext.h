@@ -22,17 +22,22 @@ class QPainter;
 class TINYSVG_EXPORT DrawContext
 {
 public:
+    //! A context drawing with \a painter (not owned) the item rectangle \a rect, placed in the scene by \a transform.
     DrawContext(QPainter *painter, const QRectF &rect, const QTransform &transform);
     virtual ~DrawContext();
 
+    //! The painter to draw with; not owned.
     QPainter *painter() const { return m_painter; }
+    //! The item's bounding rectangle, in item coordinates.
     QRectF rect() const { return m_rect; }
+    //! The item's scene transform.
     QTransform transform() const { return m_transform; }
 
     //! A context of the same kind and values that draws with \a painter.
     virtual std::unique_ptr<DrawContext> copyWithPainter(QPainter *painter) const;
 
 protected:
+    //! Copies for copyWithPainter() in derived classes.
     DrawContext(const DrawContext &) = default;
     DrawContext &operator=(const DrawContext &) = delete;
 
@@ -49,14 +54,17 @@ private:
 class TINYSVG_EXPORT DrawContextSVG : public DrawContext
 {
 public:
+    //! As DrawContext, for the frame at document time \a time (ms).
     DrawContextSVG(QPainter *painter, const QRectF &rect, const QTransform &transform, int time);
     ~DrawContextSVG() override;
 
+    //! Document time of the frame, in milliseconds.
     int time() const { return m_time; }
 
     std::unique_ptr<DrawContext> copyWithPainter(QPainter *painter) const override;
 
 protected:
+    //! Copies for copyWithPainter().
     DrawContextSVG(const DrawContextSVG &) = default;
 
 private:

@@ -19,22 +19,27 @@ class TINYSVG_EXPORT StylingObject : public QObject
     Q_PROPERTY(qreal frameWidth READ frameWidth WRITE setFrameWidth NOTIFY styleChanged)
     Q_PROPERTY(Qt::PenStyle frameStyle READ frameStyle WRITE setFrameStyle NOTIFY styleChanged)
 public:
+    //! A blue (#2f80ed), one pixel wide, solid frame style.
     explicit StylingObject(QObject *parent = nullptr);
     ~StylingObject() override;
 
     //! Colour of the frame line.
     QColor frameColor() const;
+    //! Emits styleChanged() when the colour differs.
     void setFrameColor(const QColor &color);
 
     //! Width of the frame line in device pixels (a cosmetic pen).
     qreal frameWidth() const;
+    //! Emits styleChanged() when the width differs.
     void setFrameWidth(qreal width);
 
     //! Dash pattern of the frame line.
     Qt::PenStyle frameStyle() const;
+    //! Emits styleChanged() when the style differs.
     void setFrameStyle(Qt::PenStyle style);
 
 signals:
+    //! One of the three properties changed; items that show the frame repaint.
     void styleChanged();
 
 private:

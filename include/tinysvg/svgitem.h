@@ -60,6 +60,7 @@ public:
     void setSvgRenderer(SvgRenderer *renderer);
     //! The renderer; null when unset or destroyed.
     SvgRenderer *svgRenderer();
+    //! The renderer; null when unset or destroyed.
     const SvgRenderer *svgRenderer() const;
 
     //! Stored by setHighlight(); drawing does not use it.
@@ -76,7 +77,9 @@ public:
     void setCacheType(CacheType type);
 
 signals:
+    //! Emitted by setSize().
     void geometryChanged();
+    //! Emitted when the user has dragged a movable item and let go.
     void itemMoved();
 
 public slots:
@@ -87,10 +90,13 @@ public slots:
         transform as it is. Emits geometryChanged().
     */
     void setSize(const QSizeF &size);
+    //! Stores the highlight flag that highlighted() returns.
     void setHighlight(bool);
 
 protected:
+    //! Repaints, to show the hover frame.
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    //! Repaints, to hide the hover frame.
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     //! Emits itemMoved() when a movable item was dragged with the left button.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
