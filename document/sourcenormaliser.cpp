@@ -108,7 +108,8 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
         return rect;
     // Commas, spaces and runs of both separate the numbers; min-x and min-y are
     // ignored because the document rectangle always starts at the origin.
-    const QStringList parts = viewBox.split(QRegularExpression(QStringLiteral("[, ]")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[, ]"));
+    const QStringList parts = viewBox.split(separators, Qt::SkipEmptyParts);
     if (parts.size() > 2)
         rect.setWidth(parts.at(2).toDouble());
     if (parts.size() > 3)

@@ -14,7 +14,6 @@
 #include "platform/qtcompat.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -24,12 +23,25 @@ const QString PosYAttribute = QStringLiteral("posY");
 
 namespace {
 
-// Gates on the raw text that decide which load steps run. A match inside a
-// comment counts, as for any other text.
+bool isWordCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Gates on the raw text that decide which load steps run: "<name" with no
+// word character (ASCII letter, digit, underscore) right before or after it.
+// A match inside a comment counts, as for any other text. A plain scan: a
+// pattern compiled per call cost a third of a small shape's load.
 bool containsElement(const QString &text, const QString &name)
 {
-    const QRegularExpression gate(QStringLiteral("(\\W|^)<") + name + QStringLiteral("(\\W|$)"));
-    return gate.match(text).hasMatch();
+    const QString opening = QLatin1Char('<') + name;
+    for (int at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, at + 1)) {
+        const int after = at + opening.size();
+        if ((at == 0 || !isWordCharacter(text.at(at - 1))) && (after == text.size() || !isWordCharacter(text.at(after))))
+            return true;
+    }
+    return false;
 }
 
 struct PointReferences
