@@ -17,6 +17,7 @@
     \table
     \header \li case          \li measured              \li baseline
     \row    \li frame         \li tinysvg               \li floor
+    \row    \li still         \li tinysvg               \li draw
     \row    \li load          \li item                  \li floor
     \row    \li growth_frame  \li tinysvg               \li floor
     \row    \li growth_load   \li item                  \li floor
@@ -49,7 +50,7 @@ void registerGrowthCases();
 void registerClipCases();
 //! Fill colour and point drags on generated documents and on the \a shapes.
 void registerEditCases(const QVector<Subject> &shapes);
-//! Peak memory of 1, 10 and 100 items of \a shape, each count in a process of its own.
+//! Peak memory of 1, 10, 100 and 1000 items of \a shape, each count in a process of its own.
 void registerMemoryCases(const Subject &shape, const QString &shapePath);
 
 //! The child process of the memory case; prints one line of counters.

@@ -34,7 +34,7 @@ private:
     std::unique_ptr<FrameSubject> m_subject;
 };
 
-enum class Variant { TinySvg, Floor };
+enum class Variant { TinySvg, Floor, Still, Loaded };
 
 void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &lazy, Variant variant)
 {
@@ -44,14 +44,26 @@ void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &
         return;
     }
     QImage image = subject.makeImage();
+    // Still variants draw one moment over and over: the frame text does not
+    // change from one frame to the next.
+    const bool still = variant == Variant::Still || variant == Variant::Loaded;
     int index = 0;
     for (auto _ : state) {
-        if (variant == Variant::TinySvg)
+        switch (variant) {
+        case Variant::TinySvg:
+        case Variant::Still:
             subject.drawFrame(image, index);
-        else
+            break;
+        case Variant::Floor:
             subject.drawFloor(image, index);
+            break;
+        case Variant::Loaded:
+            subject.drawLoaded(image, index);
+            break;
+        }
         benchmark::DoNotOptimize(image.constBits());
-        index = (index + 1) % subject.timeCount();
+        if (!still)
+            index = (index + 1) % subject.timeCount();
     }
     state.counters["pixels"] = image.width() * image.height();
 }
@@ -77,6 +89,21 @@ void registerFrameCases(const QVector<Subject> &subjects)
     for (const Subject &subject : subjects) {
         const QString text = subject.text;
         addFramePair(QStringLiteral("frame"), subject.name, [text] { return text; });
+    }
+    // A frame whose text did not change since the last one (the same moment
+    // drawn again: still shapes, renderer-played spinners, frozen ends),
+    // "still/tinysvg/<subject>", against Qt drawing a document it loaded
+    // before, "still/draw/<subject>".
+    for (const Subject &subject : subjects) {
+        const QString text = subject.text;
+        const auto lazy = std::make_shared<LazyFrameSubject>([text] { return text; });
+        const QString stem = QStringLiteral("still/%1/") + subject.name;
+        benchmark::RegisterBenchmark(stem.arg(QStringLiteral("tinysvg")).toUtf8().constData(),
+                                     [lazy](benchmark::State &state) { runFrame(state, lazy, Variant::Still); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(stem.arg(QStringLiteral("draw")).toUtf8().constData(),
+                                     [lazy](benchmark::State &state) { runFrame(state, lazy, Variant::Loaded); })
+            ->Unit(benchmark::kMicrosecond);
     }
     // The browser timing model against the default one on the real-world
     // files: "timing/default/<subject>" and "timing/browser/<subject>", each

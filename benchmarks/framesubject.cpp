@@ -94,3 +94,18 @@ void FrameSubject::drawFloor(QImage &image, int index) const
     QPainter painter(&image);
     renderer.render(&painter, m_rect);
 }
+
+void FrameSubject::drawLoaded(QImage &image, int index) const
+{
+    if (m_loaded.isEmpty())
+        m_loaded.resize(m_composed.size());
+    std::shared_ptr<QSvgRenderer> &renderer = m_loaded[index];
+    if (!renderer) {
+        renderer = std::make_shared<QSvgRenderer>();
+        renderer->setFramesPerSecond(0);
+        renderer->load(m_composed.at(index));
+    }
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer->render(&painter, m_rect);
+}

@@ -12,6 +12,7 @@
 #include <memory>
 
 class FrameRenderer;
+class QSvgRenderer;
 class SvgDocument;
 
 /*!
@@ -53,6 +54,9 @@ public:
     void drawFrame(QImage &image, int index) const;
     //! The floor: QSvgRenderer loading and drawing the static bytes of time \a index.
     void drawFloor(QImage &image, int index) const;
+    //! The draw-only floor: a QSvgRenderer that loaded the bytes of time \a index
+    //! once (on the first call) drawing them again.
+    void drawLoaded(QImage &image, int index) const;
 
 private:
     std::shared_ptr<SvgDocument> m_document;
@@ -60,6 +64,7 @@ private:
     QRectF m_rect;
     QVector<int> m_times;
     QVector<QByteArray> m_composed;
+    mutable QVector<std::shared_ptr<QSvgRenderer>> m_loaded; // per time, for drawLoaded()
     QString m_reason;
 };
 

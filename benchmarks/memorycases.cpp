@@ -1,4 +1,4 @@
-// The memory case: peak resident memory of a process holding 1, 10 and 100
+// The memory case: peak resident memory of a process holding 1, 10, 100 and 1000
 // items of one sample shape, each drawn once (so that every drawing cache is
 // filled), against the same number of QGraphicsSvgItems with a renderer each.
 //
@@ -32,7 +32,7 @@
 
 namespace {
 
-const QVector<int> Counts{1, 10, 100};
+const QVector<int> Counts{1, 10, 100, 1000};
 
 // A field of /proc/self/status in kB, or -1.
 qint64 statusField(const char *field)

@@ -1,10 +1,13 @@
 #include <tinysvg/cachedrawer.h>
 
+#include "platform/cachebudget.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -29,8 +32,24 @@ void applyCommonDPI(QImage &image)
     image.setDotsPerMeterY(CommonDotsPerMeter);
 }
 
-struct CachedDrawer::Private
+struct CachedDrawer::Private : CacheBudget::Entry
 {
+    ~Private() override { CacheBudget::instance().remove(this); }
+
+    // The budget drops the image of a drawer that has not painted for the
+    // longest time; the lock keeps it from doing so while this one paints
+    // (recursive, for a draw function that paints another drawer).
+    bool tryDrop() override
+    {
+        std::unique_lock<std::recursive_mutex> held(lock, std::try_to_lock);
+        if (!held.owns_lock())
+            return false;
+        image = QImage();
+        valid = false;
+        return true;
+    }
+
+    std::recursive_mutex lock;
     DrawFunction draw;
     CacheType type = CachedDrawer::defaultCacheType;
     bool valid = false;
@@ -109,6 +128,7 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     painter->scale(1 / remaining.m11(), 1 / remaining.m22());
     painter->drawImage(deviceRect.topLeft(), image);
     painter->restore();
+    CacheBudget::instance().use(this, image.sizeInBytes());
 }
 
 void CachedDrawer::Private::paintPictureCache(DrawContext *context)
@@ -161,14 +181,17 @@ void CachedDrawer::paint(DrawContext *context)
         d->paintPictureCache(context);
         break;
     case DeviceCache:
-    default:
+    default: {
+        std::lock_guard<std::recursive_mutex> held(d->lock);
         d->paintDeviceCache(context);
         break;
+    }
     }
 }
 
 void CachedDrawer::invalidate()
 {
+    std::lock_guard<std::recursive_mutex> held(d->lock);
     d->valid = false;
 }
 
@@ -181,9 +204,23 @@ void CachedDrawer::setCacheType(CacheType type)
 {
     if (type == d->type)
         return;
-    d->type = type;
-    d->valid = false;
-    d->image = QImage();
-    d->picture = QPicture();
+    {
+        std::lock_guard<std::recursive_mutex> held(d->lock);
+        d->type = type;
+        d->valid = false;
+        d->image = QImage();
+        d->picture = QPicture();
+    }
+    CacheBudget::instance().remove(d.get());
     emit paintNeeded();
+}
+
+int CachedDrawer::cacheLimit()
+{
+    return static_cast<int>(CacheBudget::instance().limit() / 1024);
+}
+
+void CachedDrawer::setCacheLimit(int kilobytes)
+{
+    CacheBudget::instance().setLimit(kilobytes < 0 ? -1 : qint64(kilobytes) * 1024);
 }

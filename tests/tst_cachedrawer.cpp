@@ -3,8 +3,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class TestCachedDrawer : public QObject
 {
@@ -19,6 +25,7 @@ private slots:
     void drawFunctionReceivesContext_data();
     void drawFunctionReceivesContext();
     void paintNeededOnlyOnCacheTypeChange();
+    void sharedBudgetDropsImagesPaintedLongestAgo();
     void applyCommonDPISetsNinetySixDpi();
     void ignoresMissingInput();
 };
@@ -361,6 +368,44 @@ void TestCachedDrawer::paintNeededOnlyOnCacheTypeChange()
     QCOMPARE(drawer.cacheType(), NoCache);
     drawer.setCacheType(NoCache);
     QCOMPARE(paintNeeded.count(), 1);
+}
+
+void TestCachedDrawer::sharedBudgetDropsImagesPaintedLongestAgo()
+{
+    // Each image is 20 x 10 pixels of 4 bytes: two fit into 2 kB, three do not.
+    const auto restore = qScopeGuard([] { CachedDrawer::setCacheLimit(-1); });
+    CachedDrawer::setCacheLimit(2);
+    QCOMPARE(CachedDrawer::cacheLimit(), 2);
+    std::array<Recorder, 3> recorders;
+    std::vector<std::unique_ptr<CachedDrawer>> drawers;
+    for (Recorder &recorder : recorders)
+        drawers.push_back(std::make_unique<CachedDrawer>(recorder.function()));
+    QImage image = blankImage();
+    const auto paint = [&](int index) { paintOnce(*drawers.at(index), image); };
+    const auto calls = [&] { return QVector<int>{recorders[0].calls, recorders[1].calls, recorders[2].calls}; };
+
+    paint(0);
+    paint(1);
+    paint(2); // drops the first drawer's image
+    paint(2);
+    paint(1);
+    QCOMPARE(calls(), QVector<int>({1, 1, 1}));
+    paint(0); // drawn again; the third, painted longest ago now, goes
+    paint(1);
+    QCOMPARE(calls(), QVector<int>({2, 1, 1}));
+    paint(2);
+    QCOMPARE(calls(), QVector<int>({2, 1, 2}));
+
+    // The image just painted stays, even alone over the limit; a drawer that
+    // stops caching gives its share back.
+    CachedDrawer::setCacheLimit(0);
+    paint(0);
+    paint(0);
+    QCOMPARE(recorders[0].calls, 3);
+    drawers.clear();
+
+    CachedDrawer::setCacheLimit(-1);
+    QCOMPARE(CachedDrawer::cacheLimit(), QPixmapCache::cacheLimit());
 }
 
 void TestCachedDrawer::applyCommonDPISetsNinetySixDpi()

@@ -23,6 +23,12 @@ class QImage;
     paint() whose painter draws into the cache (or the original context when
     the cache type is NoCache).
 
+    The device-cache images of all drawers in the process share one memory
+    budget, cacheLimit(), as QPixmapCache bounds Qt's own item caches: when
+    they outgrow it, the images painted longest ago are dropped, and those
+    drawers call their draw functions again at their next paint. The image of
+    the drawer painting now is kept, even when it alone is larger.
+
     The drawer does not own its draw function's captures. It is a QObject
     without a parent by default; its owner creates it with \c new and deletes
     it.
@@ -51,6 +57,13 @@ public:
 
     //! The default caching mode of a new drawer.
     static constexpr CacheType defaultCacheType = DeviceCache;
+
+    //! The budget of all drawers' device-cache images in kilobytes: the one
+    //! set with setCacheLimit(), else QPixmapCache::cacheLimit() (10240 by default).
+    static int cacheLimit();
+    //! Sets the budget to \a kilobytes; a negative value follows
+    //! QPixmapCache::cacheLimit() again. Images over it go at the next paint of any drawer.
+    static void setCacheLimit(int kilobytes);
 
 signals:
     //! The drawer wants its owner repainted: emitted when setCacheType() changes

@@ -1,0 +1,66 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_CACHEBUDGET_H
+#define TINYSVG_CACHEBUDGET_H
+
+#include <QtGlobal>
+
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+/*!
+    One memory budget for the device-cache images of every CachedDrawer in
+    the process, as QPixmapCache bounds the caches of Qt's own items. When the
+    images together outgrow the limit, the ones painted least recently are
+    dropped, and their drawers draw them again at their next paint:
+    \code
+        limit 100 kB; drawers A, B, C of 40 kB each, painted A, B, C:
+        C's image brings the total to 120 kB: A's (painted longest ago) goes;
+        painting A again draws it anew, and B's goes.
+    \endcode
+    The image just painted is never dropped, even when it alone is larger than
+    the limit. Drawers on several threads share the budget: an entry is
+    dropped only when its own lock can be taken at once, so a drawer that is
+    painting on another thread keeps its image.
+*/
+class CacheBudget
+{
+public:
+    //! A drawer's cached image, as the budget sees it.
+    class Entry
+    {
+    public:
+        virtual ~Entry() = default;
+        //! Drops the image unless its drawer is busy; whether it was dropped.
+        virtual bool tryDrop() = 0;
+    };
+
+    static CacheBudget &instance();
+
+    //! The limit in bytes: the one set, or QPixmapCache's limit while none is.
+    qint64 limit() const;
+    //! \a bytes below 0 follow QPixmapCache's limit again. Applies at the next use().
+    void setLimit(qint64 bytes);
+
+    //! \a entry holds \a bytes and was painted just now; the images painted
+    //! longest ago are dropped until the total fits the limit.
+    void use(Entry *entry, qint64 bytes);
+    //! \a entry holds no image any more (dropped by its drawer, or destroyed).
+    void remove(Entry *entry);
+
+    //! Bytes held by all entries.
+    qint64 total() const;
+
+private:
+    using Order = std::list<std::pair<Entry *, qint64>>;
+
+    qint64 limitLocked() const;
+
+    mutable std::mutex m_mutex;
+    Order m_order; // painted longest ago first
+    std::unordered_map<Entry *, Order::iterator> m_positions;
+    qint64 m_total = 0;
+    qint64 m_limit = -1;
+};
+
+#endif // TINYSVG_CACHEBUDGET_H
