@@ -203,6 +203,7 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
         m_verdict = Verdict::PerFrame;
+        forgetWrittenFrames();
         if (!animatesLoweredAttribute(document)) {
             m_lowered = document.dom().cloneNode(true).toDocument();
             m_targets = FrameComposer::resolve(document, m_lowered);
@@ -221,20 +222,38 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (m_lowered.isNull())
         return document.frameAt(time);
     m_loweredChanged = FrameComposer::compose(document, m_targets, time) || m_loweredChanged;
-    if (!m_loweredChanged)
-        return document.substituted(document.source()); // nothing written, nothing lowered
+    if (!m_loweredChanged) {
+        // Nothing written, nothing lowered: the source itself, its points replaced once.
+        if (m_sourceFrame.isNull())
+            m_sourceFrame = document.substituted(document.source());
+        return m_sourceFrame;
+    }
     return loweredText(document);
 }
 
-QByteArray FrameRenderer::loweredText(const SvgDocument &document) const
+QByteArray FrameRenderer::loweredText(const SvgDocument &document)
 {
     // Only the animated values are written: the rest of the text was written once.
-    QByteArray frame = m_template.isNull()
-        ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8()
-        : m_template.text().toUtf8();
+    const QString text = m_template.isNull()
+        ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
+        : m_template.text();
+    // The values of the frame before give its frame again (a still moment,
+    // a frozen end, a value that holds): the points are not replaced anew.
+    if (!m_writtenFrame.isNull() && text == m_writtenText)
+        return m_writtenFrame;
+    QByteArray frame = text.toUtf8();
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
+    m_writtenText = text;
+    m_writtenFrame = frame;
     return frame;
+}
+
+void FrameRenderer::forgetWrittenFrames()
+{
+    m_writtenText.clear();
+    m_writtenFrame = QByteArray();
+    m_sourceFrame = QByteArray();
 }
 
 void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
@@ -251,6 +270,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
         m_verdict = Verdict::PerFrame;
         m_layers = TransformLayers();
         m_layerRenderers.clear();
+        forgetWrittenFrames();
         const QVector<QPair<QString, QString>> animated = composer->animatedAttributes();
         const bool lowered = std::any_of(animated.cbegin(), animated.cend(), [](const QPair<QString, QString> &a) {
             return FrameLowering::lowersAttribute(FrameAnalysis::localName(a.first), a.second);

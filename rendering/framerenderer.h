@@ -72,7 +72,9 @@ public:
 
 private:
     //! The text of m_lowered as its animated values stand, the points' references replaced.
-    QByteArray loweredText(const SvgDocument &document) const;
+    QByteArray loweredText(const SvgDocument &document);
+    //! Forgets the frames written from the previous m_lowered.
+    void forgetWrittenFrames();
     //! frameText() of a document in the browser timing model.
     QByteArray browserFrameText(const SvgDocument &document, int time);
     //! Lowers, prepares and templates a browser-model document once per change of it.
@@ -89,6 +91,9 @@ private:
     DomWriter::AttributeOrder m_loweredOrder;
     FrameTemplate m_template; //!< the text of m_lowered with the animated values left open
     bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
+    QString m_writtenText; //!< the template text last filled in
+    QByteArray m_writtenFrame; //!< the frame made of it (points replaced); null when none
+    QByteArray m_sourceFrame; //!< the source with the points replaced, once needed; null until then
 
     // What the sanitiser makes of the frames of m_lowered.
     enum class Verdict {
