@@ -3,10 +3,12 @@
 //
 // Variants: "setter" is the call alone (what the host pays on every colour
 // pick or mouse move); "step" is a drag step as a host sees it, the setter
-// followed by the repaint that its invalidation causes; "frame" is one paint
-// of the unchanged item. Items draw without cache here, so that every paint
+// followed by the repaint that its invalidation causes; "frame" is what a
+// frame of the shape costs Qt's renderer, loading and drawing its text (the
+// frame case's floor). Items draw without cache here, so that every paint
 // renders a frame.
 #include "benchmarks.h"
+#include "framesubject.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -59,8 +61,26 @@ std::array<QPointF, 2> dragPositions(const TinySvgItem &item)
             bounds.topLeft() + QPointF(bounds.width() * 0.6, bounds.height() * 0.7)};
 }
 
+void runFrame(benchmark::State &state, const QString &text)
+{
+    const FrameSubject subject(text, 1);
+    if (!subject.isValid()) {
+        state.SkipWithError(subject.reason().toUtf8().constData());
+        return;
+    }
+    QImage image = subject.makeImage();
+    for (auto _ : state) {
+        subject.drawFloor(image, 0);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void runEdit(benchmark::State &state, const QString &text, Edit edit)
 {
+    if (edit == Edit::FillFrame || edit == Edit::DragFrame) {
+        runFrame(state, text);
+        return;
+    }
     TinySvgItem item(text);
     ItemCanvas canvas(item);
     if (!canvas.isValid()) {
@@ -84,7 +104,6 @@ void runEdit(benchmark::State &state, const QString &text, Edit edit)
             break;
         case Edit::FillFrame:
         case Edit::DragFrame:
-            canvas.paint();
             break;
         }
         turn ^= 1;

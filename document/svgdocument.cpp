@@ -215,6 +215,14 @@ bool deeperThan(const QDomNode &top, int limit)
 
 } // namespace
 
+struct SvgDocument::PointTable
+{
+    QByteArray source; //!< the source the table was read from
+    QVector<PointReferences> points;
+    std::unique_ptr<ReversedIds> ids;
+    int passes = 0; //!< passes over the text that nested references may need
+};
+
 SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
     : m_timingModel(model)
     , m_source(text.toUtf8())
@@ -345,30 +353,37 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         return;
     // The points are located in one walk and the bytes, usually, rewritten in
     // one pass: a shape with thousands of points is not scanned once per point.
-    QVector<const SvgElement *> locators;
-    locators.reserve(m_adjustablePoints.size());
-    for (const auto &point : m_adjustablePoints)
-        locators.append(point.get());
-    const QVector<QDomNode> nodes = SvgElement::nodes(m_dom.documentElement(), locators);
-    QVector<PointReferences> points;
-    points.reserve(nodes.size());
-    for (const QDomNode &node : nodes) {
-        const QDomElement element = node.toElement();
-        points.append({element.attribute(QStringLiteral("id")).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
-                       element.attribute(PosYAttribute).toUtf8()});
+    // Their ids and coordinates change only with the source (a point move
+    // saves the document), so they are read once per source, not per frame.
+    if (!m_pointTable || m_pointTable->source.isNull() || !m_pointTable->source.isSharedWith(m_source)) {
+        auto table = std::make_unique<PointTable>();
+        table->source = m_source;
+        QVector<const SvgElement *> locators;
+        locators.reserve(m_adjustablePoints.size());
+        for (const auto &point : m_adjustablePoints)
+            locators.append(point.get());
+        const QVector<QDomNode> nodes = SvgElement::nodes(m_dom.documentElement(), locators);
+        table->points.reserve(nodes.size());
+        for (const QDomNode &node : nodes) {
+            const QDomElement element = node.toElement();
+            table->points.append({element.attribute(QStringLiteral("id")).toUtf8(),
+                                  element.attribute(PosXAttribute).toUtf8(), element.attribute(PosYAttribute).toUtf8()});
+        }
+        table->ids = std::make_unique<ReversedIds>(table->points);
+        // A coordinate may itself hold a reference to a point. Each pass
+        // resolves one level of such nesting; a cycle of references ends after
+        // as many passes as there are coordinates holding one, and at most
+        // after MaxNestedPasses, so that thousands of such points cost a few
+        // passes over the text, not thousands.
+        constexpr int MaxNestedPasses = 8;
+        int nestedValues = 0;
+        for (const PointReferences &point : qAsConst(table->points))
+            nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
+        table->passes = std::min(nestedValues, MaxNestedPasses);
+        m_pointTable = std::move(table);
     }
-    const ReversedIds ids(points);
-    // A coordinate may itself hold a reference to a point. Each pass resolves
-    // one level of such nesting; a cycle of references ends after as many
-    // passes as there are coordinates holding one, and at most after
-    // MaxNestedPasses, so that thousands of such points cost a few passes over
-    // the text, not thousands.
-    constexpr int MaxNestedPasses = 8;
-    int nestedValues = 0;
-    for (const PointReferences &point : qAsConst(points))
-        nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-    for (int pass = 0; pass <= std::min(nestedValues, MaxNestedPasses); ++pass) {
-        if (!replaceReferences(bytes, points, ids))
+    for (int pass = 0; pass <= m_pointTable->passes; ++pass) {
+        if (!replaceReferences(bytes, m_pointTable->points, *m_pointTable->ids))
             break;
     }
 }

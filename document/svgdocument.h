@@ -209,6 +209,9 @@ private:
 
     // The browser model: the composer of m_browserSource, and where it
     // writes in m_frameDom (prepared by it when the copy was taken).
+    //! The points' ids and coordinates that substituteAdjustablePoints() replaces, read once per source.
+    struct PointTable;
+    mutable std::unique_ptr<PointTable> m_pointTable;
     mutable std::unique_ptr<BrowserComposer> m_browser;
     mutable QByteArray m_browserSource;
     mutable BrowserComposer::Targets m_browserTargets;
