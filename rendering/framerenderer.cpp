@@ -171,10 +171,17 @@ bool endedAnimations(const FrameComposer::Targets &targets)
 // reads: a DOM lowered once would not follow it.
 bool animatesLoweredAttribute(const SvgDocument &document)
 {
-    const QDomElement root = document.dom().documentElement();
-    for (const auto &attribute : document.attributes()) {
-        const QString tag = attribute->element().node(root).nodeName();
-        if (FrameLowering::lowersAttribute(tag.mid(tag.indexOf(QLatin1Char(':')) + 1), attribute->name()))
+    // The elements found in one walk: one search per attribute would cost
+    // the square of the document's size.
+    const SvgDocument::AttributeList &attributes = document.attributes();
+    QVector<const SvgElement *> locators;
+    locators.reserve(attributes.size());
+    for (const auto &attribute : attributes)
+        locators.append(&attribute->element());
+    const QVector<QDomNode> nodes = SvgElement::nodes(document.dom().documentElement(), locators);
+    for (int i = 0; i < attributes.size(); ++i) {
+        const QString tag = nodes.at(i).nodeName();
+        if (FrameLowering::lowersAttribute(tag.mid(tag.indexOf(QLatin1Char(':')) + 1), attributes.at(i)->name()))
             return true;
     }
     return false;

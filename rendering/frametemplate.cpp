@@ -3,7 +3,10 @@
 #include "attributes/animatableattribute.h"
 #include "document/domwriter.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
 #include "platform/qtcompat.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -22,28 +25,34 @@ QString marker(int place)
 FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets,
                              int indent, const DomWriter::AttributeOrder &order)
 {
-    // The places, each once.
-    const auto addPlace = [this](const QDomNode &node, const QString &attribute) {
+    // The places, each once. Every node was found from one root by its
+    // locator, so two places are one exactly when their paths and attributes
+    // are (a use that two animated definitions make visible, say); a set of
+    // them keeps this linear in the number of places.
+    QSet<QPair<QVector<int>, QString>> known;
+    const auto addPlace = [this, &known](const QDomNode &node, const SvgElement &locator, const QString &attribute) {
         const QDomElement element = node.toElement();
         if (element.isNull())
             return;
-        for (const Place &place : qAsConst(m_places)) {
-            if (place.element == element && place.attribute == attribute)
-                return;
-        }
+        const QPair<QVector<int>, QString> key(locator.path(), attribute);
+        if (known.contains(key))
+            return;
+        known.insert(key);
         m_places.append({element, attribute});
     };
     const SvgDocument::AttributeList &attributes = document.attributes();
     for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
         if (const SvgDocument::ElementList *uses = targets.visibility.at(g)) {
             for (int u = 0; u < uses->size(); ++u)
-                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), QStringLiteral("visibility"));
+                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), *uses->at(u), QStringLiteral("visibility"));
         } else {
-            addPlace(targets.nodes.at(g), attributes.at(targets.firstOfGroup.at(g))->name());
+            const AnimatableAttribute &attribute = *attributes.at(targets.firstOfGroup.at(g));
+            addPlace(targets.nodes.at(g), attribute.element(), attribute.name());
         }
     }
-    for (const QDomNode &animation : targets.rendererAnimations)
-        addPlace(animation, QString());
+    const auto &ending = document.endingRendererAnimations();
+    for (int i = 0; i < targets.rendererAnimations.size() && i < ending.size(); ++i)
+        addPlace(targets.rendererAnimations.at(i), *ending.at(i).element, QString());
     build(dom, indent, order);
 }
 
