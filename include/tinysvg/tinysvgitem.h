@@ -181,9 +181,10 @@ public:
         element that writes \a name as an attribute, the svg element
         included, except where an override would make no sense (a paint
         keyword or paint server, an animation's \c fill, paint inside a clip
-        path, an id with the retain marker). They read as the source wrote
-        them until a setter overrides them, then as the override. Empty for
-        any other name and for a shape without such occurrences.
+        path, an id with the retain marker). They read as the source writes
+        them: the setters, which override every one of them, leave this list
+        as it is, and resetSvgContent() reads it anew. Empty for any other
+        name and for a shape without such occurrences.
 
         \code
             <svg viewBox="0 0 10 10">
@@ -192,8 +193,9 @@ public:
             </svg>
         \endcode
         gives ("6", "2px") for \c stroke-width and ("#ff0000") for \c fill,
-        while outlineWidth() reads 0 and fillColor() is invalid until a
-        setter applies a value.
+        before and after setOutlineWidth() or setFillColor(), while
+        outlineWidth() reads 0 and fillColor() is invalid until a setter
+        applies a value.
     */
     QStringList styleValues(const QString &name) const;
 
