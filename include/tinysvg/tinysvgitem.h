@@ -79,6 +79,8 @@ public:
 
     //! (0, 0, view-box width, view-box height).
     QRectF boundingRect() const override;
+    //! Draws the frame of currentTime() through the cache (redrawn unless the
+    //! clock is inside the hold), then the hover frame when hovered and not selected.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     //! QGraphicsItem::UserType + 1.
     int type() const override;
@@ -91,10 +93,13 @@ public:
     //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
 
+    //! The item clock in ms, as last set; 0 at first.
     int currentTime() const;
     //! Playback length in ms; the conclusion animation is timed to end at this moment.
     int duration() const;
+    //! Sets the playback length (ms; 0 at first). The browser model disregards it.
     void setDuration(int duration);
+    //! Playback rate; 1 at first.
     double animationSpeed() const;
     //! Playback rate; a rate of zero or below draws document time 0.
     void setAnimationSpeed(double speed);
@@ -142,21 +147,32 @@ public:
     int fillOpacity() const;
     //! Clamped to 0..255.
     void setFillOpacity(int opacity);
+    //! Last outline colour applied; invalid when none.
     QColor outlineColor() const;
+    //! Recolours every overridable outline (alpha forced to 255).
     void setOutlineColor(QColor color);
+    //! Last outline opacity applied (0..255), or -1.
     int outlineOpacity() const;
+    //! Clamped to 0..255.
     void setOutlineOpacity(int opacity);
     //! Last outline width applied, 0 when none.
     int outlineWidth() const;
+    //! Writes \a width on every overridable outline width (not clamped: see OUTLINE_WIDTH_MAX).
+    //! The style setters emit documentChanged() when the value changes.
     void setOutlineWidth(int width);
 
+    //! Stored by setHighlight(); drawing does not use it.
     bool highlighted() const;
 
     //! The hover frame's style; null when unset or destroyed. Not owned.
     StylingObject *stylingObject() const;
+    //! Stores \a stylingObject as a guarded pointer (not owned); does not repaint.
     void setStylingObject(StylingObject *stylingObject);
 
+    //! The drawer's cache type; CachedDrawer::defaultCacheType at first and
+    //! after resetSvgContent(), which gives the item a new drawer.
     CacheType cacheType() const;
+    //! Sets the drawer's cache type; a change drops the cached picture and schedules a repaint.
     void setCacheType(CacheType type);
     //! Drops the cached picture; the next paint renders a fresh frame.
     void invalidate();
@@ -252,19 +268,27 @@ public:
     QString toSvgText() const;
 
 signals:
+    //! Emitted by setSize().
     void geometryChanged();
+    //! Emitted when a style setter changes a value and when a point moves.
     void documentChanged();
+    //! Emitted when the left button is released after the movable item was dragged elsewhere.
     void itemMoved();
 
 public slots:
     //! Scales the item so that its document rectangle takes \a size (compounds).
     void setSize(const QSizeF &size);
+    //! Sets the item clock (ms); nothing is repainted by that alone.
     void setCurrentTime(int);
+    //! Stores the highlight; does not repaint.
     void setHighlight(bool);
 
 protected:
+    //! Repaints, to show the hover frame.
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    //! Repaints, to hide the hover frame.
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    //! Emits itemMoved() after a drag with the left button.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
