@@ -228,7 +228,7 @@ public:
         browser model the text is a still with no animation elements.
 
         \code
-            item.setAnimationSpeed(2);
+            item.setAnimationSpeed(2);             // a document of 10 s
             item.frameSvg(1000);                   // document time 2000
             item.frameSvg(1000, Clock::Document);  // document time 1000
         \endcode
@@ -240,8 +240,9 @@ public:
         premultiplied ARGB at the common resolution of 96 dots per inch,
         transparent where the shape draws nothing), the document rectangle
         scaled to fill it: pass a size of the rectangle's proportions to keep
-        them. The picture is the one paint() draws at that time and scale,
-        without the hover frame. The item's clock, cached picture and style
+        them. The picture is the one paint() draws at that time and scale
+        with an antialiasing painter (as the bundled tools paint), without
+        the hover frame. The item's clock, cached picture and style
         are unchanged, and no scene is needed. A null image when \a size is
         empty or cannot be allocated, or when the shape has nothing to draw
         (an empty bounding rectangle).
