@@ -40,6 +40,15 @@ public:
     //! The browser model's mapping: document time = item time × speed (truncated,
     //! saturating), always drawn afresh; a speed of zero or below gives time 0.
     static Frame scale(int itemTime, double speed);
+
+    //! The item time b at which map() first draws the full view, at least 0.
+    static int fullViewTime(double speed, int documentDuration, int conclusionDuration);
+    //! The item time h + a at which map() draws the conclusion's last frame, at least 0.
+    static int endTime(int playbackLength, double speed, int documentDuration, int conclusionDuration);
+    //! The browser model's item time at which scale() reaches \a documentTime:
+    //! documentTime / speed (truncated, saturating), at least 0.
+    static int unscale(int documentTime, double speed);
+    // The three give 0 at a speed of zero or below, where every item time draws document time 0.
 };
 
 #endif // TINYSVG_PLAYBACKCLOCK_H

@@ -18,21 +18,26 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QVector>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
 
 const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
-const QString TinySvgItem::FILL = QStringLiteral("fill");
-const QString TinySvgItem::FILL_OPACITY = QStringLiteral("fill-opacity");
-const QString TinySvgItem::STROKE = QStringLiteral("stroke");
-const QString TinySvgItem::STROKE_OPACITY = QStringLiteral("stroke-opacity");
-const QString TinySvgItem::STROKE_WIDTH = QStringLiteral("stroke-width");
 
 namespace {
+
+// The style attributes that the host overrides.
+const QString FILL = QStringLiteral("fill");
+const QString FILL_OPACITY = QStringLiteral("fill-opacity");
+const QString STROKE = QStringLiteral("stroke");
+const QString STROKE_OPACITY = QStringLiteral("stroke-opacity");
+const QString STROKE_WIDTH = QStringLiteral("stroke-width");
+const QString *const OverriddenStyle[] = {&FILL, &FILL_OPACITY, &STROKE, &STROKE_OPACITY, &STROKE_WIDTH};
 
 // Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
 // (the old flag is deprecated and ignored), so these two give the same result.
@@ -77,6 +82,28 @@ QString exportedOpacityText(int opacity)
     return text;
 }
 
+// \a text up to the end tag of its root element: a frame composed into a
+// source of longer bytes may keep stale bytes after it, which readers disregard.
+QString untilRootEnd(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 0)
+                return text.left(static_cast<int>(reader.characterOffset())) + QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 // True when the svg element itself is an overridden occurrence of \a name.
 bool overridesRoot(const StyleState &style, const QString &name)
 {
@@ -87,6 +114,109 @@ bool overridesRoot(const StyleState &style, const QString &name)
 
 } // namespace
 
+class TinySvgItem::Private
+{
+public:
+    //! Reads the style that the svg element of svgText declares, loads the
+    //! document and applies that style (or the one kept from before) to it,
+    //! and gives \a item a new drawer.
+    void load(TinySvgItem *item);
+
+    //! The document time (and whether to redraw) that item time \a time draws.
+    PlaybackClock::Frame frameAt(int time) const;
+    //! Document time of \a time on \a clock.
+    int documentTime(int time, Clock clock) const;
+
+    /*!
+        Draws the frame at document time \a time with \a target, in document
+        coordinates. The item's paints draw with its renderers, which keep
+        what they loaded, and its composition image; queries pass null
+        renderers (each frame then gets renderers of its own) and an image of
+        their own, so that they leave the item as it was.
+    */
+    void draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
+              QImage &composition) const;
+
+    QString svgText;
+    TimingModel timingModel = TimingModel::Default;
+    std::shared_ptr<SvgDocument> document;
+    std::shared_ptr<SvgDocument> clipDocument;
+    std::unique_ptr<StyleState> style; // what the host restyles in document
+    int currentTime = 0;
+    int duration = 0;
+    double animationSpeed = 1.0;
+    QColor fillColor;
+    int fillOpacity = -1;
+    QColor outlineColor;
+    int outlineOpacity = -1;
+    int outlineWidth = -1;
+    QImage image; // the composition image of the paints
+    QPointer<StylingObject> stylingObject;
+    bool highlighted = false;
+    std::unique_ptr<CachedDrawer> drawer;
+    std::unique_ptr<FrameRenderer> frameRenderer; // for document
+    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
+};
+
+PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
+{
+    return timingModel == TimingModel::Browser
+        ? PlaybackClock::scale(time, animationSpeed)
+        : PlaybackClock::map(time, duration, animationSpeed, document->duration(), document->conclusionDuration());
+}
+
+int TinySvgItem::Private::documentTime(int time, Clock clock) const
+{
+    return clock == Clock::Item ? frameAt(time).documentTime : time;
+}
+
+void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
+                                QImage &composition) const
+{
+    const auto render = [time](FrameRenderer *with, const SvgDocument &frames, QPainter *painter, bool composeClips) {
+        if (with)
+            with->render(frames, painter, time, composeClips);
+        else
+            FrameRenderer::renderFrame(frames, painter, time, composeClips);
+    };
+
+    if (!clipDocument) {
+        // The browser model clips as SVG says: clip paths and symbol
+        // viewports are composed, not erased by a companion document.
+        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        render(renderer, *document, target, timingModel == TimingModel::Browser);
+        return;
+    }
+
+    // With clip shapes, the main frame is drawn into an image and the clip
+    // document erases it wherever it paints, in proportion to its alpha.
+    const QRectF r = document->rect();
+    const double pixels = r.width() * r.height();
+    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
+    const int width = ClockValue::toInt(r.width() * scale);
+    const int height = ClockValue::toInt(r.height() * scale);
+    if (composition.isNull() || composition.width() != width || composition.height() != height)
+        composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (composition.isNull())
+        return;
+    composition.fill(QColor(0, 0, 0, 0));
+    applyCommonDPI(composition);
+    {
+        QPainter painter(&composition);
+        painter.setRenderHints(FrameRenderHints);
+        painter.scale(scale, scale);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        render(renderer, *document, &painter, false);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        render(clipRenderer, *clipDocument, &painter, false);
+    }
+    target->setRenderHints(FrameRenderHints);
+    if (scale == 1.0)
+        target->drawImage(QPointF(0, 0), composition, QRectF(0, 0, -1, -1), Qt::AutoColor);
+    else
+        target->drawImage(QRectF(0, 0, r.width(), r.height()), composition);
+}
+
 TinySvgItem::TinySvgItem(const QString &svgText)
     : TinySvgItem(svgText, TimingModel::Default)
 {
@@ -94,27 +224,28 @@ TinySvgItem::TinySvgItem(const QString &svgText)
 
 TinySvgItem::TinySvgItem(const QString &svgText, TimingModel model)
     : QGraphicsSvgItem(nullptr)
-    , m_svgText(svgText)
-    , m_timingModel(model)
+    , d(std::make_unique<Private>())
 {
-    updateSvgItem();
+    d->svgText = svgText;
+    d->timingModel = model;
+    d->load(this);
     setAcceptHoverEvents(true);
 }
 
 TimingModel TinySvgItem::timingModel() const
 {
-    return m_timingModel;
+    return d->timingModel;
 }
 
 TinySvgItem::~TinySvgItem()
 {
     // The drawer's callback points at this item: it goes first.
-    m_drawer.reset();
+    d->drawer.reset();
 }
 
 QRectF TinySvgItem::boundingRect() const
 {
-    return m_document->rect();
+    return d->document->rect();
 }
 
 int TinySvgItem::type() const
@@ -125,68 +256,22 @@ int TinySvgItem::type() const
 void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     Q_UNUSED(widget)
-    const PlaybackClock::Frame frame = m_timingModel == TimingModel::Browser
-        ? PlaybackClock::scale(m_currentTime, m_animationSpeed)
-        : PlaybackClock::map(m_currentTime, m_duration, m_animationSpeed, m_document->duration(),
-                             m_document->conclusionDuration());
+    const PlaybackClock::Frame frame = d->frameAt(d->currentTime);
     if (frame.redraw)
-        m_drawer->invalidate();
+        d->drawer->invalidate();
 
     DrawContextSVG context(painter, boundingRect(), sceneTransform(), frame.documentTime);
-    m_drawer->paint(&context);
+    d->drawer->paint(&context);
 
     if (option && option->state.testFlag(QStyle::State_MouseOver)
         && !option->state.testFlag(QStyle::State_Selected))
         DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
 }
 
-void TinySvgItem::drawFrame(DrawContext *context)
-{
-    const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
-    const int time = svgContext ? svgContext->time() : 0;
-    QPainter *target = context->painter();
-
-    if (!m_clipDocument) {
-        // The browser model clips as SVG says: clip paths and symbol
-        // viewports are composed, not erased by a companion document.
-        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_frameRenderer->render(*m_document, target, time, m_timingModel == TimingModel::Browser);
-        return;
-    }
-
-    // With clip shapes, the main frame is drawn into an image and the clip
-    // document erases it wherever it paints, in proportion to its alpha.
-    const QRectF r = m_document->rect();
-    const double pixels = r.width() * r.height();
-    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
-    const int width = ClockValue::toInt(r.width() * scale);
-    const int height = ClockValue::toInt(r.height() * scale);
-    if (!m_image || m_image->width() != width || m_image->height() != height)
-        m_image = std::make_shared<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (m_image->isNull())
-        return;
-    m_image->fill(QColor(0, 0, 0, 0));
-    applyCommonDPI(*m_image);
-    {
-        QPainter painter(m_image.get());
-        painter.setRenderHints(FrameRenderHints);
-        painter.scale(scale, scale);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_frameRenderer->render(*m_document, &painter, time);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        m_clipFrameRenderer->render(*m_clipDocument, &painter, time);
-    }
-    target->setRenderHints(FrameRenderHints);
-    if (scale == 1.0)
-        target->drawImage(QPointF(0, 0), *m_image, QRectF(0, 0, -1, -1), Qt::AutoColor);
-    else
-        target->drawImage(QRectF(0, 0, r.width(), r.height()), *m_image);
-}
-
 void TinySvgItem::setSize(const QSizeF &size)
 {
     prepareGeometryChange();
-    const QRectF rect = m_document->rect();
+    const QRectF rect = d->document->rect();
     // An empty document rectangle has no scale that reaches the size: the
     // transform is left as it is.
     if (rect.width() > 0 && rect.height() > 0) {
@@ -199,170 +284,185 @@ void TinySvgItem::setSize(const QSizeF &size)
 
 void TinySvgItem::resetSvgContent(const QString &svgText)
 {
-    m_svgText = svgText;
-    updateSvgItem();
+    d->svgText = svgText;
+    d->load(this);
     update();
 }
 
 int TinySvgItem::currentTime() const
 {
-    return m_currentTime;
+    return d->currentTime;
 }
 
 void TinySvgItem::setCurrentTime(int time)
 {
-    m_currentTime = time;
+    d->currentTime = time;
 }
 
 int TinySvgItem::duration() const
 {
-    return m_duration;
+    return d->duration;
 }
 
 void TinySvgItem::setDuration(int duration)
 {
-    m_duration = duration;
+    d->duration = duration;
 }
 
 double TinySvgItem::animationSpeed() const
 {
-    return m_animationSpeed;
+    return d->animationSpeed;
 }
 
 void TinySvgItem::setAnimationSpeed(double speed)
 {
-    m_animationSpeed = speed;
+    d->animationSpeed = speed;
 }
 
 int TinySvgItem::documentDuration() const
 {
-    return m_document->duration();
+    return d->document->duration();
 }
 
 int TinySvgItem::documentFullViewTime() const
 {
     // Without a conclusion (always so in the browser model) the whole duration.
-    return m_document->duration() - m_document->conclusionDuration();
+    return d->document->duration() - d->document->conclusionDuration();
+}
+
+int TinySvgItem::fullViewTime() const
+{
+    if (d->timingModel == TimingModel::Browser)
+        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
+    return PlaybackClock::fullViewTime(d->animationSpeed, d->document->duration(), d->document->conclusionDuration());
+}
+
+int TinySvgItem::playbackEndTime() const
+{
+    if (d->timingModel == TimingModel::Browser)
+        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
+    return PlaybackClock::endTime(d->duration, d->animationSpeed, d->document->duration(),
+                                  d->document->conclusionDuration());
 }
 
 QColor TinySvgItem::fillColor() const
 {
-    return m_fillColor;
+    return d->fillColor;
 }
 
 void TinySvgItem::setFillColor(QColor color)
 {
     color.setAlpha(255);
-    if (color == m_fillColor)
+    if (color == d->fillColor)
         return;
-    StyleRegistry::setStyleAttribute(*m_document, *m_style, FILL, color.name(), QString());
-    GradientRecolourer::recolourGradientStops(*m_document, *m_style, color);
-    m_fillColor = color;
+    StyleRegistry::setStyleAttribute(*d->document, *d->style, FILL, color.name(), QString());
+    GradientRecolourer::recolourGradientStops(*d->document, *d->style, color);
+    d->fillColor = color;
     emit documentChanged();
 }
 
 int TinySvgItem::fillOpacity() const
 {
-    return m_fillOpacity;
+    return d->fillOpacity;
 }
 
 void TinySvgItem::setFillOpacity(int opacity)
 {
     opacity = std::clamp(opacity, 0, 255);
-    if (opacity == m_fillOpacity)
+    if (opacity == d->fillOpacity)
         return;
-    StyleRegistry::setStyleAttribute(*m_document, *m_style, FILL_OPACITY, opacityText(opacity), QString());
-    m_fillOpacity = opacity;
+    StyleRegistry::setStyleAttribute(*d->document, *d->style, FILL_OPACITY, opacityText(opacity), QString());
+    d->fillOpacity = opacity;
     emit documentChanged();
 }
 
 QColor TinySvgItem::outlineColor() const
 {
-    return m_outlineColor;
+    return d->outlineColor;
 }
 
 void TinySvgItem::setOutlineColor(QColor color)
 {
     color.setAlpha(255);
-    if (color == m_outlineColor)
+    if (color == d->outlineColor)
         return;
-    StyleRegistry::setStyleAttribute(*m_document, *m_style, STROKE, color.name(), QString());
-    m_outlineColor = color;
+    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE, color.name(), QString());
+    d->outlineColor = color;
     emit documentChanged();
 }
 
 int TinySvgItem::outlineOpacity() const
 {
-    return m_outlineOpacity;
+    return d->outlineOpacity;
 }
 
 void TinySvgItem::setOutlineOpacity(int opacity)
 {
     opacity = std::clamp(opacity, 0, 255);
-    if (opacity == m_outlineOpacity)
+    if (opacity == d->outlineOpacity)
         return;
-    StyleRegistry::setStyleAttribute(*m_document, *m_style, STROKE_OPACITY, opacityText(opacity), QString());
-    m_outlineOpacity = opacity;
+    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE_OPACITY, opacityText(opacity), QString());
+    d->outlineOpacity = opacity;
     emit documentChanged();
 }
 
 int TinySvgItem::outlineWidth() const
 {
-    return m_outlineWidth == -1 ? 0 : m_outlineWidth;
+    return d->outlineWidth == -1 ? 0 : d->outlineWidth;
 }
 
 void TinySvgItem::setOutlineWidth(int width)
 {
-    if (width == m_outlineWidth)
+    if (width == d->outlineWidth)
         return;
-    StyleRegistry::setStyleAttribute(*m_document, *m_style, STROKE_WIDTH, QString::number(width), QString());
-    m_outlineWidth = width;
+    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE_WIDTH, QString::number(width), QString());
+    d->outlineWidth = width;
     emit documentChanged();
 }
 
 bool TinySvgItem::highlighted() const
 {
-    return m_highlighted;
+    return d->highlighted;
 }
 
 void TinySvgItem::setHighlight(bool highlighted)
 {
-    m_highlighted = highlighted;
+    d->highlighted = highlighted;
 }
 
 StylingObject *TinySvgItem::stylingObject() const
 {
-    return m_stylingObject.data();
+    return d->stylingObject.data();
 }
 
 void TinySvgItem::setStylingObject(StylingObject *stylingObject)
 {
-    m_stylingObject = stylingObject;
+    d->stylingObject = stylingObject;
 }
 
 CacheType TinySvgItem::cacheType() const
 {
-    return m_drawer->cacheType();
+    return d->drawer->cacheType();
 }
 
 void TinySvgItem::setCacheType(CacheType type)
 {
-    m_drawer->setCacheType(type);
+    d->drawer->setCacheType(type);
 }
 
 void TinySvgItem::invalidate()
 {
-    m_drawer->invalidate();
+    d->drawer->invalidate();
 }
 
 int TinySvgItem::adjustablePointCount() const
 {
-    return m_document->elementsByTagName(AdjustablePointTag).size();
+    return d->document->elementsByTagName(AdjustablePointTag).size();
 }
 
 QPointF TinySvgItem::adjustablePointPos(int index) const
 {
-    const QDomElement point = adjustablePoint(*m_document, index);
+    const QDomElement point = adjustablePoint(*d->document, index);
     if (point.isNull())
         return QPointF();
     return QPointF(point.attribute(PosXAttribute).toDouble(), point.attribute(PosYAttribute).toDouble());
@@ -370,8 +470,8 @@ QPointF TinySvgItem::adjustablePointPos(int index) const
 
 QRectF TinySvgItem::adjustablePointBounds(int index) const
 {
-    QRectF bounds = m_document->rect();
-    const QDomElement point = adjustablePoint(*m_document, index);
+    QRectF bounds = d->document->rect();
+    const QDomElement point = adjustablePoint(*d->document, index);
     if (point.isNull())
         return bounds;
     const auto limit = [&point](const QString &name, double fallback) {
@@ -386,48 +486,94 @@ QRectF TinySvgItem::adjustablePointBounds(int index) const
 
 void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
 {
-    const QDomElement point = adjustablePoint(*m_document, index);
+    const QDomElement point = adjustablePoint(*d->document, index);
     const QString id = point.isNull() ? QString() : point.attribute(QStringLiteral("id"));
-    const QRectF rect = m_document->rect();
+    const QRectF rect = d->document->rect();
     // std::max(left, NaN) is left: a NaN coordinate lands on the left (top) edge.
     const double x = std::max(rect.left(), std::min(position.x(), rect.right()));
     const double y = std::max(rect.top(), std::min(position.y(), rect.bottom()));
     if (id.isEmpty())
         return;
-    StyleRegistry::moveAdjustablePoint(*m_document, *m_style, id, QString::number(x, 'f', 2), QString::number(y, 'f', 2));
+    StyleRegistry::moveAdjustablePoint(*d->document, *d->style, id, QString::number(x, 'f', 2), QString::number(y, 'f', 2));
     emit documentChanged();
-    m_drawer->invalidate();
+    d->drawer->invalidate();
+}
+
+QString TinySvgItem::adjustablePointId(int index) const
+{
+    return adjustablePoint(*d->document, index).attribute(QStringLiteral("id"));
+}
+
+QStringList TinySvgItem::styleValues(const QString &name) const
+{
+    QStringList values;
+    if (!std::any_of(std::begin(OverriddenStyle), std::end(OverriddenStyle),
+                     [&name](const QString *overridden) { return *overridden == name; }))
+        return values;
+    for (const auto &occurrence : d->style->occurrences.value(name))
+        values.append(occurrence->value());
+    return values;
+}
+
+QString TinySvgItem::frameSvg(int time, Clock clock) const
+{
+    // The frame as the renderer receives it, point references replaced.
+    return untilRootEnd(QString::fromUtf8(d->document->frameAt(d->documentTime(time, clock))));
+}
+
+QImage TinySvgItem::renderFrame(int time, const QSize &size) const
+{
+    const QRectF rect = boundingRect();
+    if (size.isEmpty() || rect.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    applyCommonDPI(image);
+    QPainter painter(&image);
+    painter.setRenderHints(FrameRenderHints);
+    painter.scale(size.width() / rect.width(), size.height() / rect.height());
+    painter.translate(-rect.topLeft());
+    drawFrame(&painter, time);
+    return image;
+}
+
+void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
+{
+    QImage composition;
+    d->draw(painter, d->documentTime(time, clock), nullptr, nullptr, composition);
 }
 
 QString TinySvgItem::toSvgText() const
 {
     QDomDocument exported;
-    if (!QtCompat::setContent(exported, m_svgText))
-        return m_svgText; // never hand back less than the shape we were given
+    if (!QtCompat::setContent(exported, d->svgText))
+        return d->svgText; // never hand back less than the shape we were given
 
     QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
     if (!svg.isNull()) {
         // The loaded item applies these as overrides again; children that
         // did not take the edited item's override keep what they inherited.
         const auto write = [&](const QString &name, const QString &value) {
-            ExportedStyle::write(svg, name, value, overridesRoot(*m_style, name));
+            ExportedStyle::write(svg, name, value, overridesRoot(*d->style, name));
         };
-        if (m_outlineWidth >= 0 && m_outlineWidth <= OUTLINE_WIDTH_MAX)
-            write(STROKE_WIDTH, QString::number(m_outlineWidth));
-        if (m_fillColor.isValid())
-            write(FILL, m_fillColor.name());
-        if (m_outlineColor.isValid())
-            write(STROKE, m_outlineColor.name());
-        if (m_fillOpacity != -1)
-            write(FILL_OPACITY, exportedOpacityText(m_fillOpacity));
-        if (m_outlineOpacity != -1)
-            write(STROKE_OPACITY, exportedOpacityText(m_outlineOpacity));
+        if (d->outlineWidth >= 0 && d->outlineWidth <= OUTLINE_WIDTH_MAX)
+            write(STROKE_WIDTH, QString::number(d->outlineWidth));
+        if (d->fillColor.isValid())
+            write(FILL, d->fillColor.name());
+        if (d->outlineColor.isValid())
+            write(STROKE, d->outlineColor.name());
+        if (d->fillOpacity != -1)
+            write(FILL_OPACITY, exportedOpacityText(d->fillOpacity));
+        if (d->outlineOpacity != -1)
+            write(STROKE_OPACITY, exportedOpacityText(d->outlineOpacity));
     }
 
     // Every attribute write changes the exported tree, and a node list of a
     // changed tree is built again on its next access: the copies are taken
     // out of the list once, before the first write.
-    const QDomNodeList working = m_document->elementsByTagName(AdjustablePointTag);
+    const QDomNodeList working = d->document->elementsByTagName(AdjustablePointTag);
     const QDomNodeList copyList = exported.elementsByTagName(AdjustablePointTag);
     QVector<QDomElement> copies;
     copies.reserve(std::min(working.size(), copyList.size()));
@@ -443,7 +589,7 @@ QString TinySvgItem::toSvgText() const
     }
     // Attributes in the order of the text the item was given, the style's
     // after them: the same bytes in every process.
-    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(m_svgText));
+    return DomWriter::toString(exported, 1, DomWriter::AttributeOrder::read(d->svgText));
 }
 
 void TinySvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
@@ -466,25 +612,25 @@ void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         emit itemMoved();
 }
 
-void TinySvgItem::updateSvgItem()
+void TinySvgItem::Private::load(TinySvgItem *item)
 {
     // The style kept from before a reset (none at construction) applies to
     // the new document unless its text declares a value of its own; the
     // new document carries no override yet, so every value is applied anew.
-    QColor fill = m_fillColor;
-    QColor outline = m_outlineColor;
-    int width = m_outlineWidth;
-    int fillOpacity = m_fillOpacity;
-    int outlineOpacity = m_outlineOpacity;
-    m_fillColor = QColor();
-    m_outlineColor = QColor();
-    m_outlineWidth = -1;
-    m_fillOpacity = -1;
-    m_outlineOpacity = -1;
+    QColor fill = fillColor;
+    QColor outline = outlineColor;
+    int width = outlineWidth;
+    int declaredFillOpacity = fillOpacity;
+    int declaredOutlineOpacity = outlineOpacity;
+    fillColor = QColor();
+    outlineColor = QColor();
+    outlineWidth = -1;
+    fillOpacity = -1;
+    outlineOpacity = -1;
 
     // Style declared on the root svg element applies to the whole shape.
     QDomDocument declared;
-    QtCompat::setContent(declared, m_svgText);
+    QtCompat::setContent(declared, svgText);
     const QDomElement svg = declared.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
     if (!svg.isNull()) {
         const auto read = [&svg](const QString &name) { return svg.attribute(name); };
@@ -493,38 +639,42 @@ void TinySvgItem::updateSvgItem()
         if (const QString text = read(FILL); !text.isEmpty())
             fill.setNamedColor(text);
         if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            fillOpacity = readOpacity(text);
+            declaredFillOpacity = readOpacity(text);
         if (const QString text = read(STROKE); !text.isEmpty())
             outline.setNamedColor(text);
         if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            outlineOpacity = readOpacity(text);
+            declaredOutlineOpacity = readOpacity(text);
     }
 
-    m_document = std::make_shared<SvgDocument>(m_svgText, m_timingModel);
-    m_style = std::make_unique<StyleState>();
+    document = std::make_shared<SvgDocument>(svgText, timingModel);
+    style = std::make_unique<StyleState>();
     StyleRegistry::registerStyleAttributes(
-        *m_document, *m_style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
-    GradientRecolourer::collectGradientStops(*m_document, *m_style);
+        *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
+    GradientRecolourer::collectGradientStops(*document, *style);
 
     if (fill.isValid())
-        setFillColor(fill);
+        item->setFillColor(fill);
     if (outline.isValid())
-        setOutlineColor(outline);
+        item->setOutlineColor(outline);
     if (width != -1)
-        setOutlineWidth(width);
-    if (fillOpacity != -1)
-        setFillOpacity(fillOpacity);
-    if (outlineOpacity != -1)
-        setOutlineOpacity(outlineOpacity);
+        item->setOutlineWidth(width);
+    if (declaredFillOpacity != -1)
+        item->setFillOpacity(declaredFillOpacity);
+    if (declaredOutlineOpacity != -1)
+        item->setOutlineOpacity(declaredOutlineOpacity);
 
-    m_clipDocument = m_document->hasClipPath() && m_timingModel == TimingModel::Default
-        ? m_document->buildClipDocument()
+    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
+        ? document->buildClipDocument()
         : nullptr;
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
-    m_frameRenderer = std::make_unique<FrameRenderer>();
-    m_clipFrameRenderer = std::make_unique<FrameRenderer>();
+    frameRenderer = std::make_unique<FrameRenderer>();
+    clipFrameRenderer = std::make_unique<FrameRenderer>();
 
-    auto drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) { drawFrame(context); });
-    connect(drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });
-    m_drawer = std::move(drawer);
+    auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
+        const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
+        draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
+             image);
+    });
+    QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
+    drawer = std::move(newDrawer);
 }

@@ -1,3 +1,4 @@
+#include "document/svgdocument.h"
 #include "items/playbackclock.h"
 #include "itemevents.h"
 #include "rendering.h"
@@ -38,6 +39,16 @@ private slots:
     void browserModelPlaysWithoutHold();
     void browserModelIsKeptAndClips();
     void browserModelKeepsPointsStylesAndAuthorTiming();
+    void adjustablePointIds_data();
+    void adjustablePointIds();
+    void playbackMoments_data();
+    void playbackMoments();
+    void frameSvgFollowsTheClock_data();
+    void frameSvgFollowsTheClock();
+    void renderFrameDrawsWhatPaintDraws_data();
+    void renderFrameDrawsWhatPaintDraws();
+    void styleValues_data();
+    void styleValues();
 };
 
 namespace {
@@ -57,6 +68,26 @@ const char *const SlidingSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
 
 const char *const GreenSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
   <rect width="20" height="20" fill="#00ff00"/>
+</svg>)";
+
+// Moves a red square right by 10 units per second for 8 s, then its
+// conclusion lifts it by 5 units in 2 s; its width follows point p.
+const char *const ConcludingSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 120 20">
+  <adjustablePoint id="p" posX="10" posY="5"/>
+  <adjustablePoint posX="1" posY="1"/>
+  <rect x="0" y="5" width="p.posX" height="10" fill="#ff0000">
+    <animate attributeName="x" from="0" to="80" begin="0s" dur="8s" fill="freeze"/>
+    <animate id="CONCLUSION" attributeName="y" from="5" to="0" begin="8s" dur="2s" fill="freeze"/>
+  </rect>
+</svg>)";
+
+// A square whose left half a clip shape erases in the default model.
+const char *const ClippedSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+  <clipPath id="c"><rect width="10" height="20"/></clipPath>
+  <rect width="20" height="4" fill="#00ff00"/>
+  <rect x="5" y="5" width="10" height="10" fill="#ff0000">
+    <animate attributeName="y" from="0" to="10" begin="0s" dur="2s" fill="freeze"/>
+  </rect>
 </svg>)";
 
 class TestItem : public TinySvgItem
@@ -377,6 +408,216 @@ void TestTinySvgItem::browserModelKeepsPointsStylesAndAuthorTiming()
     const QString exported = item.toSvgText();
     QVERIFY(exported.contains(QLatin1String("begin=\"0;never.end\"")));
     QVERIFY(exported.contains(QLatin1String("values=\"0;p.posX\"")));
+}
+
+void TestTinySvgItem::adjustablePointIds_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("with id") << 0 << QStringLiteral("p");
+    QTest::newRow("without id") << 1 << QString();
+    QTest::newRow("past the last point") << 2 << QString();
+    QTest::newRow("negative") << -1 << QString();
+}
+
+void TestTinySvgItem::adjustablePointIds()
+{
+    QFETCH(int, index);
+    QFETCH(QString, id);
+    TinySvgItem item(QString::fromUtf8(ConcludingSquare));
+    QCOMPARE(item.adjustablePointCount(), 2);
+    QCOMPARE(item.adjustablePointId(index), id);
+}
+
+void TestTinySvgItem::playbackMoments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("playback");
+    QTest::addColumn<int>("fullView");
+    QTest::addColumn<int>("end");
+
+    const QString sliding = QString::fromUtf8(SlidingSquare);
+    const QString concluding = QString::fromUtf8(ConcludingSquare);
+    // Default model: fullView = D / s - C / s, end = max(T - C / s, fullView + 1000) + C / s.
+    QTest::newRow("no conclusion: a second's hold") << sliding << false << 1.0 << 0 << 10000 << 11000;
+    QTest::newRow("no conclusion, half speed, long playback")
+        << sliding << false << 0.5 << 30000 << 20000 << 30000;
+    QTest::newRow("conclusion, double speed, ends at the playback length")
+        << concluding << false << 2.0 << 20000 << 4000 << 20000;
+    QTest::newRow("conclusion, short playback: a second's hold")
+        << concluding << false << 2.0 << 0 << 4000 << 6000;
+    QTest::newRow("conclusion, four times the speed")
+        << concluding << false << 4.0 << 0 << 2000 << 3500;
+    QTest::newRow("no speed") << concluding << false << 0.0 << 20000 << 0 << 0;
+    // Browser model: both are D / s; no conclusion, no playback length.
+    QTest::newRow("browser, double speed") << concluding << true << 2.0 << 20000 << 5000 << 5000;
+    QTest::newRow("browser, a third of the speed") << sliding << true << 1.0 / 3 << 0 << 30000 << 30000;
+    QTest::newRow("browser, no speed") << sliding << true << -1.0 << 0 << 0 << 0;
+}
+
+void TestTinySvgItem::playbackMoments()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, browser);
+    const TimingModel model = browser ? TimingModel::Browser : TimingModel::Default;
+    QFETCH(double, speed);
+    QFETCH(int, playback);
+    QFETCH(int, fullView);
+    QFETCH(int, end);
+    TinySvgItem item(text, model);
+    item.setAnimationSpeed(speed);
+    item.setDuration(playback);
+    QCOMPARE(item.fullViewTime(), fullView);
+    QCOMPARE(item.playbackEndTime(), end);
+    if (!(speed > 0))
+        return;
+
+    // The item clock draws the full view there and the document's end at the end.
+    using Clock = TinySvgItem::Clock;
+    QCOMPARE(item.frameSvg(fullView), item.frameSvg(item.documentFullViewTime(), Clock::Document));
+    QCOMPARE(item.frameSvg(end), item.frameSvg(item.documentDuration(), Clock::Document));
+    if (model == TimingModel::Default && text == QString::fromUtf8(ConcludingSquare))
+        QVERIFY(item.frameSvg(end - 1) != item.frameSvg(end));
+}
+
+void TestTinySvgItem::frameSvgFollowsTheClock_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("itemTime");
+    QTest::addColumn<int>("documentTime");
+    QTest::addColumn<QString>("x");
+
+    // ConcludingSquare's x is 10 units a second; the playback length is 20 s.
+    QTest::newRow("playing") << false << 1.0 << 4000 << 4000 << QStringLiteral("40");
+    QTest::newRow("held at the full view") << false << 1.0 << 15000 << 8000 << QStringLiteral("80");
+    QTest::newRow("double speed") << false << 2.0 << 1500 << 3000 << QStringLiteral("30");
+    QTest::newRow("browser, no hold") << true << 1.0 << 7000 << 7000 << QStringLiteral("70");
+    QTest::newRow("browser, half speed") << true << 0.5 << 5000 << 2500 << QStringLiteral("25");
+}
+
+void TestTinySvgItem::frameSvgFollowsTheClock()
+{
+    QFETCH(bool, browser);
+    const TimingModel model = browser ? TimingModel::Browser : TimingModel::Default;
+    QFETCH(double, speed);
+    QFETCH(int, itemTime);
+    QFETCH(int, documentTime);
+    QFETCH(QString, x);
+    const QString text = QString::fromUtf8(ConcludingSquare);
+    TinySvgItem item(text, model);
+    item.setAnimationSpeed(speed);
+    item.setDuration(20000);
+    item.setCurrentTime(123);
+    item.setAdjustablePointPos(0, QPointF(12, 5));
+
+    const QString frame = item.frameSvg(itemTime);
+    QCOMPARE(frame, item.frameSvg(documentTime, TinySvgItem::Clock::Document));
+    QCOMPARE(item.currentTime(), 123);
+    QVERIFY2(frame.contains(QRegularExpression(QStringLiteral("x=\"%1(\\.0*)?\"").arg(x))), qPrintable(frame));
+    // The point's reference is replaced by its moved value, as the renderer receives it.
+    QVERIFY2(frame.contains(QLatin1String("width=\"12")), qPrintable(frame));
+    QVERIFY(!frame.contains(QLatin1String("p.posX")));
+
+    // The document's own frame text, up to its root element's end.
+    SvgDocument unmoved(text, model);
+    TinySvgItem plain(text, model);
+    const QString own = QString::fromUtf8(unmoved.frameAt(documentTime));
+    const QString plainFrame = plain.frameSvg(documentTime, TinySvgItem::Clock::Document);
+    QVERIFY(plainFrame.endsWith(QLatin1String("</svg>\n")));
+    QVERIFY(own.startsWith(plainFrame.chopped(1)));
+}
+
+void TestTinySvgItem::renderFrameDrawsWhatPaintDraws_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("browser");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<QSizeF>("scale");
+
+    const QString concluding = QString::fromUtf8(ConcludingSquare);
+    QTest::newRow("playing, natural size") << concluding << false << 3000 << QSizeF(1, 1);
+    QTest::newRow("held, stretched") << concluding << false << 8500 << QSizeF(2.5, 1.5);
+    QTest::newRow("browser, doubled") << concluding << true << 9000 << QSizeF(2, 2);
+    QTest::newRow("clip shapes erase, doubled")
+        << QString::fromUtf8(ClippedSquare) << false << 1000 << QSizeF(2, 2);
+}
+
+void TestTinySvgItem::renderFrameDrawsWhatPaintDraws()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, browser);
+    const TimingModel model = browser ? TimingModel::Browser : TimingModel::Default;
+    QFETCH(int, time);
+    QFETCH(QSizeF, scale);
+    TinySvgItem item(text, model);
+    item.setFillColor(QColor(0, 0, 255));
+    const QSize size = QSizeF(item.boundingRect().width() * scale.width(),
+                              item.boundingRect().height() * scale.height()).toSize();
+
+    // What paint() draws through the item's cache at that time and scale.
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.scale(scale.width(), scale.height());
+        item.setCurrentTime(time);
+        item.invalidate();
+        const QStyleOptionGraphicsItem option;
+        item.paint(&painter, &option, nullptr);
+    }
+    QVERIFY(!isTransparent(painted));
+    QCOMPARE(item.renderFrame(time, size), painted);
+
+    // The query leaves the clock and the cached picture alone: inside the
+    // hold a paint still shows the picture cached before it.
+    item.setCurrentTime(0);
+    item.invalidate();
+    const QImage first = paintItem(item);
+    item.setCurrentTime(model == TimingModel::Default ? item.fullViewTime() + 500 : 0);
+    const QImage rendered = item.renderFrame(item.fullViewTime(), item.boundingRect().size().toSize());
+    QCOMPARE(item.currentTime(), model == TimingModel::Default ? item.fullViewTime() + 500 : 0);
+    if (model == TimingModel::Default) {
+        QVERIFY(rendered != first);
+        QCOMPARE(paintItem(item), first);
+    }
+    QVERIFY(item.renderFrame(time, QSize()).isNull());
+}
+
+void TestTinySvgItem::styleValues_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("outlineWidth"); // applied first, unless -1
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("as written, units kept") << QStringLiteral("stroke-width") << -1
+                                            << QStringList{QStringLiteral("6"), QStringLiteral("2px")};
+    QTest::newRow("an override leaves them") << QStringLiteral("stroke-width") << 3
+                                             << QStringList{QStringLiteral("6"), QStringLiteral("2px")};
+    QTest::newRow("the svg element's own, overriding the others")
+        << QStringLiteral("fill") << -1 << QStringList{QStringLiteral("#00ff00"), QStringLiteral("#ff0000")};
+    QTest::newRow("a paint keyword is not overridable")
+        << QStringLiteral("stroke") << -1 << QStringList{QStringLiteral("#0000ff")};
+    QTest::newRow("none written") << QStringLiteral("stroke-opacity") << -1 << QStringList();
+    QTest::newRow("point coordinates are no style") << QStringLiteral("posX") << -1 << QStringList();
+}
+
+void TestTinySvgItem::styleValues()
+{
+    QFETCH(QString, name);
+    QFETCH(int, outlineWidth);
+    QFETCH(QStringList, values);
+    TinySvgItem item(QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" fill="#00ff00">
+  <adjustablePoint id="p" posX="1" posY="1"/>
+  <path stroke-width="6" stroke="none" d="M0 0h5v5z"/>
+  <path stroke-width="2px" stroke="#0000ff" fill="#ff0000" style="stroke-opacity:0.5" d="M5 5h5v5z"/>
+</svg>)svg"));
+    if (outlineWidth >= 0)
+        item.setOutlineWidth(outlineWidth);
+    QCOMPARE(item.styleValues(name), values);
 }
 
 QTEST_MAIN(TestTinySvgItem)

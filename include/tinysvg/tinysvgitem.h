@@ -11,17 +11,16 @@
 
 #include <QColor>
 #include <QGraphicsSvgItem>
-#include <QPointer>
+#include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
-class QImage;
-class FrameRenderer;
-class StyleState;
-class SvgDocument;
+class QPainter;
 
 /*!
     An animated, restylable SVG shape in a QGraphicsScene.
@@ -45,6 +44,12 @@ class SvgDocument;
 
     Text that cannot be drawn still yields an item, with an empty bounding
     rectangle. The item never gives QGraphicsSvgItem a renderer.
+
+    Besides painting in a scene, the item answers what a host or tool asks of
+    a moment without changing it: the moments of its playback (fullViewTime(),
+    playbackEndTime()), the static SVG text of a frame (frameSvg()) and the
+    frame's picture (renderFrame(), drawFrame()), none of which touches the
+    clock, the cached picture or the style.
 */
 class TINYSVG_EXPORT TinySvgItem : public QGraphicsSvgItem
 {
@@ -57,6 +62,15 @@ public:
     //! it draws the shape's own widths: the one difference between the two pictures.
     static const int OUTLINE_WIDTH_MAX;
 
+    //! The clock that a time passed to frameSvg() or drawFrame() is read on.
+    enum class Clock {
+        //! The item's clock, as setCurrentTime() takes it: mapped to document
+        //! time by the timing model (hold, conclusion timing, speed), as paint() maps it.
+        Item,
+        //! The document's own clock, drawn as it is: no hold, no conclusion timing, no speed.
+        Document,
+    };
+
     //! \a svgText is decoded text: an encoding that its XML declaration names is disregarded.
     explicit TinySvgItem(const QString &svgText);
     //! As above, timing the animation by \a model (see TimingModel).
@@ -65,6 +79,8 @@ public:
 
     //! (0, 0, view-box width, view-box height).
     QRectF boundingRect() const override;
+    //! Draws the frame of currentTime() through the cache (redrawn unless the
+    //! clock is inside the hold), then the hover frame when hovered and not selected.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     //! QGraphicsItem::UserType + 1.
     int type() const override;
@@ -77,10 +93,13 @@ public:
     //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
 
+    //! The item clock in ms, as last set; 0 at first.
     int currentTime() const;
     //! Playback length in ms; the conclusion animation is timed to end at this moment.
     int duration() const;
+    //! Sets the playback length (ms; 0 at first). The browser model disregards it.
     void setDuration(int duration);
+    //! Playback rate; 1 at first.
     double animationSpeed() const;
     //! Playback rate; a rate of zero or below draws document time 0.
     void setAnimationSpeed(double speed);
@@ -88,6 +107,37 @@ public:
     int documentDuration() const;
     //! Document time at which the conclusion begins, or the whole duration without one.
     int documentFullViewTime() const;
+
+    /*!
+        Item time at which the full view is first drawn; the document's end
+        in the browser model.
+
+        In the default model, with document duration D, conclusion length C
+        (documentDuration() - documentFullViewTime()), speed s and playback
+        length T (duration()), the item plays the document up to the full
+        view, holds it, then plays the conclusion so that it ends at T (or one
+        second after the full view when T is shorter):
+        \code
+            item time: 0 ...... fullView ====== hold ====== holdEnd ...... end
+            drawn:     playing  | full view (cached)        | conclusion   | D
+        \endcode
+        with fullView = D / s - C / s, holdEnd = max(T - C / s, fullView + 1000)
+        and end = holdEnd + C / s, each quotient truncated toward zero as
+        paint() truncates it. A document of 10 s with a conclusion of 2 s,
+        played at speed 2 for T = 20000, reaches the full view at 4000 and
+        ends at 20000; with T = 0 it ends at 6000.
+
+        In the browser model the item clock is the document clock divided by
+        the speed, with no hold and no conclusion: both moments are D / s (a
+        document of 3 s at speed 2 is drawn to its end at item time 1500).
+
+        Both moments are 0 at a speed of zero or below, which draws document
+        time 0 at every item time; results saturate at the int range.
+    */
+    int fullViewTime() const;
+    //! Item time at which the playback ends: the conclusion's last frame, or
+    //! the document's end in the browser model (see fullViewTime()).
+    int playbackEndTime() const;
 
     //! Last fill colour applied; invalid when none.
     QColor fillColor() const;
@@ -97,21 +147,32 @@ public:
     int fillOpacity() const;
     //! Clamped to 0..255.
     void setFillOpacity(int opacity);
+    //! Last outline colour applied; invalid when none.
     QColor outlineColor() const;
+    //! Recolours every overridable outline (alpha forced to 255).
     void setOutlineColor(QColor color);
+    //! Last outline opacity applied (0..255), or -1.
     int outlineOpacity() const;
+    //! Clamped to 0..255.
     void setOutlineOpacity(int opacity);
     //! Last outline width applied, 0 when none.
     int outlineWidth() const;
+    //! Writes \a width on every overridable outline width (not clamped: see OUTLINE_WIDTH_MAX).
+    //! The style setters emit documentChanged() when the value changes.
     void setOutlineWidth(int width);
 
+    //! Stored by setHighlight(); drawing does not use it.
     bool highlighted() const;
 
     //! The hover frame's style; null when unset or destroyed. Not owned.
     StylingObject *stylingObject() const;
+    //! Stores \a stylingObject as a guarded pointer (not owned); does not repaint.
     void setStylingObject(StylingObject *stylingObject);
 
+    //! The drawer's cache type; CachedDrawer::defaultCacheType at first and
+    //! after resetSvgContent(), which gives the item a new drawer.
     CacheType cacheType() const;
+    //! Sets the drawer's cache type; a change drops the cached picture and schedules a repaint.
     void setCacheType(CacheType type);
     //! Drops the cached picture; the next paint renders a fresh frame.
     void invalidate();
@@ -123,7 +184,79 @@ public:
     //! Rectangle within which the host should let the user drag point \a index.
     QRectF adjustablePointBounds(int index) const;
     //! Moves point \a index (clamped to the document rectangle); emits documentChanged().
+    //! A point without id cannot be moved: the call then does nothing.
     void setAdjustablePointPos(int index, QPointF position);
+    //! The id of point \a index; empty when the point has none (it cannot be
+    //! moved) or when \a index is out of range.
+    QString adjustablePointId(int index) const;
+
+    /*!
+        The values of the occurrences of style attribute \a name that the
+        item overrides (\c fill, \c fill-opacity, \c stroke,
+        \c stroke-opacity or \c stroke-width), in document order: one per
+        element that writes \a name as an attribute, the svg element
+        included, except where an override would make no sense (a paint
+        keyword or paint server, an animation's \c fill, paint inside a clip
+        path, an id with the retain marker). They read as the source writes
+        them: the setters, which override every one of them, leave this list
+        as it is, and resetSvgContent() reads it anew. Empty for any other
+        name and for a shape without such occurrences.
+
+        \code
+            <svg viewBox="0 0 10 10">
+              <path stroke-width="6" fill="none" d="..."/>
+              <path stroke-width="2px" fill="#ff0000" d="..."/>
+            </svg>
+        \endcode
+        gives ("6", "2px") for \c stroke-width and ("#ff0000") for \c fill,
+        before and after setOutlineWidth() or setFillColor(), while
+        outlineWidth() reads 0 and fillColor() is invalid until a setter
+        applies a value.
+    */
+    QStringList styleValues(const QString &name) const;
+
+    /*!
+        The static SVG text of the frame that the item draws at \a time on
+        \a clock, with the style overrides and point moves applied and the
+        points' references replaced by numbers, as Qt's renderer receives it.
+        The text is a value: the item, its clock and its cache are unchanged.
+
+        In the default model, the animations that Qt's renderer plays itself
+        (animateColor, animateTransform) are left in the text; the renderer
+        evaluates them at the frame's time when it draws, so another program
+        showing this text as a still shows them at their start. In the
+        browser model the text is a still with no animation elements.
+
+        \code
+            item.setAnimationSpeed(2);             // a document of 10 s
+            item.frameSvg(1000);                   // document time 2000
+            item.frameSvg(1000, Clock::Document);  // document time 1000
+        \endcode
+    */
+    QString frameSvg(int time, Clock clock = Clock::Item) const;
+
+    /*!
+        The frame at item time \a time in a new image of \a size (32-bit
+        premultiplied ARGB at the common resolution of 96 dots per inch,
+        transparent where the shape draws nothing), the document rectangle
+        scaled to fill it: pass a size of the rectangle's proportions to keep
+        them. The picture is the one paint() draws at that time and scale
+        with an antialiasing painter (as the bundled tools paint), without
+        the hover frame. The item's clock, cached picture and style
+        are unchanged, and no scene is needed. A null image when \a size is
+        empty or cannot be allocated, or when the shape has nothing to draw
+        (an empty bounding rectangle).
+
+        \code
+            const QImage thumbnail = item.renderFrame(item.fullViewTime(), QSize(64, 64));
+        \endcode
+    */
+    QImage renderFrame(int time, const QSize &size) const;
+
+    //! Draws the frame at \a time on \a clock with \a painter (not owned;
+    //! in document coordinates, as paint() draws), as paint() draws it but
+    //! without the cache and the hover frame. The item is unchanged.
+    void drawFrame(QPainter *painter, int time, Clock clock = Clock::Item) const;
 
     //! The source text with the item's style written on the svg element and
     //! the current point positions copied in. An item loaded from it draws what
@@ -136,53 +269,32 @@ public:
     QString toSvgText() const;
 
 signals:
+    //! Emitted by setSize().
     void geometryChanged();
+    //! Emitted when a style setter changes a value and when a point moves.
     void documentChanged();
+    //! Emitted when the left button is released after the movable item was dragged elsewhere.
     void itemMoved();
 
 public slots:
     //! Scales the item so that its document rectangle takes \a size (compounds).
     void setSize(const QSizeF &size);
+    //! Sets the item clock (ms); nothing is repainted by that alone.
     void setCurrentTime(int);
+    //! Stores the highlight; does not repaint.
     void setHighlight(bool);
 
 protected:
+    //! Repaints, to show the hover frame.
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    //! Repaints, to hide the hover frame.
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    //! Emits itemMoved() after a drag with the left button.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
 
 private:
-    // The bundled tools read the working document (the composed frame text).
-    friend class ItemInspector;
-
-    void updateSvgItem();
-    void drawFrame(DrawContext *context);
-
-    static const QString FILL;
-    static const QString FILL_OPACITY;
-    static const QString STROKE;
-    static const QString STROKE_OPACITY;
-    static const QString STROKE_WIDTH;
-
-    QString m_svgText;
-    TimingModel m_timingModel = TimingModel::Default;
-    std::shared_ptr<SvgDocument> m_document;
-    std::shared_ptr<SvgDocument> m_clipDocument;
-    std::unique_ptr<StyleState> m_style; // what the host restyles in m_document
-    int m_currentTime = 0;
-    int m_duration = 0;
-    double m_animationSpeed = 1.0;
-    QColor m_fillColor;
-    int m_fillOpacity = -1;
-    QColor m_outlineColor;
-    int m_outlineOpacity = -1;
-    int m_outlineWidth = -1;
-    std::shared_ptr<QImage> m_image;
-    QPointer<StylingObject> m_stylingObject;
-    bool m_highlighted = false;
-    std::unique_ptr<CachedDrawer> m_drawer;
-    std::unique_ptr<FrameRenderer> m_frameRenderer; // for m_document
-    std::unique_ptr<FrameRenderer> m_clipFrameRenderer; // for m_clipDocument
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 #endif // TINYSVG_TINYSVGITEM_H

@@ -1,7 +1,5 @@
 #include "common/framepainter.h"
 
-#include "common/iteminspector.h"
-
 #include <tinysvg/tinysvgitem.h>
 
 #include <QPainter>
@@ -59,7 +57,7 @@ QImage paint(TinySvgItem &item, int time, const QSize &size, const QColor &backg
     painter.scale(scale, scale);
 
     if (clock == Clock::Document) {
-        ItemInspector::drawDocumentTime(item, &painter, time);
+        item.drawFrame(&painter, time, TinySvgItem::Clock::Document);
         return image;
     }
     // The item keeps its picture while the clock is inside the hold; a tool

@@ -2,58 +2,18 @@
 
 #include <tinysvg/tinysvgitem.h>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace PlaybackPlan {
 
-namespace {
-
-double speedOf(const TinySvgItem &item)
-{
-    return item.animationSpeed() > 0 ? item.animationSpeed() : 1.0;
-}
-
-// The browser model's item time of the document's end: item time × speed is
-// document time, so the end is D / s, truncated as the item truncates.
-int browserEnd(const TinySvgItem &item)
-{
-    const double end = std::trunc(item.documentDuration() / speedOf(item));
-    return static_cast<int>(std::clamp(end, 0.0, static_cast<double>(std::numeric_limits<int>::max())));
-}
-
-// The conclusion's length and the full-view moment in item time, truncated
-// like the item truncates them.
-void itemMoments(const TinySvgItem &item, double &conclusion, double &fullView)
-{
-    const double speed = speedOf(item);
-    const double documentConclusion = item.documentDuration() - item.documentFullViewTime();
-    conclusion = std::trunc(documentConclusion / speed);
-    fullView = std::trunc(item.documentDuration() / speed - conclusion);
-}
-
-} // namespace
-
 int fullViewTime(const TinySvgItem &item)
 {
-    if (item.timingModel() == TimingModel::Browser)
-        return browserEnd(item);
-    double conclusion = 0;
-    double fullView = 0;
-    itemMoments(item, conclusion, fullView);
-    return static_cast<int>(std::max(0.0, fullView));
+    return item.fullViewTime();
 }
 
 int endTime(const TinySvgItem &item)
 {
-    if (item.timingModel() == TimingModel::Browser)
-        return browserEnd(item);
-    double conclusion = 0;
-    double fullView = 0;
-    itemMoments(item, conclusion, fullView);
-    const double holdEnd = std::max(item.duration() - conclusion, fullView + 1000.0);
-    return static_cast<int>(std::max(0.0, holdEnd + conclusion));
+    return item.playbackEndTime();
 }
 
 TimeList spread(int end, int count)

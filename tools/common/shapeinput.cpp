@@ -1,6 +1,6 @@
 #include "common/shapeinput.h"
 
-#include "platform/qtcompat.h"
+#include "qtcompat.h"
 
 #include <QFile>
 #include <QRegularExpression>

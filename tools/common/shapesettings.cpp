@@ -1,11 +1,6 @@
 #include "common/shapesettings.h"
 
-#include "common/iteminspector.h"
-#include "document/svgdocument.h"
-
 #include <tinysvg/tinysvgitem.h>
-
-#include <QDomElement>
 
 #include <algorithm>
 
@@ -16,9 +11,7 @@ ToolError ShapeSettings::applyTo(TinySvgItem &item, QStringList *notes) const
             return ToolError::usage(QStringLiteral("--point %1: the shape has %2 adjustable point(s)")
                                         .arg(move.index)
                                         .arg(item.adjustablePointCount()));
-        const QDomElement point =
-            ItemInspector::document(item).elementsByTagName(AdjustablePointTag).item(move.index).toElement();
-        if (point.attribute(QStringLiteral("id")).isEmpty())
+        if (item.adjustablePointId(move.index).isEmpty())
             return ToolError::usage(
                 QStringLiteral("--point %1: the point has no id, so the library cannot move it").arg(move.index));
     }

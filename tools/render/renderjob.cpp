@@ -2,7 +2,6 @@
 
 #include "common/frameexport.h"
 #include "common/framepattern.h"
-#include "common/iteminspector.h"
 #include "common/outputfile.h"
 #include "common/playbackplan.h"
 #include "common/progressbar.h"
@@ -164,8 +163,8 @@ ToolError RenderJob::writeFrameSvgs()
     for (int i = 0; i < static_cast<int>(m_times.size()); ++i) {
         const QString path = pattern == QLatin1String("-") ? pattern : FramePattern::fileName(pattern, i, m_times.at(i));
         const QString text = m_options.documentTimes.empty()
-            ? ItemInspector::frameSvg(*m_item, m_times.at(i))
-            : ItemInspector::frameSvgAtDocumentTime(*m_item, m_times.at(i));
+            ? m_item->frameSvg(m_times.at(i))
+            : m_item->frameSvg(m_times.at(i), TinySvgItem::Clock::Document);
         if (const ToolError error = writeText(path, text); error.failed())
             return error;
     }

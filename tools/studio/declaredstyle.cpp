@@ -1,9 +1,4 @@
-#include "styling/stylestate.h"
 #include "declaredstyle.h"
-
-#include "common/iteminspector.h"
-#include "attributes/adjustableattribute.h"
-#include "document/svgdocument.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -24,12 +19,13 @@ std::optional<double> leadingNumber(const QString &text)
     return match.captured(1).toDouble();
 }
 
-// The first value of \a name in the document that \a parse accepts.
+// The first value of \a name in the shape that \a parse accepts.
 template<typename T, typename Parse>
-std::optional<T> firstDeclared(const StyleState &document, const QString &name, Parse parse)
+std::optional<T> firstDeclared(const TinySvgItem &item, const QString &name, Parse parse)
 {
-    for (const auto &attribute : document.occurrences.value(name)) {
-        if (const std::optional<T> value = parse(attribute->value()))
+    const QStringList values = item.styleValues(name);
+    for (const QString &text : values) {
+        if (const std::optional<T> value = parse(text))
             return value;
     }
     return std::nullopt;
@@ -61,27 +57,26 @@ std::optional<int> width(const QString &text)
 
 DeclaredStyle DeclaredStyle::of(const TinySvgItem &item)
 {
-    const StyleState &document = ItemInspector::style(item);
     DeclaredStyle style;
 
     if (item.fillColor().isValid())
         style.fill = item.fillColor();
-    else if (document.occurrences.value(QStringLiteral("fill")).isEmpty())
+    else if (item.styleValues(QStringLiteral("fill")).isEmpty())
         style.fill = Qt::black;
     else
-        style.fill = firstDeclared<QColor>(document, QStringLiteral("fill"), colour).value_or(QColor());
+        style.fill = firstDeclared<QColor>(item, QStringLiteral("fill"), colour).value_or(QColor());
 
     style.outline = item.outlineColor().isValid()
         ? item.outlineColor()
-        : firstDeclared<QColor>(document, QStringLiteral("stroke"), colour).value_or(QColor());
+        : firstDeclared<QColor>(item, QStringLiteral("stroke"), colour).value_or(QColor());
 
     style.fillOpacity = item.fillOpacity() >= 0
         ? item.fillOpacity()
-        : firstDeclared<int>(document, QStringLiteral("fill-opacity"), opacity).value_or(255);
+        : firstDeclared<int>(item, QStringLiteral("fill-opacity"), opacity).value_or(255);
     style.outlineOpacity = item.outlineOpacity() >= 0
         ? item.outlineOpacity()
-        : firstDeclared<int>(document, QStringLiteral("stroke-opacity"), opacity).value_or(255);
+        : firstDeclared<int>(item, QStringLiteral("stroke-opacity"), opacity).value_or(255);
     // outlineWidth() reads 0 both for "none applied" and for an applied 0.
-    style.outlineWidth = firstDeclared<int>(document, QStringLiteral("stroke-width"), width).value_or(1);
+    style.outlineWidth = firstDeclared<int>(item, QStringLiteral("stroke-width"), width).value_or(1);
     return style;
 }

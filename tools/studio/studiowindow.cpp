@@ -7,12 +7,10 @@
 #include "shapeview.h"
 
 #include "check/shapeinspector.h"
-#include "common/iteminspector.h"
 #include "common/optionvalues.h"
 #include "common/outputfile.h"
 #include "common/playbackplan.h"
 #include "common/shapeinput.h"
-#include "document/svgdocument.h"
 
 #include <tinysvg/stylingobject.h>
 #include <tinysvg/tinysvgitem.h>
@@ -20,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDomElement>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -411,9 +408,8 @@ void StudioWindow::showDragRectangle()
 
 void StudioWindow::rebuildHandles()
 {
-    const QDomNodeList points = ItemInspector::document(*m_item).elementsByTagName(AdjustablePointTag);
     for (int i = 0; i < m_item->adjustablePointCount(); ++i) {
-        const bool movable = !points.item(i).toElement().attribute(QStringLiteral("id")).isEmpty();
+        const bool movable = !m_item->adjustablePointId(i).isEmpty();
         auto *handle = new PointHandle(i, m_item->adjustablePointBounds(i), movable, [this](int index, QPointF at) {
             m_item->setAdjustablePointPos(index, at);
         });

@@ -17,7 +17,6 @@
 // from Qt itself: its XML parser or its renderer.
 
 #include "common/framepainter.h"
-#include "common/iteminspector.h"
 #include "common/shapeinput.h"
 #include "corpusfolder.h"
 
@@ -134,7 +133,7 @@ QStringList goldenLines(const QString &name, const QString &path)
             return {};
         for (const int time : ItemTimes) {
             const QImage image = FramePainter::paint(item, time, size);
-            const QString text = ItemInspector::frameSvg(item, time);
+            const QString text = item.frameSvg(time);
             const bool rendererAnimated = text.contains(QLatin1String("<animateTransform"))
                 || text.contains(QLatin1String("<animateColor"));
             lines.append(QStringLiteral("%1\t%2\t%3\t%4\t%5")
