@@ -230,6 +230,9 @@ TinySvgItem::TinySvgItem(const QString &svgText, TimingModel model)
     d->timingModel = model;
     d->load(this);
     setAcceptHoverEvents(true);
+    // The drawer caches the picture already: QGraphicsSvgItem's own
+    // device-coordinate cache would keep a second copy of every item's pixels.
+    setCacheMode(QGraphicsItem::NoCache);
 }
 
 TimingModel TinySvgItem::timingModel() const

@@ -157,6 +157,10 @@ void TestTinySvgItem::holdKeepsTheCachedPicture()
 
     item.setCurrentTime(2000);
     QCOMPARE(leftEdge(paintItem(item)), 20);
+
+    // The drawer's cache is the item's only one: a scene does not keep a
+    // second copy of the picture (QGraphicsSvgItem would, by default).
+    QCOMPARE(item.cacheMode(), QGraphicsItem::NoCache);
 }
 
 void TestTinySvgItem::nonPositiveSpeedDrawsTheFirstFrame()
