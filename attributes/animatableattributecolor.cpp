@@ -1,12 +1,5 @@
 #include "attributes/animatableattributecolor.h"
 
-AnimatableAttributeColor::AnimatableAttributeColor(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                   const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeColor::AnimatableAttributeColor(const QDomNode &node, const SvgElement &element,
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)

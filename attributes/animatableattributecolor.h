@@ -17,11 +17,11 @@
 class AnimatableAttributeColor : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeColor(const QDomNode &node, const QDomNode &root, const QString &name,
-                             const QStringList &keys);
     AnimatableAttributeColor(const QDomNode &node, const SvgElement &element, const QString &name,
                              const QStringList &keys);
     ~AnimatableAttributeColor() override;
+
+    Kind kind() const override { return Kind::Color; }
 
     QString valueAt(int t) const override;
 

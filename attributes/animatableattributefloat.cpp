@@ -1,12 +1,5 @@
 #include "attributes/animatableattributefloat.h"
 
-AnimatableAttributeFloat::AnimatableAttributeFloat(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                   const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeFloat::AnimatableAttributeFloat(const QDomNode &node, const SvgElement &element,
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)

@@ -15,11 +15,11 @@
 class AnimatableAttributeFloat : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeFloat(const QDomNode &node, const QDomNode &root, const QString &name,
-                             const QStringList &keys);
     AnimatableAttributeFloat(const QDomNode &node, const SvgElement &element, const QString &name,
                              const QStringList &keys);
     ~AnimatableAttributeFloat() override;
+
+    Kind kind() const override { return Kind::Float; }
 
     QString valueAt(int t) const override;
 

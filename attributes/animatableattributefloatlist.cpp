@@ -11,13 +11,6 @@ bool isNumberCharacter(QChar c)
 
 } // namespace
 
-AnimatableAttributeFloatList::AnimatableAttributeFloatList(const QDomNode &node, const QDomNode &root,
-                                                           const QString &name, const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeFloatList::AnimatableAttributeFloatList(const QDomNode &node, const SvgElement &element,
                                                            const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)

@@ -28,11 +28,11 @@
 class AnimatableAttributeFloatList : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeFloatList(const QDomNode &node, const QDomNode &root, const QString &name,
-                                 const QStringList &keys);
     AnimatableAttributeFloatList(const QDomNode &node, const SvgElement &element, const QString &name,
                                  const QStringList &keys);
     ~AnimatableAttributeFloatList() override;
+
+    Kind kind() const override { return Kind::FloatList; }
 
     QString valueAt(int t) const override;
 

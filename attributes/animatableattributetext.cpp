@@ -2,13 +2,6 @@
 
 #include <cmath>
 
-AnimatableAttributeText::AnimatableAttributeText(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                 const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeText::AnimatableAttributeText(const QDomNode &node, const SvgElement &element,
                                                  const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)

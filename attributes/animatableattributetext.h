@@ -15,11 +15,11 @@
 class AnimatableAttributeText : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeText(const QDomNode &node, const QDomNode &root, const QString &name,
-                            const QStringList &keys);
     AnimatableAttributeText(const QDomNode &node, const SvgElement &element, const QString &name,
                             const QStringList &keys);
     ~AnimatableAttributeText() override;
+
+    Kind kind() const override { return Kind::Text; }
 
     QString valueAt(int t) const override;
 

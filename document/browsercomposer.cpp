@@ -1,5 +1,7 @@
 #include "document/browsercomposer.h"
 
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "timing/animatedvalue.h"
 #include "timing/animationfunction.h"
 #include "timing/browsertimeline.h"
@@ -22,36 +24,6 @@ namespace {
 QString localName(const QString &tag)
 {
     return tag.mid(tag.lastIndexOf(QLatin1Char(':')) + 1);
-}
-
-// Every element of \a dom in document order (pre-order), the root first,
-// and the index of each one's parent element (-1 for the root).
-QVector<QDomElement> elementsInOrder(const QDomDocument &dom, QVector<int> *parents = nullptr)
-{
-    QVector<QDomElement> elements;
-    const QDomElement root = dom.documentElement();
-    if (root.isNull())
-        return elements;
-    QVector<int> open; // the indices of the element's ancestors
-    QDomElement element = root;
-    while (!element.isNull()) {
-        if (parents)
-            parents->append(open.isEmpty() ? -1 : open.last());
-        elements.append(element);
-        QDomElement next = element.firstChildElement();
-        if (!next.isNull()) {
-            open.append(elements.size() - 1);
-        } else {
-            QDomElement up = element;
-            while (up != root && up.nextSiblingElement().isNull()) {
-                up = up.parentNode().toElement();
-                open.removeLast();
-            }
-            next = up == root ? QDomElement() : up.nextSiblingElement();
-        }
-        element = next;
-    }
-    return elements;
 }
 
 QString attributeOrNull(const QDomElement &element, const QString &name)
@@ -298,7 +270,7 @@ bool BrowserComposer::isAnimationElement(const QString &tag)
 void BrowserComposer::read(const QDomDocument &dom)
 {
     QVector<int> parents;
-    const QVector<QDomElement> elements = elementsInOrder(dom, &parents);
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement(), &parents);
     QHash<QString, int> ids;
     for (int i = elements.size() - 1; i >= 0; --i) {
         const QString id = elements.at(i).attribute(QStringLiteral("id"));
@@ -520,7 +492,7 @@ int BrowserComposer::duration() const
 
 BrowserComposer::Targets BrowserComposer::prepare(QDomDocument &dom) const
 {
-    const QVector<QDomElement> elements = elementsInOrder(dom);
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement());
     Targets targets;
     targets.elements.reserve(m_groups.size());
     for (const Group &group : m_groups) {

@@ -1,7 +1,8 @@
 #include "rendering/clipcompositor.h"
 
 #include "document/rendererreading.h"
-#include "document/structuralrewriter.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 
@@ -69,21 +70,10 @@ struct Tree
 
     explicit Tree(const QDomDocument &dom)
     {
-        QVector<QDomNode> nodes;
-        StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
-        QVector<int> open; // ancestors of the current element, innermost last
-        for (const QDomNode &node : qAsConst(nodes)) {
-            if (!node.isElement())
-                continue;
-            const QDomElement element = node.toElement();
-            const QDomNode parentNode = element.parentNode();
-            while (!open.isEmpty() && elements.at(open.last()) != parentNode)
-                open.removeLast();
-            const int p = open.isEmpty() ? -1 : open.last();
-            const int index = elements.size();
-            open.append(index);
-            elements.append(element);
-            parent.append(p);
+        elements = TreeWalker::elements(dom.documentElement(), &parent);
+        for (int index = 0; index < elements.size(); ++index) {
+            const QDomElement &element = elements.at(index);
+            const int p = parent.at(index);
             last.append(index);
             const QString local = localName(element.tagName());
             if (isAnimation(local) && !ClipGeometry::reference(element).isEmpty())
@@ -120,11 +110,9 @@ struct Tree
 
 void stripIds(QDomElement element)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(element, nodes);
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            node.toElement().removeAttribute(QStringLiteral("id"));
+    for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
+        if (walk.node().isElement())
+            walk.node().toElement().removeAttribute(SvgNames::IdAttribute);
     }
 }
 
@@ -224,14 +212,7 @@ QDomDocument keepRange(const QDomDocument &dom, const Tree &tree, int first, int
                        QDomElement *keptElement = nullptr)
 {
     QDomDocument copy = dom.cloneNode(true).toDocument();
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(copy.documentElement(), nodes);
-    QVector<QDomElement> elements;
-    elements.reserve(tree.elements.size());
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            elements.append(node.toElement());
-    }
+    const QVector<QDomElement> elements = TreeWalker::elements(copy.documentElement());
     Q_ASSERT(elements.size() == tree.elements.size());
     if (keptElement)
         *keptElement = elements.value(first);

@@ -1,6 +1,7 @@
 #include "rendering/framelowering.h"
 
-#include "document/structuralrewriter.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "rendering/clipcompositor.h"
 #include "document/rendererreading.h"
 
@@ -213,14 +214,7 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     if (root.isNull())
         return summary;
 
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(root, nodes);
-    QVector<QDomElement> elements;
-    elements.reserve(nodes.size());
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            elements.append(node.toElement());
-    }
+    QVector<QDomElement> elements = TreeWalker::elements(root);
 
     // Browsers resolve an id to the first element that carries it.
     QHash<QString, QDomElement> byId;

@@ -6,8 +6,8 @@
 #include "document/browsercomposer.h"
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
-#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
+#include "document/treewalker.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/frametemplate.h"
@@ -139,18 +139,13 @@ ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameCompo
 // document order: its index in the sanitiser's analysis of the text of \a dom.
 QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> &elements)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+    const QVector<QDomElement> all = TreeWalker::elements(dom.documentElement());
     QVector<int> indices(elements.size(), -1);
-    int index = 0;
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (!node.isElement())
-            continue;
+    for (int index = 0; index < all.size(); ++index) {
         for (int i = 0; i < elements.size(); ++i) {
-            if (elements.at(i) == node)
+            if (elements.at(i) == all.at(index))
                 indices[i] = index;
         }
-        ++index;
     }
     return indices;
 }

@@ -1,6 +1,8 @@
 #include "rendering/transformlayers.h"
 
 #include "document/rendererreading.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "rendering/frameanalysis.h"
 
 #include <QRectF>
@@ -38,23 +40,6 @@ QString localName(const QDomElement &element)
     return FrameAnalysis::localName(element.tagName());
 }
 
-// The next element after \a element in document order, skipping its subtree
-// unless \a descend; null after the last one below \a root.
-QDomElement nextElement(const QDomElement &root, const QDomElement &element, bool descend)
-{
-    if (descend) {
-        const QDomElement child = element.firstChildElement();
-        if (!child.isNull())
-            return child;
-    }
-    for (QDomElement up = element; !up.isNull() && up != root; up = up.parentNode().toElement()) {
-        const QDomElement sibling = up.nextSiblingElement();
-        if (!sibling.isNull())
-            return sibling;
-    }
-    return QDomElement();
-}
-
 struct Unit
 {
     QDomElement element;
@@ -76,12 +61,15 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
             ancestors.append(up);
     }
     int seen = 0;
-    for (QDomElement element = root.firstChildElement(); !element.isNull();) {
+    for (TreeWalker walk(root); !walk.atEnd(); walk.next()) {
+        if (walk.depth() == 0)
+            continue;
+        const QDomElement element = walk.node().toElement();
         const QString local = localName(element);
         bool descend = false;
-        const int index = animated.indexOf(element);
-        if (isDefinition(local)) {
-            // Stays in every layer.
+        const int index = element.isNull() ? -1 : animated.indexOf(element);
+        if (element.isNull() || isDefinition(local)) {
+            // Definitions stay in every layer.
         } else if (index >= 0) {
             units.append({element, seen, index});
             order.append(index);
@@ -93,7 +81,8 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
         } else {
             units.append({element, seen, -1});
         }
-        element = nextElement(root, element, descend);
+        if (!descend)
+            walk.skipChildren();
     }
     return seen == animated.size();
 }
@@ -103,18 +92,20 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
 QSet<QString> definitionIds(const QDomDocument &dom)
 {
     QSet<QString> ids;
-    const QDomElement root = dom.documentElement();
-    for (QDomElement element = root.firstChildElement(); !element.isNull();) {
-        if (isDefinition(localName(element))) {
-            for (QDomElement inner = element; !inner.isNull();) {
-                if (inner.hasAttribute(QStringLiteral("id")))
-                    ids.insert(inner.attribute(QStringLiteral("id")));
-                inner = nextElement(element, inner, true);
-            }
-            element = nextElement(root, element, false);
-        } else {
-            element = nextElement(root, element, true);
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomElement element = walk.node().toElement();
+        if (walk.depth() == 0 || element.isNull())
+            continue;
+        if (!isDefinition(localName(element)))
+            continue;
+        for (TreeWalker inner(element); !inner.atEnd(); inner.next()) {
+            const QDomElement definition = inner.node().toElement();
+            if (definition.isNull())
+                inner.skipChildren();
+            else if (definition.hasAttribute(SvgNames::IdAttribute))
+                ids.insert(definition.attribute(SvgNames::IdAttribute));
         }
+        walk.skipChildren();
     }
     return ids;
 }
