@@ -18,7 +18,7 @@ using namespace SvgNames;
 
 namespace {
 
-const QStringList RendererAnimationTags = {QStringLiteral("animateTransform"), QStringLiteral("animateColor")};
+const QStringList RendererAnimationTags = {SvgNames::AnimateTransformTag, SvgNames::AnimateColorTag};
 
 
 // Identity of a group: the element's path and the attribute name. The path
@@ -85,10 +85,10 @@ RendererTiming rendererTiming(const QDomElement &animation)
 {
     RendererTiming timing;
     bool ok = true;
-    const int begin = RendererReading::readClockValue(animation.attribute(QStringLiteral("begin")), &ok);
+    const int begin = RendererReading::readClockValue(animation.attribute(SvgNames::BeginAttribute), &ok);
     if (!ok)
         return timing;
-    const int duration = RendererReading::readClockValue(animation.attribute(QStringLiteral("dur")), &ok);
+    const int duration = RendererReading::readClockValue(animation.attribute(SvgNames::DurAttribute), &ok);
     // The renderer refuses an animation without a positive duration.
     if (!ok || duration <= 0)
         return timing;

@@ -7,6 +7,7 @@
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
 #include "document/treewalker.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
@@ -311,7 +312,7 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
     QVector<QTransform> transforms;
     transforms.reserve(m_transformPlaces.size());
     for (const QDomElement &element : qAsConst(m_transformPlaces)) {
-        QByteArray text = element.attribute(QStringLiteral("transform")).toUtf8();
+        QByteArray text = element.attribute(SvgNames::TransformAttribute).toUtf8();
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         const QTransform transform = RendererReading::readTransformList(QString::fromUtf8(text));
@@ -352,7 +353,7 @@ bool FrameRenderer::transformsStillFit(const SvgDocument &document)
         if (m_transformIndices.at(i) < 0)
             return false;
         // The attribute as the frame text holds it: point references replaced.
-        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(QStringLiteral("transform")).toUtf8());
+        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute).toUtf8());
         m_sanitized.analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
     }
     return !m_sanitized.analysis->recheckTransforms();

@@ -1,5 +1,6 @@
 #include "rendering/framesanitizer.h"
 
+#include "document/svgnames.h"
 #include "document/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/frameanalysis.h"
@@ -76,13 +77,13 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
             qCDebug(lcFrame, "dropped %s: %s", qPrintable(e.name), FrameAnalysis::faultText(e.fault));
             element.parentNode().removeChild(element);
         } else if (e.nestedSvg) {
-            element.setTagName(QStringLiteral("g"));
+            element.setTagName(SvgNames::GroupTag);
             for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio"})
                 element.removeAttribute(QLatin1String(name));
             if (e.nestedSvgTransform.isEmpty())
-                element.removeAttribute(QStringLiteral("transform"));
+                element.removeAttribute(SvgNames::TransformAttribute);
             else
-                element.setAttribute(QStringLiteral("transform"), e.nestedSvgTransform);
+                element.setAttribute(SvgNames::TransformAttribute, e.nestedSvgTransform);
         }
     }
 

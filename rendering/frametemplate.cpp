@@ -3,6 +3,7 @@
 #include "attributes/animatableattribute.h"
 #include "document/domwriter.h"
 #include "document/svgdocument.h"
+#include "document/svgnames.h"
 #include "platform/qtcompat.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, con
     for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
         if (const SvgDocument::ElementList *uses = targets.visibility.at(g)) {
             for (int u = 0; u < uses->size(); ++u)
-                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), QStringLiteral("visibility"));
+                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), SvgNames::VisibilityProperty);
         } else {
             addPlace(targets.nodes.at(g), attributes.at(targets.firstOfGroup.at(g))->name());
         }

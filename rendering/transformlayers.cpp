@@ -20,10 +20,10 @@ constexpr int MaxAnimatedElements = 8;
 bool isDefinition(const QString &local)
 {
     static const QSet<QString> definitions = {
-        QStringLiteral("defs"), QStringLiteral("symbol"), QStringLiteral("clipPath"), QStringLiteral("mask"),
-        QStringLiteral("pattern"), QStringLiteral("marker"), QStringLiteral("linearGradient"),
-        QStringLiteral("radialGradient"), QStringLiteral("filter"), QStringLiteral("title"),
-        QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("font"), QStringLiteral("font-face"),
+        SvgNames::DefsTag, SvgNames::SymbolTag, SvgNames::ClipPathTag, SvgNames::MaskTag,
+        SvgNames::PatternTag, SvgNames::MarkerTag, SvgNames::LinearGradientTag,
+        SvgNames::RadialGradientTag, SvgNames::FilterTag, SvgNames::TitleTag,
+        SvgNames::DescTag, SvgNames::MetadataTag, QStringLiteral("font"), QStringLiteral("font-face"),
     };
     return definitions.contains(local);
 }
@@ -113,11 +113,11 @@ QSet<QString> definitionIds(const QDomDocument &dom)
 bool usesShowOnlyDefinitions(const QDomDocument &dom)
 {
     const QSet<QString> ids = definitionIds(dom);
-    const QDomNodeList uses = dom.elementsByTagName(QStringLiteral("use"));
+    const QDomNodeList uses = dom.elementsByTagName(SvgNames::UseTag);
     for (int i = 0; i < uses.size(); ++i) {
         const QDomElement use = uses.item(i).toElement();
-        const QString href = use.hasAttribute(QStringLiteral("xlink:href")) ? use.attribute(QStringLiteral("xlink:href"))
-                                                                           : use.attribute(QStringLiteral("href"));
+        const QString href = use.hasAttribute(SvgNames::XlinkHrefAttribute) ? use.attribute(SvgNames::XlinkHrefAttribute)
+                                                                           : use.attribute(SvgNames::HrefAttribute);
         if (!href.startsWith(QLatin1Char('#')) || !ids.contains(href.mid(1)))
             return false;
     }
@@ -129,7 +129,7 @@ bool usesShowOnlyDefinitions(const QDomDocument &dom)
 // the bounds' origin.
 bool viewBoxMapping(const QDomElement &root, const QRectF &bounds, QTransform &mapping)
 {
-    const QString text = root.attribute(QStringLiteral("viewBox"));
+    const QString text = root.attribute(SvgNames::ViewBoxAttribute);
     const QChar *s = text.constData();
     const QVector<double> box = RendererReading::readNumberList(s);
     if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || box.at(2) != bounds.width()
@@ -147,7 +147,7 @@ TransformLayers TransformLayers::build(QDomDocument &dom, const QVector<QDomElem
     TransformLayers none;
     const QDomElement root = dom.documentElement();
     if (root.isNull() || animated.isEmpty() || animated.size() > MaxAnimatedElements
-        || root.hasAttribute(QStringLiteral("transform")) || !dom.elementsByTagName(QStringLiteral("style")).isEmpty()
+        || root.hasAttribute(SvgNames::TransformAttribute) || !dom.elementsByTagName(SvgNames::StyleTag).isEmpty()
         || !usesShowOnlyDefinitions(dom))
         return none;
     for (const QDomElement &element : animated) {
@@ -197,20 +197,20 @@ TransformLayers TransformLayers::build(QDomDocument &dom, const QVector<QDomElem
                 parent.removeChild(r.node);
             }
             QDomElement element = elementLayer ? animated.at(shown) : QDomElement();
-            const bool hadTransform = elementLayer && element.hasAttribute(QStringLiteral("transform"));
+            const bool hadTransform = elementLayer && element.hasAttribute(SvgNames::TransformAttribute);
             if (elementLayer) {
-                transform = element.attribute(QStringLiteral("transform"));
-                element.removeAttribute(QStringLiteral("transform"));
+                transform = element.attribute(SvgNames::TransformAttribute);
+                element.removeAttribute(SvgNames::TransformAttribute);
             }
             Layer layer;
             layer.text = DomWriter::toString(dom, indent, order).toUtf8();
             layer.element = shown;
             if (elementLayer) {
                 if (hadTransform)
-                    element.setAttribute(QStringLiteral("transform"), transform);
+                    element.setAttribute(SvgNames::TransformAttribute, transform);
                 QTransform parents;
                 for (QDomNode up = element.parentNode(); !up.isNull() && up != root; up = up.parentNode())
-                    parents = parents * RendererReading::readTransformList(up.toElement().attribute(QStringLiteral("transform")));
+                    parents = parents * RendererReading::readTransformList(up.toElement().attribute(SvgNames::TransformAttribute));
                 layer.inner = parents * viewBox;
             }
             for (int i = removed.size() - 1; i >= 0; --i) {
