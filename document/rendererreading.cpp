@@ -1,5 +1,7 @@
 #include "document/rendererreading.h"
 
+#include "document/clockvalue.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -120,13 +122,7 @@ double readWholeNumber(const QString &text, bool *ok)
 int readClockValue(const QString &text, bool *ok)
 {
     QString value = text.trimmed();
-    double unit = 1000;
-    if (value.endsWith(QLatin1String("ms"))) {
-        value.chop(2);
-        unit = 1;
-    } else if (value.endsWith(QLatin1Char('s'))) {
-        value.chop(1);
-    }
+    const double unit = ClockValue::takeUnit(value);
     const double ms = unit * readWholeNumber(value, ok);
     if (!*ok)
         return 0;
