@@ -385,11 +385,6 @@ int SvgDocument::parseClockValue(const QString &text)
     return ClockValue::parse(text);
 }
 
-void SvgDocument::parseInterval(const QString &beginText, const QString &durText, int &begin, int &end)
-{
-    ClockValue::parseInterval(beginText, durText, begin, end);
-}
-
 int SvgDocument::savedIndent(const QDomDocument &dom)
 {
     return deeperThan(dom, MaxIndentedDepth) ? -1 : 1;

@@ -119,9 +119,8 @@ public:
     //! Rebuilds the point-driven animations from the current point positions.
     void bindAdjustablePoints();
 
-    // Time values (SMIL clock values in the supported subset), in ms.
+    //! A SMIL clock value of the supported subset in ms (ClockValue::parse()).
     static int parseClockValue(const QString &text);
-    static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
 
     //! Writes the static frame at document time \a t into the DOM and the source.
     void composeFrame(int t);
