@@ -4,13 +4,6 @@ AnimatableAttributeColor::AnimatableAttributeColor(const QDomNode &node, const S
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
 {
-    setKeys(keys);
-}
-
-AnimatableAttributeColor::~AnimatableAttributeColor() = default;
-
-void AnimatableAttributeColor::setKeys(const QStringList &keys)
-{
     m_values.reserve(keys.size());
     for (const QString &key : keys) {
         QColor colour;
@@ -19,6 +12,8 @@ void AnimatableAttributeColor::setKeys(const QStringList &keys)
     }
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeColor::~AnimatableAttributeColor() = default;
 
 QString AnimatableAttributeColor::valueAt(int t) const
 {

@@ -28,8 +28,6 @@ public:
     const QVector<QColor> &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<QColor> m_values;
 };
 

@@ -4,18 +4,13 @@ AnimatableAttributeFloat::AnimatableAttributeFloat(const QDomNode &node, const S
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
 {
-    setKeys(keys);
-}
-
-AnimatableAttributeFloat::~AnimatableAttributeFloat() = default;
-
-void AnimatableAttributeFloat::setKeys(const QStringList &keys)
-{
     m_values.reserve(keys.size());
     for (const QString &key : keys)
         m_values.append(readNumber(key));
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeFloat::~AnimatableAttributeFloat() = default;
 
 QString AnimatableAttributeFloat::valueAt(int t) const
 {

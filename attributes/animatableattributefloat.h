@@ -26,8 +26,6 @@ public:
     const QVector<double> &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<double> m_values;
 };
 

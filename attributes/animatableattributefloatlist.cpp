@@ -15,13 +15,6 @@ AnimatableAttributeFloatList::AnimatableAttributeFloatList(const QDomNode &node,
                                                            const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
 {
-    setKeys(keys);
-}
-
-AnimatableAttributeFloatList::~AnimatableAttributeFloatList() = default;
-
-void AnimatableAttributeFloatList::setKeys(const QStringList &keys)
-{
     if (keys.isEmpty())
         return;
 
@@ -81,6 +74,8 @@ void AnimatableAttributeFloatList::setKeys(const QStringList &keys)
         m_values.clear();
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeFloatList::~AnimatableAttributeFloatList() = default;
 
 QString AnimatableAttributeFloatList::valueAt(int t) const
 {

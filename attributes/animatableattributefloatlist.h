@@ -41,8 +41,6 @@ public:
     bool startsWithNumber() const { return m_startsWithNumber; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<QVector<double>> m_values;
     QStringList m_separators;
     bool m_startsWithNumber = false;

@@ -6,18 +6,13 @@ AnimatableAttributeText::AnimatableAttributeText(const QDomNode &node, const Svg
                                                  const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
 {
-    setKeys(keys);
-}
-
-AnimatableAttributeText::~AnimatableAttributeText() = default;
-
-void AnimatableAttributeText::setKeys(const QStringList &keys)
-{
     m_values.reserve(keys.size());
     for (const QString &key : keys)
         m_values.append(key.trimmed());
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeText::~AnimatableAttributeText() = default;
 
 QString AnimatableAttributeText::valueAt(int t) const
 {

@@ -26,8 +26,6 @@ public:
     const QStringList &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QStringList m_values;
 };
 
