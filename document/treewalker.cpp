@@ -81,8 +81,6 @@ QVector<QDomNode> TreeWalker::nodes(const QDomNode &root)
     return list;
 }
 
-// Elements only: the children of other kinds of node (entity references)
-// are passed over, as the element-by-element links of QDomElement would.
 QVector<QDomElement> TreeWalker::elements(const QDomNode &root, QVector<int> *parents)
 {
     QVector<QDomElement> list;

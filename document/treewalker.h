@@ -73,6 +73,8 @@ public:
     static QVector<QDomNode> nodes(const QDomNode &root);
     //! Every element under and including \a root, in pre-order; \a parents, when
     //! given, receives the index of each one's parent element (-1 for the first).
+    //! What lies under a node of another kind below the root (an entity
+    //! reference) is passed over, as QDomElement's element links do.
     static QVector<QDomElement> elements(const QDomNode &root, QVector<int> *parents = nullptr);
 
 private:
