@@ -2,17 +2,6 @@
 
 #include <QDomElement>
 
-AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const QDomNode &root, const QString &name,
-                                         const QString &id)
-    : m_element(node, root)
-    , m_name(name)
-    , m_id(id)
-{
-    const QDomElement element = node.toElement();
-    if (!element.isNull() && element.hasAttribute(name))
-        m_value = element.attribute(name);
-}
-
 AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const SvgElement &element, const QString &name,
                                          const QString &id)
     : m_element(element)
@@ -25,19 +14,6 @@ AdjustableAttribute::AdjustableAttribute(const QDomNode &node, const SvgElement 
 }
 
 AdjustableAttribute::~AdjustableAttribute() = default;
-
-void AdjustableAttribute::setValue(const QDomNode &root, const QString &text) const
-{
-    m_element.setAttribute(root, m_name, text);
-}
-
-void AdjustableAttribute::restoreValue(const QDomNode &root) const
-{
-    if (m_value.isEmpty())
-        m_element.removeAttribute(root, m_name);
-    else
-        m_element.setAttribute(root, m_name, m_value);
-}
 
 void AdjustableAttribute::setValueOn(const QDomNode &node, const QString &text) const
 {

@@ -17,11 +17,9 @@
 class AdjustableAttribute
 {
 public:
-    //! \a node carries the attribute; \a root is the document element; \a id is a
-    //! grouping id chosen by the creator (the element id, a gradient id, or empty).
-    AdjustableAttribute(const QDomNode &node, const QDomNode &root, const QString &name,
-                        const QString &id);
-    //! The same, for \a node located by \a element, which the caller built already.
+    //! \a node carries the attribute and \a element locates it (from a TreeWalker
+    //! or SvgElement's own constructor); \a id is a grouping id chosen by the
+    //! creator (the element id, a gradient id, or empty).
     AdjustableAttribute(const QDomNode &node, const SvgElement &element, const QString &name,
                         const QString &id);
     virtual ~AdjustableAttribute();
@@ -29,14 +27,12 @@ public:
     AdjustableAttribute(const AdjustableAttribute &) = delete;
     AdjustableAttribute &operator=(const AdjustableAttribute &) = delete;
 
-    //! Sets the attribute on the element found from \a root.
-    void setValue(const QDomNode &root, const QString &text) const;
-    //! Writes the base text back, or removes the attribute when there was none.
-    void restoreValue(const QDomNode &root) const;
-    //! setValue() and restoreValue() on \a node, the node that element().node(root)
-    //! resolved already; nothing happens when it is not an element. For callers
-    //! that resolve many locators in one walk (SvgElement::nodes()).
+    //! Sets the attribute on \a node, the node that element().node(root) resolved
+    //! (callers resolve many locators at once with SvgElement::nodes()); nothing
+    //! happens when it is not an element.
     void setValueOn(const QDomNode &node, const QString &text) const;
+    //! Writes the base text back onto \a node, or removes the attribute when there
+    //! was none; nothing happens when \a node is not an element.
     void restoreValueOn(const QDomNode &node) const;
 
     QString value() const { return m_value; }

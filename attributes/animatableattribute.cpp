@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-AnimatableAttribute::AnimatableAttribute(const QDomNode &node, const QDomNode &root, const QString &name)
-    : AdjustableAttribute(node, root, name, QString())
-{
-}
-
 AnimatableAttribute::AnimatableAttribute(const QDomNode &node, const SvgElement &element, const QString &name)
     : AdjustableAttribute(node, element, name, QString())
 {

@@ -33,10 +33,21 @@
 class AnimatableAttribute : public AdjustableAttribute
 {
 public:
-    AnimatableAttribute(const QDomNode &node, const QDomNode &root, const QString &name);
-    //! The same, for \a node located by \a element, which the caller built already.
+    //! The kinds of value an animation drives, one concrete class each.
+    enum class Kind {
+        Float, //!< AnimatableAttributeFloat
+        FloatList, //!< AnimatableAttributeFloatList
+        Color, //!< AnimatableAttributeColor
+        Text, //!< AnimatableAttributeText
+        AdjustablePoint, //!< AnimatableAttributeAdjustablePoint
+    };
+
+    //! \a node is the animated element and \a element locates it.
     AnimatableAttribute(const QDomNode &node, const SvgElement &element, const QString &name);
     ~AnimatableAttribute() override;
+
+    //! Which concrete class this is.
+    virtual Kind kind() const = 0;
 
     //! The value text at document time \a t (ms).
     virtual QString valueAt(int t) const = 0;

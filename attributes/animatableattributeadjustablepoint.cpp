@@ -7,14 +7,6 @@
 #include <QDomNamedNodeMap>
 #include <QStringList>
 
-AnimatableAttributeAdjustablePoint::AnimatableAttributeAdjustablePoint(const QDomNode &node, const QDomNode &root,
-                                                                       const QString &name,
-                                                                       const QDomNode &animation)
-    : AnimatableAttribute(node, root, name)
-    , m_animationElement(animation, root)
-{
-}
-
 AnimatableAttributeAdjustablePoint::AnimatableAttributeAdjustablePoint(const QDomNode &node,
                                                                        const SvgElement &element,
                                                                        const QString &name,

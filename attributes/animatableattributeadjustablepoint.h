@@ -24,13 +24,13 @@
 class AnimatableAttributeAdjustablePoint : public AnimatableAttribute
 {
 public:
-    //! \a node is the animated element, \a animation the animate element that drives it.
-    AnimatableAttributeAdjustablePoint(const QDomNode &node, const QDomNode &root, const QString &name,
-                                       const QDomNode &animation);
-    //! The same with both locators built by the caller.
+    //! \a node is the animated element, \a animationElement locates the
+    //! animate element that drives it.
     AnimatableAttributeAdjustablePoint(const QDomNode &node, const SvgElement &element, const QString &name,
                                        const SvgElement &animationElement);
     ~AnimatableAttributeAdjustablePoint() override;
+
+    Kind kind() const override { return Kind::AdjustablePoint; }
 
     QString valueAt(int t) const override;
     void bindToPoints(const QDomNode &root) override;

@@ -1,22 +1,8 @@
 #include "attributes/animatableattributecolor.h"
 
-AnimatableAttributeColor::AnimatableAttributeColor(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                   const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeColor::AnimatableAttributeColor(const QDomNode &node, const SvgElement &element,
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
-{
-    setKeys(keys);
-}
-
-AnimatableAttributeColor::~AnimatableAttributeColor() = default;
-
-void AnimatableAttributeColor::setKeys(const QStringList &keys)
 {
     m_values.reserve(keys.size());
     for (const QString &key : keys) {
@@ -26,6 +12,8 @@ void AnimatableAttributeColor::setKeys(const QStringList &keys)
     }
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeColor::~AnimatableAttributeColor() = default;
 
 QString AnimatableAttributeColor::valueAt(int t) const
 {

@@ -17,19 +17,17 @@
 class AnimatableAttributeColor : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeColor(const QDomNode &node, const QDomNode &root, const QString &name,
-                             const QStringList &keys);
     AnimatableAttributeColor(const QDomNode &node, const SvgElement &element, const QString &name,
                              const QStringList &keys);
     ~AnimatableAttributeColor() override;
+
+    Kind kind() const override { return Kind::Color; }
 
     QString valueAt(int t) const override;
 
     const QVector<QColor> &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<QColor> m_values;
 };
 

@@ -1,28 +1,16 @@
 #include "attributes/animatableattributefloat.h"
 
-AnimatableAttributeFloat::AnimatableAttributeFloat(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                   const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeFloat::AnimatableAttributeFloat(const QDomNode &node, const SvgElement &element,
                                                    const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
-{
-    setKeys(keys);
-}
-
-AnimatableAttributeFloat::~AnimatableAttributeFloat() = default;
-
-void AnimatableAttributeFloat::setKeys(const QStringList &keys)
 {
     m_values.reserve(keys.size());
     for (const QString &key : keys)
         m_values.append(readNumber(key));
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeFloat::~AnimatableAttributeFloat() = default;
 
 QString AnimatableAttributeFloat::valueAt(int t) const
 {

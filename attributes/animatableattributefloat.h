@@ -15,19 +15,17 @@
 class AnimatableAttributeFloat : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeFloat(const QDomNode &node, const QDomNode &root, const QString &name,
-                             const QStringList &keys);
     AnimatableAttributeFloat(const QDomNode &node, const SvgElement &element, const QString &name,
                              const QStringList &keys);
     ~AnimatableAttributeFloat() override;
+
+    Kind kind() const override { return Kind::Float; }
 
     QString valueAt(int t) const override;
 
     const QVector<double> &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<double> m_values;
 };
 

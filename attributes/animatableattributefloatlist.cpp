@@ -11,23 +11,9 @@ bool isNumberCharacter(QChar c)
 
 } // namespace
 
-AnimatableAttributeFloatList::AnimatableAttributeFloatList(const QDomNode &node, const QDomNode &root,
-                                                           const QString &name, const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeFloatList::AnimatableAttributeFloatList(const QDomNode &node, const SvgElement &element,
                                                            const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
-{
-    setKeys(keys);
-}
-
-AnimatableAttributeFloatList::~AnimatableAttributeFloatList() = default;
-
-void AnimatableAttributeFloatList::setKeys(const QStringList &keys)
 {
     if (keys.isEmpty())
         return;
@@ -88,6 +74,8 @@ void AnimatableAttributeFloatList::setKeys(const QStringList &keys)
         m_values.clear();
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeFloatList::~AnimatableAttributeFloatList() = default;
 
 QString AnimatableAttributeFloatList::valueAt(int t) const
 {

@@ -28,11 +28,11 @@
 class AnimatableAttributeFloatList : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeFloatList(const QDomNode &node, const QDomNode &root, const QString &name,
-                                 const QStringList &keys);
     AnimatableAttributeFloatList(const QDomNode &node, const SvgElement &element, const QString &name,
                                  const QStringList &keys);
     ~AnimatableAttributeFloatList() override;
+
+    Kind kind() const override { return Kind::FloatList; }
 
     QString valueAt(int t) const override;
 
@@ -41,8 +41,6 @@ public:
     bool startsWithNumber() const { return m_startsWithNumber; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QVector<QVector<double>> m_values;
     QStringList m_separators;
     bool m_startsWithNumber = false;

@@ -2,29 +2,17 @@
 
 #include <cmath>
 
-AnimatableAttributeText::AnimatableAttributeText(const QDomNode &node, const QDomNode &root, const QString &name,
-                                                 const QStringList &keys)
-    : AnimatableAttribute(node, root, name)
-{
-    setKeys(keys);
-}
-
 AnimatableAttributeText::AnimatableAttributeText(const QDomNode &node, const SvgElement &element,
                                                  const QString &name, const QStringList &keys)
     : AnimatableAttribute(node, element, name)
-{
-    setKeys(keys);
-}
-
-AnimatableAttributeText::~AnimatableAttributeText() = default;
-
-void AnimatableAttributeText::setKeys(const QStringList &keys)
 {
     m_values.reserve(keys.size());
     for (const QString &key : keys)
         m_values.append(key.trimmed());
     setValueCount(m_values.size());
 }
+
+AnimatableAttributeText::~AnimatableAttributeText() = default;
 
 QString AnimatableAttributeText::valueAt(int t) const
 {

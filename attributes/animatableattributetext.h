@@ -15,19 +15,17 @@
 class AnimatableAttributeText : public AnimatableAttribute
 {
 public:
-    AnimatableAttributeText(const QDomNode &node, const QDomNode &root, const QString &name,
-                            const QStringList &keys);
     AnimatableAttributeText(const QDomNode &node, const SvgElement &element, const QString &name,
                             const QStringList &keys);
     ~AnimatableAttributeText() override;
+
+    Kind kind() const override { return Kind::Text; }
 
     QString valueAt(int t) const override;
 
     const QStringList &values() const { return m_values; }
 
 private:
-    void setKeys(const QStringList &keys);
-
     QStringList m_values;
 };
 

@@ -8,6 +8,8 @@
 #include "document/clockvalue.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -15,64 +17,25 @@
 
 #include <functional>
 
-namespace {
+using namespace SvgNames;
 
-const QString AnimateTag = QStringLiteral("animate");
-const QString VisibilityAttribute = QStringLiteral("visibility");
-const QString DefsTag = QStringLiteral("defs");
+namespace {
 
 /*!
     Visits the \c animate elements below \a root in document order, as
     elementsByTagName lists them, and hands each one over with locators for
-    itself and its parent.
-
-    The locators come from the walk itself: building them one by one from the
-    nodes would count back through all preceding siblings of every animated
-    element, which is quadratic when thousands of animated shapes are siblings.
-    The walk follows the tree's own links rather than recursing, so the depth
-    of the document does not bound it.
+    itself and its parent. The locators come from the walk itself: building
+    them one by one from the nodes would count back through all preceding
+    siblings of every animated element, which is quadratic when thousands of
+    animated shapes are siblings.
 */
 void forEachAnimate(const QDomNode &root,
                     const std::function<void(const QDomNode &, const SvgElement &, const SvgElement &)> &visit)
 {
-    // For each level below root: the parent node, the child index reached,
-    // and whether some ancestor up to and including that parent carries a
-    // visibility attribute or is a defs element.
-    struct Level
-    {
-        QDomNode parent;
-        bool underVisibility;
-        bool inDefs;
-    };
-    QVector<Level> levels{{root, root.attributes().contains(VisibilityAttribute), root.nodeName() == DefsTag}};
-    QVector<int> path{0};
-    QDomNode current = root.firstChild();
-    while (!levels.isEmpty()) {
-        if (current.isNull()) {
-            current = levels.takeLast().parent.nextSibling();
-            path.removeLast();
-            if (!path.isEmpty())
-                ++path.last();
-            continue;
-        }
-        const Level &level = levels.constLast();
-        if (current.isElement() && current.nodeName() == AnimateTag) {
-            const QVector<int> parentPath = path.mid(0, path.size() - 1);
-            const bool parentUnderVisibility = levels.size() > 1 && levels.at(levels.size() - 2).underVisibility;
-            const bool parentInDefs = levels.size() > 1 && levels.at(levels.size() - 2).inDefs;
-            visit(current, SvgElement(current, path, level.underVisibility, level.inDefs),
-                  SvgElement(level.parent, parentPath, parentUnderVisibility, parentInDefs));
-        }
-        const QDomNode child = current.firstChild();
-        if (!child.isNull()) {
-            levels.append({current, level.underVisibility || current.attributes().contains(VisibilityAttribute),
-                           level.inDefs || current.nodeName() == DefsTag});
-            path.append(0);
-            current = child;
-        } else {
-            current = current.nextSibling();
-            ++path.last();
-        }
+    for (TreeWalker walk(root); !walk.atEnd(); walk.next()) {
+        const QDomNode &node = walk.node();
+        if (walk.depth() > 0 && node.isElement() && node.nodeName() == AnimateTag)
+            visit(node, walk.element(), walk.parentElement());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "document/browsercomposer.h"
 
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "timing/animatedvalue.h"
 #include "timing/animationfunction.h"
 #include "timing/browsertimeline.h"
@@ -24,36 +26,6 @@ QString localName(const QString &tag)
     return tag.mid(tag.lastIndexOf(QLatin1Char(':')) + 1);
 }
 
-// Every element of \a dom in document order (pre-order), the root first,
-// and the index of each one's parent element (-1 for the root).
-QVector<QDomElement> elementsInOrder(const QDomDocument &dom, QVector<int> *parents = nullptr)
-{
-    QVector<QDomElement> elements;
-    const QDomElement root = dom.documentElement();
-    if (root.isNull())
-        return elements;
-    QVector<int> open; // the indices of the element's ancestors
-    QDomElement element = root;
-    while (!element.isNull()) {
-        if (parents)
-            parents->append(open.isEmpty() ? -1 : open.last());
-        elements.append(element);
-        QDomElement next = element.firstChildElement();
-        if (!next.isNull()) {
-            open.append(elements.size() - 1);
-        } else {
-            QDomElement up = element;
-            while (up != root && up.nextSiblingElement().isNull()) {
-                up = up.parentNode().toElement();
-                open.removeLast();
-            }
-            next = up == root ? QDomElement() : up.nextSiblingElement();
-        }
-        element = next;
-    }
-    return elements;
-}
-
 QString attributeOrNull(const QDomElement &element, const QString &name)
 {
     return element.hasAttribute(name) ? element.attribute(name) : QString();
@@ -61,9 +33,9 @@ QString attributeOrNull(const QDomElement &element, const QString &name)
 
 QString hrefOf(const QDomElement &element)
 {
-    if (element.hasAttribute(QStringLiteral("xlink:href")))
-        return element.attribute(QStringLiteral("xlink:href"));
-    return element.attribute(QStringLiteral("href"));
+    if (element.hasAttribute(SvgNames::XlinkHrefAttribute))
+        return element.attribute(SvgNames::XlinkHrefAttribute);
+    return element.attribute(SvgNames::HrefAttribute);
 }
 
 // The declarations of a style attribute, in order: (property, value).
@@ -81,9 +53,9 @@ QVector<QPair<QString, QString>> styleDeclarations(const QString &style)
 
 bool styleValue(const QDomElement &element, const QString &property, QString *value)
 {
-    if (!element.hasAttribute(QStringLiteral("style")))
+    if (!element.hasAttribute(SvgNames::StyleAttribute))
         return false;
-    const auto declarations = styleDeclarations(element.attribute(QStringLiteral("style")));
+    const auto declarations = styleDeclarations(element.attribute(SvgNames::StyleAttribute));
     for (auto it = declarations.crbegin(); it != declarations.crend(); ++it) {
         if (it->first == property) {
             *value = it->second;
@@ -99,12 +71,12 @@ bool styleValue(const QDomElement &element, const QString &property, QString *va
 bool isInherited(const QString &property)
 {
     static const QSet<QString> inherited = {
-        QStringLiteral("fill"), QStringLiteral("fill-opacity"), QStringLiteral("fill-rule"),
-        QStringLiteral("stroke"), QStringLiteral("stroke-opacity"), QStringLiteral("stroke-width"),
+        SvgNames::FillProperty, SvgNames::FillOpacityProperty, QStringLiteral("fill-rule"),
+        SvgNames::StrokeProperty, SvgNames::StrokeOpacityProperty, SvgNames::StrokeWidthProperty,
         QStringLiteral("stroke-dasharray"), QStringLiteral("stroke-dashoffset"), QStringLiteral("stroke-linecap"),
-        QStringLiteral("stroke-linejoin"), QStringLiteral("stroke-miterlimit"), QStringLiteral("color"),
-        QStringLiteral("visibility"), QStringLiteral("font-size"), QStringLiteral("font-family"),
-        QStringLiteral("font-weight"), QStringLiteral("font-style"), QStringLiteral("clip-rule"),
+        QStringLiteral("stroke-linejoin"), QStringLiteral("stroke-miterlimit"), SvgNames::ColorProperty,
+        SvgNames::VisibilityProperty, QStringLiteral("font-size"), QStringLiteral("font-family"),
+        QStringLiteral("font-weight"), QStringLiteral("font-style"), SvgNames::ClipRuleProperty,
         QStringLiteral("text-anchor"),
     };
     return inherited.contains(property);
@@ -113,22 +85,22 @@ bool isInherited(const QString &property)
 QString initialValue(const QString &property)
 {
     static const QHash<QString, QString> initial = {
-        {QStringLiteral("fill"), QStringLiteral("black")},
-        {QStringLiteral("stroke"), QStringLiteral("none")},
-        {QStringLiteral("opacity"), QStringLiteral("1")},
-        {QStringLiteral("fill-opacity"), QStringLiteral("1")},
-        {QStringLiteral("stroke-opacity"), QStringLiteral("1")},
+        {SvgNames::FillProperty, QStringLiteral("black")},
+        {SvgNames::StrokeProperty, QStringLiteral("none")},
+        {SvgNames::OpacityProperty, QStringLiteral("1")},
+        {SvgNames::FillOpacityProperty, QStringLiteral("1")},
+        {SvgNames::StrokeOpacityProperty, QStringLiteral("1")},
         {QStringLiteral("stop-opacity"), QStringLiteral("1")},
-        {QStringLiteral("stroke-width"), QStringLiteral("1")},
+        {SvgNames::StrokeWidthProperty, QStringLiteral("1")},
         {QStringLiteral("stroke-dasharray"), QStringLiteral("none")},
         {QStringLiteral("stroke-miterlimit"), QStringLiteral("4")},
-        {QStringLiteral("visibility"), QStringLiteral("visible")},
+        {SvgNames::VisibilityProperty, QStringLiteral("visible")},
         {QStringLiteral("display"), QStringLiteral("inline")},
-        {QStringLiteral("color"), QStringLiteral("black")},
-        {QStringLiteral("stop-color"), QStringLiteral("black")},
+        {SvgNames::ColorProperty, QStringLiteral("black")},
+        {SvgNames::StopColorProperty, QStringLiteral("black")},
         {QStringLiteral("font-size"), QStringLiteral("16")},
-        {QStringLiteral("transform"), QString()},
-        {QStringLiteral("d"), QString()},
+        {SvgNames::TransformAttribute, QString()},
+        {SvgNames::PathDataAttribute, QString()},
         {QStringLiteral("points"), QString()},
     };
     const auto found = initial.constFind(property);
@@ -178,7 +150,7 @@ QString resolveColourKeywords(const QString &values, const QDomElement &target, 
         if (key == QLatin1String("currentColor"))
             item = !currentColor.isNull() ? currentColor
                 : computedValue(attribute == QLatin1String("color") ? target.parentNode().toElement() : target,
-                                QStringLiteral("color"));
+                                SvgNames::ColorProperty);
         else if (key == QLatin1String("inherit"))
             item = computedValue(target.parentNode().toElement(), attribute);
     }
@@ -274,7 +246,7 @@ static int colourSource(const QVector<QDomElement> &elements, const QVector<int>
         if (animatedColour.contains(e))
             return e;
         QString value;
-        if (styleValue(elements.at(e), QStringLiteral("color"), &value) || elements.at(e).hasAttribute(QStringLiteral("color")))
+        if (styleValue(elements.at(e), SvgNames::ColorProperty, &value) || elements.at(e).hasAttribute(SvgNames::ColorProperty))
             return -1;
     }
     return -1;
@@ -298,10 +270,10 @@ bool BrowserComposer::isAnimationElement(const QString &tag)
 void BrowserComposer::read(const QDomDocument &dom)
 {
     QVector<int> parents;
-    const QVector<QDomElement> elements = elementsInOrder(dom, &parents);
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement(), &parents);
     QHash<QString, int> ids;
     for (int i = elements.size() - 1; i >= 0; --i) {
-        const QString id = elements.at(i).attribute(QStringLiteral("id"));
+        const QString id = elements.at(i).attribute(SvgNames::IdAttribute);
         if (!id.isEmpty())
             ids.insert(id, i); // the first element with an id keeps it
     }
@@ -311,7 +283,7 @@ void BrowserComposer::read(const QDomDocument &dom)
     for (int i = 0; i < elements.size(); ++i) {
         const QDomElement element = elements.at(i);
         if (!isAnimationElement(element.tagName())
-            || element.attribute(QStringLiteral("attributeName")).trimmed() != QLatin1String("color"))
+            || element.attribute(SvgNames::AttributeNameAttribute).trimmed() != QLatin1String("color"))
             continue;
         const QString href = hrefOf(element);
         const int target = href.startsWith(QLatin1Char('#')) ? ids.value(href.mid(1), -1)
@@ -332,16 +304,16 @@ void BrowserComposer::read(const QDomDocument &dom)
 
         TimingAttributes attributes;
         attributes.tag = tag;
-        attributes.id = attributeOrNull(element, QStringLiteral("id"));
-        attributes.begin = attributeOrNull(element, QStringLiteral("begin"));
+        attributes.id = attributeOrNull(element, SvgNames::IdAttribute);
+        attributes.begin = attributeOrNull(element, SvgNames::BeginAttribute);
         attributes.end = attributeOrNull(element, QStringLiteral("end"));
-        attributes.dur = attributeOrNull(element, QStringLiteral("dur"));
+        attributes.dur = attributeOrNull(element, SvgNames::DurAttribute);
         attributes.repeatCount = attributeOrNull(element, QStringLiteral("repeatCount"));
         attributes.repeatDur = attributeOrNull(element, QStringLiteral("repeatDur"));
         attributes.min = attributeOrNull(element, QStringLiteral("min"));
         attributes.max = attributeOrNull(element, QStringLiteral("max"));
         attributes.restart = attributeOrNull(element, QStringLiteral("restart"));
-        attributes.fill = attributeOrNull(element, QStringLiteral("fill"));
+        attributes.fill = attributeOrNull(element, SvgNames::FillProperty);
         Animation animation;
         animation.timed = timing.size();
         timing.append(attributes);
@@ -360,7 +332,7 @@ void BrowserComposer::read(const QDomDocument &dom)
 
         QString attribute;
         if (tag == QLatin1String("animateMotion")) {
-            attribute = QStringLiteral("transform");
+            attribute = SvgNames::TransformAttribute;
             auto motion = std::make_shared<Motion>();
             // The path: an mpath child, else path, else values, else from / to / by.
             QString pathData;
@@ -372,7 +344,7 @@ void BrowserComposer::read(const QDomDocument &dom)
                 const QString reference = hrefOf(child);
                 const int referenced = reference.startsWith(QLatin1Char('#')) ? ids.value(reference.mid(1), -1) : -1;
                 if (referenced >= 0) {
-                    pathData = elements.at(referenced).attribute(QStringLiteral("d"));
+                    pathData = elements.at(referenced).attribute(SvgNames::PathDataAttribute);
                     hasPath = true;
                 }
                 break;
@@ -386,8 +358,8 @@ void BrowserComposer::read(const QDomDocument &dom)
             if (hasPath) {
                 motion->path = MotionPath::fromPathData(QStringView(pathData), &ok);
                 ok = !motion->path.isEmpty();
-            } else if (element.hasAttribute(QStringLiteral("values"))) {
-                keyPoints = points(element.attribute(QStringLiteral("values")), &ok);
+            } else if (element.hasAttribute(SvgNames::ValuesAttribute)) {
+                keyPoints = points(element.attribute(SvgNames::ValuesAttribute), &ok);
             } else {
                 bool fromOk = true, toOk = true, byOk = true;
                 const QVector<QPointF> from = points(element.attribute(QStringLiteral("from")), &fromOk);
@@ -434,14 +406,14 @@ void BrowserComposer::read(const QDomDocument &dom)
                 continue;
             animation.motion = motion;
         } else {
-            attribute = element.attribute(QStringLiteral("attributeName")).trimmed();
+            attribute = element.attribute(SvgNames::AttributeNameAttribute).trimmed();
             if (attribute.isEmpty())
                 continue;
             AnimationFunction::Attributes function;
             function.tag = tag;
             function.attributeName = attribute;
             function.type = attributeOrNull(element, QStringLiteral("type"));
-            function.values = attributeOrNull(element, QStringLiteral("values"));
+            function.values = attributeOrNull(element, SvgNames::ValuesAttribute);
             function.from = attributeOrNull(element, QStringLiteral("from"));
             function.to = attributeOrNull(element, QStringLiteral("to"));
             function.by = attributeOrNull(element, QStringLiteral("by"));
@@ -504,7 +476,7 @@ void BrowserComposer::read(const QDomDocument &dom)
     }
     for (Animation &animation : m_animations) {
         if (animation.colourElement >= 0)
-            animation.colourGroup = groupOf.value(qMakePair(animation.colourElement, QStringLiteral("color")), -1);
+            animation.colourGroup = groupOf.value(qMakePair(animation.colourElement, SvgNames::ColorProperty), -1);
     }
     m_timeline = std::make_unique<BrowserTimeline>(timing);
 }
@@ -520,7 +492,7 @@ int BrowserComposer::duration() const
 
 BrowserComposer::Targets BrowserComposer::prepare(QDomDocument &dom) const
 {
-    const QVector<QDomElement> elements = elementsInOrder(dom);
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement());
     Targets targets;
     targets.elements.reserve(m_groups.size());
     for (const Group &group : m_groups) {
@@ -530,14 +502,14 @@ BrowserComposer::Targets BrowserComposer::prepare(QDomDocument &dom) const
             continue;
         // The animated value goes into the attribute: the style's declaration would hide it.
         QStringList kept;
-        for (const auto &declaration : styleDeclarations(element.attribute(QStringLiteral("style")))) {
+        for (const auto &declaration : styleDeclarations(element.attribute(SvgNames::StyleAttribute))) {
             if (declaration.first != group.attribute)
                 kept.append(declaration.first + QLatin1Char(':') + declaration.second);
         }
         if (kept.isEmpty())
-            element.removeAttribute(QStringLiteral("style"));
+            element.removeAttribute(SvgNames::StyleAttribute);
         else
-            element.setAttribute(QStringLiteral("style"), kept.join(QLatin1Char(';')));
+            element.setAttribute(SvgNames::StyleAttribute, kept.join(QLatin1Char(';')));
         element.setAttribute(group.attribute, group.baseText);
     }
     for (auto it = m_animationElements.crbegin(); it != m_animationElements.crend(); ++it) {

@@ -1,8 +1,9 @@
 #include "document/clipdocumentbuilder.h"
 
 #include "document/domwriter.h"
-#include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -14,6 +15,8 @@
 
 #include <utility>
 
+using namespace SvgNames;
+
 namespace {
 
 // Root attributes that the wrapper keeps, by exact name: namespaces, version
@@ -21,50 +24,41 @@ namespace {
 bool isKeptRootAttribute(const QString &name)
 {
     static const QStringList kept = {QStringLiteral("xmlns:svg"), QStringLiteral("xmlns"),
-                                     QStringLiteral("xmlns:xlink"), QStringLiteral("version"),
-                                     QStringLiteral("width"), QStringLiteral("height"),
-                                     QStringLiteral("viewBox")};
+                                     XlinkNamespaceAttribute,      QStringLiteral("version"),
+                                     WidthAttribute,               HeightAttribute,
+                                     ViewBoxAttribute};
     return kept.contains(name);
 }
 
 // A deep copy of \a source owned by \a target. QDomDocument::importNode(node,
 // true) recurses once per nesting level; this copies node by node along the
-// pre-order instead, keeping for every source node on the way its copy, so
-// that clip content nested thousands of levels deep is copied like any other.
+// walk instead, keeping the copy of each node on the current chain, so that
+// clip content nested thousands of levels deep is copied like any other.
 QDomNode importSubtree(QDomDocument &target, const QDomNode &source)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(source, nodes);
-
-    const QDomNode copy = target.importNode(source, false);
-    // Open ancestors: each source node beside its copy, innermost last.
-    QVector<std::pair<QDomNode, QDomNode>> open = {{source, copy}};
-    for (int i = 1; i < nodes.size(); ++i) {
-        const QDomNode &node = nodes.at(i);
-        const QDomNode parent = node.parentNode();
-        while (open.last().first != parent)
-            open.removeLast();
-        QDomNode nodeCopy = target.importNode(node, false);
-        open.last().second.appendChild(nodeCopy);
-        open.append({node, nodeCopy});
+    QVector<QDomNode> copies; // the copy of the node at each depth of the chain
+    for (TreeWalker walk(source); !walk.atEnd(); walk.next()) {
+        QDomNode copy = target.importNode(walk.node(), false);
+        copies.resize(walk.depth());
+        if (!copies.isEmpty())
+            copies.last().appendChild(copy);
+        copies.append(copy);
     }
-    return copy;
+    return copies.isEmpty() ? QDomNode() : copies.constFirst();
 }
 
 QString useReference(const QDomElement &use)
 {
-    const QString href = use.hasAttribute(QStringLiteral("xlink:href")) ? use.attribute(QStringLiteral("xlink:href"))
-                                                                        : use.attribute(QStringLiteral("href"));
+    const QString href = use.hasAttribute(XlinkHrefAttribute) ? use.attribute(XlinkHrefAttribute)
+                                                               : use.attribute(HrefAttribute);
     return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
 }
 
 void appendUses(const QDomNode &subtree, QVector<QDomElement> &uses)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(subtree, nodes);
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.nodeName() == QLatin1String("use"))
-            uses.append(node.toElement());
+    for (TreeWalker walk(subtree); !walk.atEnd(); walk.next()) {
+        if (walk.node().nodeName() == UseTag)
+            uses.append(walk.node().toElement());
     }
 }
 
@@ -80,7 +74,7 @@ void copyReferencedDefinitions(QDomDocument &wrapper, QDomElement &root, const Q
         return;
     QHash<QString, QDomNode> byId;
     for (const QDomNode &node : nodes) {
-        const QString id = node.toElement().attribute(QStringLiteral("id"));
+        const QString id = node.toElement().attribute(IdAttribute);
         if (!id.isEmpty() && !byId.contains(id))
             byId.insert(id, node);
     }
@@ -93,7 +87,7 @@ void copyReferencedDefinitions(QDomDocument &wrapper, QDomElement &root, const Q
             continue;
         copied.insert(id);
         if (defs.isNull()) {
-            defs = wrapper.createElement(QStringLiteral("defs"));
+            defs = wrapper.createElement(DefsTag);
             root.insertBefore(defs, root.firstChild());
         }
         const QDomNode copy = defs.appendChild(importSubtree(wrapper, *target));
@@ -124,14 +118,12 @@ std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument 
     for (const QString &name : qAsConst(dropped))
         root.removeAttribute(name);
 
-    QVector<QDomNode> nodes{mainRoot};
-    for (QDomNode child = mainRoot.firstChild(); !child.isNull(); child = child.nextSibling())
-        StructuralRewriter::collectSubtree(child, nodes);
+    const QVector<QDomNode> nodes = TreeWalker::nodes(mainRoot);
 
     // A clipPath nested in another is met again on its own, so its children
     // are copied twice: once inside the outer copy and once by themselves.
     for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.nodeName() != QLatin1String("clipPath"))
+        if (node.nodeName() != ClipPathTag)
             continue;
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
             root.appendChild(importSubtree(wrapper, child));

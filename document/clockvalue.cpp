@@ -6,19 +6,24 @@
 int ClockValue::parse(const QString &text)
 {
     QString number = text.trimmed();
-    double factor = 1000.0;
-    if (number.endsWith(QLatin1String("ms"))) {
-        number.chop(2);
-        factor = 1.0;
-    } else if (number.endsWith(QLatin1Char('s'))) {
-        number.chop(1);
-    }
+    const double factor = takeUnit(number);
     bool ok = false;
     const double value = number.toDouble(&ok);
     // toDouble reports an overflowing exponent ("1e400") as not a number.
     if (!ok)
         return 0;
     return toInt(value * factor);
+}
+
+double ClockValue::takeUnit(QString &text)
+{
+    if (text.endsWith(QLatin1String("ms"))) {
+        text.chop(2);
+        return 1.0;
+    }
+    if (text.endsWith(QLatin1Char('s')))
+        text.chop(1);
+    return 1000.0;
 }
 
 void ClockValue::parseInterval(const QString &beginText, const QString &durText, int &begin, int &end)

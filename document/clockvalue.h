@@ -21,6 +21,9 @@ class ClockValue
 {
 public:
     static int parse(const QString &text);
+    //! Takes a trailing unit ("ms" or "s") off \a text and returns the
+    //! milliseconds it stands for: 1 for "ms", 1000 for "s" or no unit.
+    static double takeUnit(QString &text);
     //! begin = parse(beginText); end = begin + parse(durText), saturating at the int range.
     static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
 

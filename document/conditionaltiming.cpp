@@ -2,6 +2,7 @@
 
 #include "document/clockvalue.h"
 #include "document/svgdocument.h"
+#include "document/svgnames.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -11,9 +12,6 @@
 
 namespace {
 
-const QString BeginAttribute = QStringLiteral("begin");
-const QString DurAttribute = QStringLiteral("dur");
-const QString IdAttribute = QStringLiteral("id");
 const QString BeginReference = QStringLiteral(".begin");
 const QString EndReference = QStringLiteral(".end");
 const QString ConclusionId = QStringLiteral("CONCLUSION");
@@ -30,7 +28,7 @@ std::shared_ptr<ConditionalTiming::_NodeTimeParams> ConditionalTiming::readNodeT
 {
     auto params = std::make_shared<_NodeTimeParams>();
     const QDomElement element = node.toElement();
-    const QString begin = element.attribute(BeginAttribute).trimmed();
+    const QString begin = element.attribute(SvgNames::BeginAttribute).trimmed();
 
     // Only the texts ".begin" and ".end" make a reference: "a.beginEvent+1s"
     // reads as a.begin + 1s, while "a.click" or "a.repeat(2)" are no references.
@@ -57,7 +55,7 @@ std::shared_ptr<ConditionalTiming::_NodeTimeParams> ConditionalTiming::readNodeT
         }
         params->timedElement = node;
     } else {
-        ClockValue::parseInterval(begin, element.attribute(DurAttribute).trimmed(), params->begin, params->end);
+        ClockValue::parseInterval(begin, element.attribute(SvgNames::DurAttribute).trimmed(), params->begin, params->end);
     }
     return params;
 }
@@ -87,7 +85,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
     for (int i = 0; i < animations.size(); ++i) {
         if (readNodeTiming(animations.at(i))->begin == -1)
             unresolvedList.append(i);
-        const QString id = animations.at(i).toElement().attribute(IdAttribute);
+        const QString id = animations.at(i).toElement().attribute(SvgNames::IdAttribute);
         if (!id.isEmpty() && !animationIndex.contains(id))
             animationIndex.insert(id, i);
     }
@@ -143,7 +141,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
                 refEnd = referenced->end;
             }
             const int begin = ClockValue::add(params->offset, params->refToBegin ? refBegin : refEnd);
-            node.toElement().setAttribute(BeginAttribute, beginText(begin));
+            node.toElement().setAttribute(SvgNames::BeginAttribute, beginText(begin));
             state[current] = Done;
             chain.removeLast();
         }
@@ -163,9 +161,9 @@ int ConditionalTiming::conclusionDuration(SvgDocument &document)
         const QDomNodeList list = document.dom().elementsByTagName(QLatin1String(tag));
         for (int i = 0; i < list.size(); ++i) {
             const QDomElement element = list.item(i).toElement();
-            if (element.attribute(IdAttribute) != ConclusionId)
+            if (element.attribute(SvgNames::IdAttribute) != ConclusionId)
                 continue;
-            const int begin = ClockValue::parse(element.attribute(BeginAttribute));
+            const int begin = ClockValue::parse(element.attribute(SvgNames::BeginAttribute));
             if (begin > 0) {
                 conclusion = ClockValue::add(document.duration(), -begin);
                 break;

@@ -1,6 +1,7 @@
 #include "document/domwriter.h"
 
 #include "document/sourcenormaliser.h"
+#include "document/treewalker.h"
 
 #include <QDomDocument>
 #include <QDomDocumentType>
@@ -355,8 +356,8 @@ QString DomWriter::toString(const QDomDocument &dom, int indent, const Attribute
     Writer writer(indent, order, written);
 
     // The open elements, outermost first, each with its entries in both order
-    // trees and the number of its element children met so far. The tree is
-    // walked without recursion: documents may nest thousands of levels deep.
+    // trees and the number of its element children met so far. Documents may
+    // nest thousands of levels deep: the walk does not recurse.
     struct Open
     {
         QDomElement element;
@@ -365,38 +366,37 @@ QString DomWriter::toString(const QDomDocument &dom, int indent, const Attribute
         int elementChildren;
     };
     QVector<Open> open{{QDomElement(), 0, 0, 0}};
+    const auto closeTo = [&](int depth) {
+        while (open.size() - 1 > depth) {
+            const Open closed = open.takeLast();
+            writer.endTag(closed.element, open.size() - 1);
+        }
+    };
 
     bool doctypeWritten = false;
-    QDomNode node = dom.firstChild();
-    while (true) {
-        while (!node.isNull()) {
-            const int depth = open.size() - 1;
-            if (depth == 0 && !doctypeWritten && !isXmlDeclaration(node)) {
-                writer.doctype(dom.doctype());
-                doctypeWritten = true;
-            }
-            if (!node.isElement()) {
-                if (!node.isDocumentType())
-                    writer.leaf(node, depth);
-                node = node.nextSibling();
-                continue;
-            }
-            const QDomElement element = node.toElement();
-            Open &parent = open.last();
-            const int entry = order.child(parent.order, parent.elementChildren++, element.tagName());
-            const int writtenEntry = writer.startTag(element, depth, entry, parent.written);
-            if (element.hasChildNodes()) {
-                open.append({element, entry, writtenEntry, 0});
-                node = element.firstChild();
-            } else {
-                node = element.nextSibling();
-            }
+    for (TreeWalker walk(dom); !walk.atEnd(); walk.next()) {
+        if (walk.depth() == 0)
+            continue; // the document node itself
+        const int depth = walk.depth() - 1;
+        closeTo(depth);
+        const QDomNode &node = walk.node();
+        if (depth == 0 && !doctypeWritten && !isXmlDeclaration(node)) {
+            writer.doctype(dom.doctype());
+            doctypeWritten = true;
         }
-        if (open.size() == 1)
-            break;
-        const Open closed = open.takeLast();
-        writer.endTag(closed.element, open.size() - 1);
-        node = closed.element.nextSibling();
+        if (!node.isElement()) {
+            if (!node.isDocumentType())
+                writer.leaf(node, depth);
+            walk.skipChildren();
+            continue;
+        }
+        const QDomElement element = node.toElement();
+        Open &parent = open.last();
+        const int entry = order.child(parent.order, parent.elementChildren++, element.tagName());
+        const int writtenEntry = writer.startTag(element, depth, entry, parent.written);
+        if (element.hasChildNodes())
+            open.append({element, entry, writtenEntry, 0});
     }
+    closeTo(0);
     return writer.text;
 }

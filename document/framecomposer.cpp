@@ -2,8 +2,9 @@
 
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
-#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "document/rendererreading.h"
 
 #include <QDomElement>
@@ -13,11 +14,12 @@
 #include <algorithm>
 #include <limits>
 
+using namespace SvgNames;
+
 namespace {
 
-const QStringList RendererAnimationTags = {QStringLiteral("animateTransform"), QStringLiteral("animateColor")};
+const QStringList RendererAnimationTags = {SvgNames::AnimateTransformTag, SvgNames::AnimateColorTag};
 
-const QString VisibilityAttribute = QStringLiteral("visibility");
 
 // Identity of a group: the element's path and the attribute name. The path
 // itself is compared, not its key text, in which paths 1,12 and 11,2 coincide.
@@ -47,7 +49,7 @@ bool isVisibleText(const QString &text)
 const SvgDocument::ElementList *visibilityTargets(const SvgDocument::UseIndex &useIndex,
                                                   const AnimatableAttribute &attribute)
 {
-    if (!attribute.element().inDefs() || attribute.name() != VisibilityAttribute)
+    if (!attribute.element().inDefs() || attribute.name() != VisibilityProperty)
         return nullptr;
     const auto uses = useIndex.constFind(attribute.element().id());
     return uses == useIndex.constEnd() ? nullptr : &*uses;
@@ -83,10 +85,10 @@ RendererTiming rendererTiming(const QDomElement &animation)
 {
     RendererTiming timing;
     bool ok = true;
-    const int begin = RendererReading::readClockValue(animation.attribute(QStringLiteral("begin")), &ok);
+    const int begin = RendererReading::readClockValue(animation.attribute(SvgNames::BeginAttribute), &ok);
     if (!ok)
         return timing;
-    const int duration = RendererReading::readClockValue(animation.attribute(QStringLiteral("dur")), &ok);
+    const int duration = RendererReading::readClockValue(animation.attribute(SvgNames::DurAttribute), &ok);
     // The renderer refuses an animation without a positive duration.
     if (!ok || duration <= 0)
         return timing;
@@ -108,9 +110,8 @@ RendererTiming rendererTiming(const QDomElement &animation)
 QVector<QPair<QDomNode, double>> endingAnimations(const QDomDocument &dom)
 {
     QVector<QPair<QDomNode, double>> ending;
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
-    for (const QDomNode &node : qAsConst(nodes)) {
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomNode &node = walk.node();
         if (!node.isElement() || !RendererAnimationTags.contains(localName(node)))
             continue;
         const RendererTiming timing = rendererTiming(node.toElement());
@@ -239,7 +240,8 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
         }
     }
 
-    // The resolved form of applyDefsVisibility().
+    // An animated visibility of a shared definition goes to the use elements
+    // that show it, not to the definition.
     const auto routeVisibility = [&](int group, const QString &text) {
         const SvgDocument::ElementList *uses = targets.visibility.at(group);
         if (!uses)
@@ -287,17 +289,4 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
 
     // 6. Every group was either won or restored.
     return anyWinner || !restores.isEmpty() || renamed;
-}
-
-bool FrameComposer::applyDefsVisibility(SvgDocument &document, const QDomNode &root,
-                                        const std::shared_ptr<AnimatableAttribute> &attribute,
-                                        const QString &text)
-{
-    const SvgDocument::ElementList *uses = attribute ? visibilityTargets(document.useIndex(), *attribute) : nullptr;
-    if (!uses)
-        return false;
-    const bool visible = isVisibleText(text);
-    for (const auto &use : *uses)
-        use->setVisible(root, visible);
-    return true;
 }

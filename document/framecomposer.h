@@ -85,9 +85,6 @@ public:
         True when anything was written.
     */
     static bool compose(const SvgDocument &document, QDomDocument &dom, int t);
-    static bool applyDefsVisibility(SvgDocument &document, const QDomNode &root,
-                                    const std::shared_ptr<AnimatableAttribute> &attribute,
-                                    const QString &text);
 
 private:
 

@@ -1,5 +1,7 @@
 #include "document/rendererreading.h"
 
+#include "document/clockvalue.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -32,7 +34,7 @@ namespace RendererReading {
 // string (QString data is).
 double readNumber(const QChar *&s)
 {
-    constexpr int maxLength = 255;
+    constexpr int MaxLength = 255;
     QByteArray text;
     const auto take = [&text, &s]() {
         text += s->toLatin1();
@@ -42,20 +44,20 @@ double readNumber(const QChar *&s)
         take();
     else if (*s == QLatin1Char('+'))
         ++s;
-    while (isDigit(*s) && text.size() < maxLength)
+    while (isDigit(*s) && text.size() < MaxLength)
         take();
-    if (*s == QLatin1Char('.') && text.size() < maxLength)
+    if (*s == QLatin1Char('.') && text.size() < MaxLength)
         take();
-    while (isDigit(*s) && text.size() < maxLength)
+    while (isDigit(*s) && text.size() < MaxLength)
         take();
     bool exponent = false;
-    if ((*s == QLatin1Char('e') || *s == QLatin1Char('E')) && text.size() < maxLength) {
+    if ((*s == QLatin1Char('e') || *s == QLatin1Char('E')) && text.size() < MaxLength) {
         exponent = true;
         text += 'e';
         ++s;
-        if ((*s == QLatin1Char('-') || *s == QLatin1Char('+')) && text.size() < maxLength)
+        if ((*s == QLatin1Char('-') || *s == QLatin1Char('+')) && text.size() < MaxLength)
             take();
-        while (isDigit(*s) && text.size() < maxLength)
+        while (isDigit(*s) && text.size() < MaxLength)
             take();
     }
 
@@ -120,13 +122,7 @@ double readWholeNumber(const QString &text, bool *ok)
 int readClockValue(const QString &text, bool *ok)
 {
     QString value = text.trimmed();
-    double unit = 1000;
-    if (value.endsWith(QLatin1String("ms"))) {
-        value.chop(2);
-        unit = 1;
-    } else if (value.endsWith(QLatin1Char('s'))) {
-        value.chop(1);
-    }
+    const double unit = ClockValue::takeUnit(value);
     const double ms = unit * readWholeNumber(value, ok);
     if (!*ok)
         return 0;
@@ -155,7 +151,7 @@ QTransform readTransformList(const QString &text)
     const QChar *s = value.constData();
     const QChar *end = s + value.size();
     enum class Kind { Matrix, Translate, Rotate, Scale, SkewX, SkewY };
-    constexpr double degrees = 0.017453292519943295769;
+    constexpr double RadiansPerDegree = 0.017453292519943295769;
     while (s < end) {
         if (s->isSpace() || *s == QLatin1Char(',')) {
             ++s;
@@ -236,12 +232,12 @@ QTransform readTransformList(const QString &text)
         case Kind::SkewX:
             if (p.size() != 1)
                 return matrix;
-            matrix.shear(std::tan(p[0] * degrees), 0);
+            matrix.shear(std::tan(p[0] * RadiansPerDegree), 0);
             break;
         case Kind::SkewY:
             if (p.size() != 1)
                 return matrix;
-            matrix.shear(0, std::tan(p[0] * degrees));
+            matrix.shear(0, std::tan(p[0] * RadiansPerDegree));
             break;
         }
     }

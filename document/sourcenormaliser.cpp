@@ -1,5 +1,7 @@
 #include "document/sourcenormaliser.h"
 
+#include "document/svgnames.h"
+
 #include <QDomDocument>
 #include <QList>
 #include <QRegularExpression>
@@ -103,7 +105,7 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
 {
     QRectF rect;
     const QString viewBox =
-        dom.elementsByTagName(QStringLiteral("svg")).item(0).toElement().attribute(QStringLiteral("viewBox"));
+        dom.elementsByTagName(SvgNames::SvgTag).item(0).toElement().attribute(SvgNames::ViewBoxAttribute);
     if (viewBox.isEmpty())
         return rect;
     // Commas, spaces and runs of both separate the numbers; min-x and min-y are

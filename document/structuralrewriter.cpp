@@ -2,22 +2,19 @@
 
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 
 #include <QDomElement>
 #include <QStringList>
 
-namespace {
-const QString IdAttribute = QStringLiteral("id");
-const QString VisibilityAttribute = QStringLiteral("visibility");
-const QString HrefAttribute = QStringLiteral("xlink:href");
-const QString PlainHrefAttribute = QStringLiteral("href");
-}
+using namespace SvgNames;
 
 SvgDocument::UseIndex StructuralRewriter::collectUseReferences(SvgDocument &document)
 {
     document.reloadDom();
     const QDomElement root = document.dom().documentElement();
-    const QDomNodeList uses = document.dom().elementsByTagName(QStringLiteral("use"));
+    const QDomNodeList uses = document.dom().elementsByTagName(UseTag);
     SvgDocument::UseIndex index;
     QVector<QDomNode> indexed;
     QStringList ids;
@@ -27,8 +24,8 @@ SvgDocument::UseIndex StructuralRewriter::collectUseReferences(SvgDocument &docu
             continue;
         // Only same-document fragment references ("#id") are followed; the
         // SVG 2 plain href counts where xlink:href is absent.
-        const QString href = use.hasAttribute(HrefAttribute) ? use.attribute(HrefAttribute)
-                                                             : use.attribute(PlainHrefAttribute);
+        const QString href = use.hasAttribute(XlinkHrefAttribute) ? use.attribute(XlinkHrefAttribute)
+                                                                   : use.attribute(HrefAttribute);
         if (!href.startsWith(QLatin1Char('#')))
             continue;
         indexed.append(use);
@@ -47,12 +44,10 @@ void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
     // Every node inside a defs element, each defs first. A defs nested in
     // another is listed twice; writing the same visibility again is harmless.
     QVector<QDomNode> nodes;
-    const QDomNodeList defs = document.workingDom().elementsByTagName(QStringLiteral("defs"));
+    const QDomNodeList defs = document.workingDom().elementsByTagName(DefsTag);
     for (int i = 0; i < defs.size(); ++i) {
-        const QDomNode definitions = defs.item(i);
-        nodes.append(definitions);
-        for (QDomNode child = definitions.firstChild(); !child.isNull(); child = child.nextSibling())
-            collectSubtree(child, nodes);
+        for (TreeWalker walk(defs.item(i)); !walk.atEnd(); walk.next())
+            nodes.append(walk.node());
     }
 
     // The writes are gathered first and their use elements located in one walk
@@ -62,13 +57,13 @@ void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
     QVector<bool> visibilities;
     for (const QDomNode &node : qAsConst(nodes)) {
         const QDomElement element = node.toElement();
-        if (element.isNull() || !element.hasAttribute(IdAttribute) || !element.hasAttribute(VisibilityAttribute))
+        if (element.isNull() || !element.hasAttribute(IdAttribute) || !element.hasAttribute(VisibilityProperty))
             continue;
         const auto uses = document.useIndex().constFind(element.attribute(IdAttribute));
         if (uses == document.useIndex().constEnd() || uses->isEmpty())
             continue;
         // Only "visible" shows; hidden, collapse, inherit and anything else hide.
-        const bool visible = element.attribute(VisibilityAttribute) == QLatin1String("visible");
+        const bool visible = element.attribute(VisibilityProperty) == QLatin1String("visible");
         for (const auto &use : *uses) {
             targets.append(use.get());
             visibilities.append(visible);
@@ -80,25 +75,4 @@ void StructuralRewriter::fixDefsVisibility(SvgDocument &document)
     for (int i = 0; i < targets.size(); ++i)
         targets.at(i)->setVisibleOn(elements.at(i), visibilities.at(i));
     document.saveDom();
-}
-
-// Pre-order by following the tree's own links instead of recursing, so that a
-// document nested thousands of levels deep cannot exhaust the call stack:
-// descend to the first child while there is one, otherwise take the next
-// sibling of the nearest node on the way back up that has one, never climbing
-// above the subtree's root.
-void StructuralRewriter::collectSubtree(const QDomNode &node, QVector<QDomNode> &list)
-{
-    list.append(node);
-    QDomNode current = node.firstChild();
-    while (!current.isNull()) {
-        list.append(current);
-        QDomNode next = current.firstChild();
-        while (next.isNull() && current != node) {
-            next = current.nextSibling();
-            if (next.isNull())
-                current = current.parentNode();
-        }
-        current = next;
-    }
 }

@@ -32,10 +32,6 @@ public:
     //! Copies the visibility of referenced definitions onto their \c use elements
     //! and saves the result into the source when anything was written.
     static void fixDefsVisibility(SvgDocument &document);
-    //! Appends \a node and all its descendants of every node kind to \a list, in
-    //! pre-order (a node before its descendants, siblings in document order).
-    //! Iterative: the depth of the tree does not bound it.
-    static void collectSubtree(const QDomNode &node, QVector<QDomNode> &list);
 };
 
 #endif // TINYSVG_STRUCTURALREWRITER_H

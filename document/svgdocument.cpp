@@ -10,16 +10,14 @@
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "document/rendererprobe.h"
 #include "platform/qtcompat.h"
 
 #include <QHash>
 
 #include <algorithm>
-
-const QString AdjustablePointTag = QStringLiteral("adjustablePoint");
-const QString PosXAttribute = QStringLiteral("posX");
-const QString PosYAttribute = QStringLiteral("posY");
 
 namespace {
 
@@ -193,22 +191,10 @@ constexpr int MaxIndentedDepth = 64;
 
 bool deeperThan(const QDomNode &top, int limit)
 {
-    int depth = 0;
-    QDomNode node = top.firstChild();
-    while (!node.isNull() && node != top) {
-        const QDomNode child = node.firstChild();
-        if (!child.isNull()) {
-            if (++depth > limit)
-                return true;
-            node = child;
-            continue;
-        }
-        while (node != top && node.nextSibling().isNull()) {
-            node = node.parentNode();
-            --depth;
-        }
-        if (node != top)
-            node = node.nextSibling();
+    // Depth counts from the top's children; the walk stops at the first node below the limit.
+    for (TreeWalker walk(top); !walk.atEnd(); walk.next()) {
+        if (walk.depth() > limit + 1)
+            return true;
     }
     return false;
 }
@@ -251,7 +237,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             m_duration = browserComposer()->duration();
             m_hasAnimation = browserComposer()->hasAnimations();
         } else {
-            m_hasAnimation = containsElement(text, QStringLiteral("animate"));
+            m_hasAnimation = containsElement(text, SvgNames::AnimateTag);
         }
         if (m_hasAnimation && m_timingModel == TimingModel::Default) {
             fixConditionalTiming();
@@ -268,7 +254,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);
         }
-        m_hasClipPath = containsElement(text, QStringLiteral("clipPath"));
+        m_hasClipPath = containsElement(text, SvgNames::ClipPathTag);
     } else {
         m_adjustablePoints.clear();
     }
@@ -340,7 +326,7 @@ void SvgDocument::collectAdjustablePoints()
         const QDomElement point = points.item(i).toElement();
         if (point.isNull())
             continue;
-        if (!point.attribute(QStringLiteral("id")).isEmpty() && !point.attribute(PosXAttribute).isEmpty()
+        if (!point.attribute(SvgNames::IdAttribute).isEmpty() && !point.attribute(PosXAttribute).isEmpty()
             && !point.attribute(PosYAttribute).isEmpty())
             complete.append(point);
     }
@@ -366,7 +352,7 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         table->points.reserve(nodes.size());
         for (const QDomNode &node : nodes) {
             const QDomElement element = node.toElement();
-            table->points.append({element.attribute(QStringLiteral("id")).toUtf8(),
+            table->points.append({element.attribute(SvgNames::IdAttribute).toUtf8(),
                                   element.attribute(PosXAttribute).toUtf8(), element.attribute(PosYAttribute).toUtf8()});
         }
         table->ids = std::make_unique<ReversedIds>(table->points);
@@ -412,11 +398,6 @@ void SvgDocument::bindAdjustablePoints()
 int SvgDocument::parseClockValue(const QString &text)
 {
     return ClockValue::parse(text);
-}
-
-void SvgDocument::parseInterval(const QString &beginText, const QString &durText, int &begin, int &end)
-{
-    ClockValue::parseInterval(beginText, durText, begin, end);
 }
 
 int SvgDocument::savedIndent(const QDomDocument &dom)
@@ -474,12 +455,6 @@ QByteArray SvgDocument::frameAt(int t) const
     if (!m_adjustablePoints.isEmpty())
         substituteAdjustablePoints(frame);
     return frame;
-}
-
-bool SvgDocument::applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
-                                      const QString &text)
-{
-    return FrameComposer::applyDefsVisibility(*this, root, attribute, text);
 }
 
 std::shared_ptr<SvgDocument> SvgDocument::buildClipDocument()

@@ -4,6 +4,7 @@
 
 #include "document/browsercomposer.h"
 #include "document/domwriter.h"
+#include "document/svgnames.h"
 
 #include <tinysvg/timingmodel.h>
 
@@ -23,9 +24,9 @@ class AnimatableAttribute;
 class SvgElement;
 
 //! Element name and coordinate attributes of the adjustable points that shapes declare.
-extern const QString AdjustablePointTag; // "adjustablePoint"
-extern const QString PosXAttribute;      // "posX"
-extern const QString PosYAttribute;      // "posY"
+using SvgNames::AdjustablePointTag;
+using SvgNames::PosXAttribute;
+using SvgNames::PosYAttribute;
 
 /*!
     The parsed and prepared form of one SVG text.
@@ -118,9 +119,8 @@ public:
     //! Rebuilds the point-driven animations from the current point positions.
     void bindAdjustablePoints();
 
-    // Time values (SMIL clock values in the supported subset), in ms.
+    //! A SMIL clock value of the supported subset in ms (ClockValue::parse()).
     static int parseClockValue(const QString &text);
-    static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
 
     //! Writes the static frame at document time \a t into the DOM and the source.
     void composeFrame(int t);
@@ -131,9 +131,6 @@ public:
         the document's state and \a t, whatever was drawn before.
     */
     QByteArray frameAt(int t) const;
-    //! Routes an animated visibility of a shared definition to its \c use elements.
-    bool applyDefsVisibility(const QDomNode &root, const std::shared_ptr<AnimatableAttribute> &attribute,
-                             const QString &text);
 
     //! The clip-path wrapper document, or null when this document has no clip path.
     std::shared_ptr<SvgDocument> buildClipDocument();

@@ -1,14 +1,14 @@
 #include "document/svgelement.h"
 
+#include "document/svgnames.h"
+#include "document/treewalker.h"
+
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 
 #include <algorithm>
 
-namespace {
-const QString VisibilityAttribute = QStringLiteral("visibility");
-const QString DefsTag = QStringLiteral("defs");
-}
+using namespace SvgNames;
 
 SvgElement::SvgElement(const QDomNode &node, const QDomNode &root)
 {
@@ -26,7 +26,7 @@ SvgElement::SvgElement(const QDomNode &node, const QDomNode &root)
         }
         reversed.append(index);
         current = current.parentNode();
-        if (current.attributes().contains(VisibilityAttribute))
+        if (current.attributes().contains(VisibilityProperty))
             m_underVisibility = true;
         if (current.nodeName() == DefsTag)
             m_inDefs = true;
@@ -38,8 +38,8 @@ SvgElement::SvgElement(const QDomNode &node, const QDomNode &root)
         m_pathKey += QString::number(*it);
     }
     const QDomElement element = node.toElement();
-    if (!element.isNull() && element.hasAttribute(QStringLiteral("id")))
-        m_id = element.attribute(QStringLiteral("id"));
+    if (!element.isNull() && element.hasAttribute(IdAttribute))
+        m_id = element.attribute(IdAttribute);
 }
 
 SvgElement::SvgElement(const QDomNode &node, const QVector<int> &path, bool underVisibility, bool inDefs)
@@ -50,8 +50,8 @@ SvgElement::SvgElement(const QDomNode &node, const QVector<int> &path, bool unde
     for (int index : m_path)
         m_pathKey += QString::number(index);
     const QDomElement element = node.toElement();
-    if (!element.isNull() && element.hasAttribute(QStringLiteral("id")))
-        m_id = element.attribute(QStringLiteral("id"));
+    if (!element.isNull() && element.hasAttribute(IdAttribute))
+        m_id = element.attribute(IdAttribute);
 }
 
 QDomNode SvgElement::node(const QDomNode &root) const
@@ -120,104 +120,26 @@ QVector<QDomNode> SvgElement::nodes(const QDomNode &root, const QVector<const Sv
     return result;
 }
 
-QString SvgElement::attribute(const QDomNode &root, const QString &name) const
-{
-    const QDomElement element = node(root).toElement();
-    return element.isNull() ? QString() : element.attribute(name);
-}
-
-void SvgElement::setAttribute(const QDomNode &root, const QString &name, const QString &value) const
-{
-    QDomElement element = node(root).toElement();
-    if (!element.isNull())
-        element.setAttribute(name, value);
-}
-
-void SvgElement::removeAttribute(const QDomNode &root, const QString &name) const
-{
-    QDomElement element = node(root).toElement();
-    if (!element.isNull())
-        element.removeAttribute(name);
-}
-
-void SvgElement::setVisible(const QDomNode &root, bool visible) const
-{
-    if (m_underVisibility)
-        return;
-    QDomElement element = node(root).toElement();
-    if (!element.isNull())
-        element.setAttribute(VisibilityAttribute,
-                             visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
-}
-
 void SvgElement::setVisibleOn(const QDomNode &node, bool visible) const
 {
     if (m_underVisibility)
         return;
     QDomElement element = node.toElement();
     if (!element.isNull())
-        element.setAttribute(VisibilityAttribute,
+        element.setAttribute(VisibilityProperty,
                              visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
 }
 
-// A pre-order walk from the root that keeps, for the node it stands on, the
-// path and the ancestor facts the constructor would find. The wanted nodes are
-// met in the order of the walk; one that is not met when its turn comes (not
-// under the root, or listed out of document order) is left for the ordinary
-// constructor, and the walk goes on with the next.
+// The wanted nodes are met in the order of the walk; one that is not met when
+// its turn comes (not under the root, or listed out of document order) is left
+// for the ordinary constructor, and the walk goes on with the next.
 QVector<std::shared_ptr<SvgElement>> SvgElement::locate(const QDomNode &root, const QVector<QDomNode> &nodes)
 {
     QVector<std::shared_ptr<SvgElement>> result(nodes.size());
-    struct Level
-    {
-        QDomNode node;
-        // What this node passes on to its children.
-        bool childrenUnderVisibility = false;
-        bool childrenInDefs = false;
-    };
-    const auto describe = [](Level &level, const Level *parent) {
-        level.childrenUnderVisibility = (parent && parent->childrenUnderVisibility)
-            || level.node.attributes().contains(VisibilityAttribute);
-        level.childrenInDefs = (parent && parent->childrenInDefs) || level.node.nodeName() == DefsTag;
-    };
-
     int next = 0;
-    if (!root.isNull()) {
-        QVector<Level> chain;
-        chain.append(Level{root});
-        describe(chain.last(), nullptr);
-        QVector<int> path;
-        while (next < nodes.size() && !chain.isEmpty()) {
-            const Level &here = chain.constLast();
-            while (next < nodes.size() && nodes.at(next) == here.node) {
-                const Level *parent = chain.size() > 1 ? &chain.at(chain.size() - 2) : nullptr;
-                result[next++] = std::make_shared<SvgElement>(here.node, path,
-                                                              parent && parent->childrenUnderVisibility,
-                                                              parent && parent->childrenInDefs);
-            }
-            if (next >= nodes.size())
-                break;
-            // Advance in pre-order: first child, else the next sibling of the
-            // nearest node on the chain that has one.
-            const QDomNode child = here.node.firstChild();
-            if (!child.isNull()) {
-                Level level{child};
-                describe(level, &chain.constLast());
-                chain.append(level);
-                path.append(0);
-                continue;
-            }
-            while (chain.size() > 1 && chain.constLast().node.nextSibling().isNull()) {
-                chain.removeLast();
-                path.removeLast();
-            }
-            if (chain.size() <= 1)
-                break;
-            Level &last = chain.last();
-            last.node = last.node.nextSibling();
-            ++path.last();
-            describe(last, &chain.at(chain.size() - 2));
-        }
+    for (TreeWalker walk(root); !walk.atEnd() && next < nodes.size(); walk.next()) {
+        while (next < nodes.size() && nodes.at(next) == walk.node())
+            result[next++] = std::make_shared<SvgElement>(walk.element());
     }
     for (int i = 0; i < result.size(); ++i) {
         if (!result.at(i))

@@ -30,8 +30,8 @@ class SvgElement
 public:
     //! Locates \a node relative to \a root (normally the document element).
     SvgElement(const QDomNode &node, const QDomNode &root);
-    //! A locator for \a node whose path and ancestor flags the caller has already
-    //! worked out in a walk of its own (the same values the other constructor finds).
+    //! A locator for \a node whose path and ancestor flags a TreeWalker has
+    //! already worked out (the same values the other constructor finds).
     SvgElement(const QDomNode &node, const QVector<int> &path, bool underVisibility, bool inDefs);
 
     //! The node that the path reaches from \a root; null when the path no longer resolves.
@@ -40,22 +40,15 @@ public:
     //! tree: sibling lists are not walked again from their start for every element.
     static QVector<QDomNode> nodes(const QDomNode &root, const QVector<const SvgElement *> &elements);
     //! A locator for each of \a nodes relative to \a root, the same as the
-    //! constructor gives, worked out in one walk of the tree: locating the n-th of
+    //! constructor gives, worked out in one TreeWalker pass: locating the n-th of
     //! many siblings does not walk back over the n - 1 before it. Meant for nodes
     //! in document order (as elementsByTagName() lists them); any other node is
     //! located the ordinary way.
     static QVector<std::shared_ptr<SvgElement>> locate(const QDomNode &root, const QVector<QDomNode> &nodes);
 
-    //! The element's attribute \a name, empty when absent or when the path does not resolve.
-    QString attribute(const QDomNode &root, const QString &name) const;
-    //! Sets an attribute on the located element; does nothing when it does not resolve.
-    void setAttribute(const QDomNode &root, const QString &name, const QString &value) const;
-    //! Removes an attribute from the located element; does nothing when it does not resolve.
-    void removeAttribute(const QDomNode &root, const QString &name) const;
-    //! Writes "visibility" as "visible" or "hidden", unless an ancestor carries a
-    //! visibility attribute of its own (which then governs) or the path does not resolve.
-    void setVisible(const QDomNode &root, bool visible) const;
-    //! setVisible() on \a node, the node that node(root) resolved already.
+    //! Writes "visibility" as "visible" or "hidden" on \a node, the node that
+    //! node(root) resolved, unless an ancestor carries a visibility attribute of
+    //! its own (which then governs) or \a node is not an element.
     void setVisibleOn(const QDomNode &node, bool visible) const;
 
     //! Child indices from the root to the node, outermost first.

@@ -19,8 +19,8 @@ constexpr int CommonDotsPerMeter = 3780; // 96 dots per inch
 
 bool fitsPixelCoordinates(const QRectF &rect)
 {
-    constexpr double limit = 1 << 28;
-    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < limit; };
+    constexpr double Limit = 1 << 28;
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
     return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
 }
 

@@ -1,7 +1,8 @@
 #include "rendering/clipcompositor.h"
 
 #include "document/rendererreading.h"
-#include "document/structuralrewriter.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 
@@ -23,14 +24,12 @@ const QString ClipCompositor::ViewportAttribute = QStringLiteral("tinysvg-viewpo
 
 namespace {
 
-const QString ClipPathAttribute = QStringLiteral("clip-path");
-
 // Whether every edge of \a rect is finite and well inside the int range of
 // device pixels.
 bool fitsPixelRange(const QRectF &rect)
 {
-    constexpr double limit = 1 << 30;
-    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < limit; };
+    constexpr double Limit = 1 << 30;
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
     return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
 }
 
@@ -43,11 +42,11 @@ QString localName(const QString &qualifiedName)
 // Elements whose content is never drawn where it stands.
 bool isDefinitionContainer(const QString &local)
 {
-    static const QStringList names = {QStringLiteral("defs"),    QStringLiteral("clipPath"), QStringLiteral("mask"),
-                                      QStringLiteral("pattern"), QStringLiteral("marker"),   QStringLiteral("symbol"),
-                                      QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
-                                      QStringLiteral("filter"),  QStringLiteral("style"),    QStringLiteral("title"),
-                                      QStringLiteral("desc"),    QStringLiteral("metadata")};
+    static const QStringList names = {SvgNames::DefsTag,    SvgNames::ClipPathTag, SvgNames::MaskTag,
+                                      SvgNames::PatternTag, SvgNames::MarkerTag,   SvgNames::SymbolTag,
+                                      SvgNames::LinearGradientTag, SvgNames::RadialGradientTag,
+                                      SvgNames::FilterTag,  SvgNames::StyleTag,    SvgNames::TitleTag,
+                                      SvgNames::DescTag,    SvgNames::MetadataTag};
     return names.contains(local);
 }
 
@@ -69,27 +68,16 @@ struct Tree
 
     explicit Tree(const QDomDocument &dom)
     {
-        QVector<QDomNode> nodes;
-        StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
-        QVector<int> open; // ancestors of the current element, innermost last
-        for (const QDomNode &node : qAsConst(nodes)) {
-            if (!node.isElement())
-                continue;
-            const QDomElement element = node.toElement();
-            const QDomNode parentNode = element.parentNode();
-            while (!open.isEmpty() && elements.at(open.last()) != parentNode)
-                open.removeLast();
-            const int p = open.isEmpty() ? -1 : open.last();
-            const int index = elements.size();
-            open.append(index);
-            elements.append(element);
-            parent.append(p);
+        elements = TreeWalker::elements(dom.documentElement(), &parent);
+        for (int index = 0; index < elements.size(); ++index) {
+            const QDomElement &element = elements.at(index);
+            const int p = parent.at(index);
             last.append(index);
             const QString local = localName(element.tagName());
             if (isAnimation(local) && !ClipGeometry::reference(element).isEmpty())
                 animatesByReference = true;
             drawn.append((p < 0 || drawn.at(p)) && !isDefinitionContainer(local) && !isAnimation(local));
-            const QString id = element.attribute(QStringLiteral("id"));
+            const QString id = element.attribute(SvgNames::IdAttribute);
             if (!id.isEmpty() && !byId.contains(id))
                 byId.insert(id, index);
         }
@@ -104,14 +92,14 @@ struct Tree
     {
         if (element.hasAttribute(ClipCompositor::ViewportAttribute))
             return true;
-        if (!element.hasAttribute(ClipPathAttribute))
+        if (!element.hasAttribute(SvgNames::ClipPathProperty))
             return false;
         return !clipPath(element).isNull();
     }
 
     QDomElement clipPath(const QDomElement &element) const
     {
-        const int target = byId.value(ClipGeometry::urlReference(element.attribute(ClipPathAttribute)), -1);
+        const int target = byId.value(ClipGeometry::urlReference(element.attribute(SvgNames::ClipPathProperty)), -1);
         if (target < 0 || localName(elements.at(target).tagName()) != QLatin1String("clipPath"))
             return QDomElement();
         return elements.at(target);
@@ -120,11 +108,9 @@ struct Tree
 
 void stripIds(QDomElement element)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(element, nodes);
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            node.toElement().removeAttribute(QStringLiteral("id"));
+    for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
+        if (walk.node().isElement())
+            walk.node().toElement().removeAttribute(SvgNames::IdAttribute);
     }
 }
 
@@ -179,7 +165,7 @@ bool expandUses(QDomDocument &dom)
                 return false;
             // The use's transform (animated by its children) comes first, then
             // its x and y, then what it shows.
-            QDomElement group = dom.createElement(QStringLiteral("g"));
+            QDomElement group = dom.createElement(SvgNames::GroupTag);
             const QDomNamedNodeMap attributes = use.attributes();
             for (int a = 0; a < attributes.size(); ++a) {
                 const QString name = attributes.item(a).nodeName();
@@ -195,8 +181,8 @@ bool expandUses(QDomDocument &dom)
             const QString x = use.attribute(QStringLiteral("x"));
             const QString y = use.attribute(QStringLiteral("y"));
             if (!x.isEmpty() || !y.isEmpty()) {
-                QDomElement offset = dom.createElement(QStringLiteral("g"));
-                offset.setAttribute(QStringLiteral("transform"),
+                QDomElement offset = dom.createElement(SvgNames::GroupTag);
+                offset.setAttribute(SvgNames::TransformAttribute,
                                     QStringLiteral("translate(%1 %2)").arg(x.isEmpty() ? QStringLiteral("0") : x,
                                                                             y.isEmpty() ? QStringLiteral("0") : y));
                 offset.appendChild(content);
@@ -224,14 +210,7 @@ QDomDocument keepRange(const QDomDocument &dom, const Tree &tree, int first, int
                        QDomElement *keptElement = nullptr)
 {
     QDomDocument copy = dom.cloneNode(true).toDocument();
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(copy.documentElement(), nodes);
-    QVector<QDomElement> elements;
-    elements.reserve(tree.elements.size());
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            elements.append(node.toElement());
-    }
+    const QVector<QDomElement> elements = TreeWalker::elements(copy.documentElement());
     Q_ASSERT(elements.size() == tree.elements.size());
     if (keptElement)
         *keptElement = elements.value(first);
@@ -270,27 +249,27 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
         QDomElement rect = mask.createElement(QStringLiteral("rect"));
         rect.setAttribute(QStringLiteral("x"), box.value(0));
         rect.setAttribute(QStringLiteral("y"), box.value(1));
-        rect.setAttribute(QStringLiteral("width"), box.value(2));
-        rect.setAttribute(QStringLiteral("height"), box.value(3));
-        rect.setAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        rect.setAttribute(SvgNames::WidthAttribute, box.value(2));
+        rect.setAttribute(SvgNames::HeightAttribute, box.value(3));
+        rect.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
         site.appendChild(rect);
         return;
     }
-    QDomElement group = mask.createElement(QStringLiteral("g"));
-    if (clipPath.hasAttribute(QStringLiteral("transform")))
-        group.setAttribute(QStringLiteral("transform"), clipPath.attribute(QStringLiteral("transform")));
-    const QString rule = clipPath.attribute(QStringLiteral("clip-rule"), QStringLiteral("nonzero"));
+    QDomElement group = mask.createElement(SvgNames::GroupTag);
+    if (clipPath.hasAttribute(SvgNames::TransformAttribute))
+        group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
+    const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
     for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (isAnimation(localName(child.tagName())))
             continue;
         QDomElement shape = mask.importNode(child, true).toElement();
         stripIds(shape);
-        shape.removeAttribute(QStringLiteral("style"));
-        shape.setAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
-        shape.setAttribute(QStringLiteral("fill-opacity"), QStringLiteral("1"));
-        shape.setAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
-        shape.setAttribute(QStringLiteral("opacity"), QStringLiteral("1"));
-        shape.setAttribute(QStringLiteral("fill-rule"), child.attribute(QStringLiteral("clip-rule"), rule));
+        shape.removeAttribute(SvgNames::StyleAttribute);
+        shape.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
+        shape.setAttribute(SvgNames::FillOpacityProperty, QStringLiteral("1"));
+        shape.setAttribute(SvgNames::StrokeProperty, QStringLiteral("none"));
+        shape.setAttribute(SvgNames::OpacityProperty, QStringLiteral("1"));
+        shape.setAttribute(QStringLiteral("fill-rule"), child.attribute(SvgNames::ClipRuleProperty, rule));
         group.appendChild(shape);
     }
     site.appendChild(group);
@@ -310,10 +289,10 @@ struct Step
 // to fill them on both axes. False without a usable view box.
 bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapping)
 {
-    const QString text = root.attribute(QStringLiteral("viewBox"));
+    const QString text = root.attribute(SvgNames::ViewBoxAttribute);
     const QChar *s = text.constData();
     const QVector<double> box = RendererReading::readNumberList(s);
-    if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || root.hasAttribute(QStringLiteral("transform")))
+    if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || root.hasAttribute(SvgNames::TransformAttribute))
         return false;
     const double sx = bounds.width() / box.at(2);
     const double sy = bounds.height() / box.at(3);
@@ -387,7 +366,7 @@ public:
             const QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
             content.removeAttribute(content.hasAttribute(ClipCompositor::ViewportAttribute)
                                         ? ClipCompositor::ViewportAttribute
-                                        : ClipPathAttribute);
+                                        : SvgNames::ClipPathProperty);
             steps.append({Step::Kind::Clip, QByteArray(), siteRegions.at(s)});
             if (!plan(layerDom, rootToDevice, steps, depth + 1))
                 return false;
@@ -532,7 +511,7 @@ private:
         // The site's content, its own clip left out (nested sites compose).
         QDomElement content;
         QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
-        content.removeAttribute(clipPath.isNull() ? ClipCompositor::ViewportAttribute : ClipPathAttribute);
+        content.removeAttribute(clipPath.isNull() ? ClipCompositor::ViewportAttribute : SvgNames::ClipPathProperty);
         QImage layer = layerImage();
         {
             QPainter layerPainter(&layer);
@@ -545,13 +524,13 @@ private:
         QVector<QDomElement> chain = {clipPath};
         for (QDomElement link = clipPath; !link.isNull() && chain.size() < ClipGeometry::MaxChain;) {
             link = tree.clipPath(link);
-            if (link.isNull() || link.attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
+            if (link.isNull() || link.attribute(SvgNames::ClipPathUnitsAttribute) == QLatin1String("objectBoundingBox"))
                 break;
             chain.append(link);
         }
         if (clipPath.isNull())
             chain = {QDomElement()};
-        else if (clipPath.attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
+        else if (clipPath.attribute(SvgNames::ClipPathUnitsAttribute) == QLatin1String("objectBoundingBox"))
             chain.clear(); // bounding-box units are composed as geometry only: here the layer is drawn uncut
         for (const QDomElement &clip : qAsConst(chain))
             applyMask(dom, tree, site, clip, painter->renderHints(), &layer);
@@ -570,8 +549,8 @@ private:
         QDomElement region;
         QDomDocument maskDom = keepRange(dom, tree, site, site, &region);
         for (QDomElement e = region; !e.isNull(); e = e.parentNode().toElement()) {
-            e.removeAttribute(QStringLiteral("opacity"));
-            e.removeAttribute(QStringLiteral("style"));
+            e.removeAttribute(SvgNames::OpacityProperty);
+            e.removeAttribute(SvgNames::StyleAttribute);
         }
         // The site becomes a group that keeps only its transform (and its
         // animations), so that the geometry can be its child.
@@ -584,7 +563,7 @@ private:
             if (name != QLatin1String("transform"))
                 region.removeAttribute(name);
         }
-        region.setTagName(QStringLiteral("g"));
+        region.setTagName(SvgNames::GroupTag);
         appendClipGeometry(maskDom, region, clipPath, viewport);
         QImage mask = layerImage();
         {

@@ -1,6 +1,8 @@
 #include "rendering/clipgeometry.h"
 
 #include "document/rendererreading.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "timing/motionpath.h"
 
 #include <QPolygonF>
@@ -46,7 +48,7 @@ Qt::FillRule fillRule(const QString &clipRule, Qt::FillRule inherited)
 // Children that add nothing to a region.
 bool isHidden(const QDomElement &element)
 {
-    const QString visibility = element.attribute(QStringLiteral("visibility"));
+    const QString visibility = element.attribute(SvgNames::VisibilityProperty);
     return element.attribute(QStringLiteral("display")) == QLatin1String("none")
         || visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse");
 }
@@ -57,7 +59,7 @@ bool childOutline(const QDomElement &child, const ClipGeometry::Lookup &byId, Qt
 {
     if (ClipGeometry::isAnimated(child) || ClipGeometry::hasStyledTransform(child))
         return false;
-    const Qt::FillRule rule = fillRule(child.attribute(QStringLiteral("clip-rule")), inherited);
+    const Qt::FillRule rule = fillRule(child.attribute(SvgNames::ClipRuleProperty), inherited);
     if (localName(child.tagName()) != QLatin1String("use")) {
         if (!ClipGeometry::shapeOutline(child, rule, outline))
             return false;
@@ -73,7 +75,7 @@ bool childOutline(const QDomElement &child, const ClipGeometry::Lookup &byId, Qt
         *outline = QPainterPath();
         return true;
     }
-    if (!ClipGeometry::shapeOutline(shape, fillRule(shape.attribute(QStringLiteral("clip-rule")), rule), outline))
+    if (!ClipGeometry::shapeOutline(shape, fillRule(shape.attribute(SvgNames::ClipRuleProperty), rule), outline))
         return false;
     // The shape's transform, then the use's x and y, then its transform.
     *outline = (ClipGeometry::transformOf(shape) * QTransform::fromTranslate(x, y) * ClipGeometry::transformOf(child))
@@ -89,7 +91,7 @@ bool ownRegion(const QDomElement &clipPath, const ClipGeometry::Lookup &byId, co
 {
     if (ClipGeometry::isAnimated(clipPath) || ClipGeometry::hasStyledTransform(clipPath))
         return false;
-    const Qt::FillRule rule = fillRule(clipPath.attribute(QStringLiteral("clip-rule")), Qt::WindingFill);
+    const Qt::FillRule rule = fillRule(clipPath.attribute(SvgNames::ClipRuleProperty), Qt::WindingFill);
     QPainterPath united;
     bool first = true;
     for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
@@ -115,50 +117,66 @@ bool ownRegion(const QDomElement &clipPath, const ClipGeometry::Lookup &byId, co
 
 bool isBoundingBoxUnits(const QDomElement &clipPath)
 {
-    return clipPath.attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox");
+    return clipPath.attribute(SvgNames::ClipPathUnitsAttribute) == QLatin1String("objectBoundingBox");
 }
 
-// Adds to \a bounds the geometry of \a element, mapped by \a toUser; false
-// where it is not geometry (text, images, nested documents).
+// Adds to \a bounds the geometry of \a element and the containers' content
+// under it, mapped by \a toUser; false where it is not geometry (text,
+// images, nested documents). \a depth counts the levels and use references
+// above \a element; only a use reference calls this again.
 bool addBounds(const QDomElement &element, const ClipGeometry::Lookup &byId, const QTransform &toUser, int depth,
                QRectF *bounds, bool *any)
 {
-    if (depth > ClipGeometry::MaxChain * 4 || ClipGeometry::isAnimated(element) || ClipGeometry::hasStyledTransform(element))
-        return false;
-    const QString local = localName(element.tagName());
-    if (isHidden(element) || local == QLatin1String("title") || local == QLatin1String("desc")
-        || local == QLatin1String("metadata") || local == QLatin1String("defs"))
-        return true;
-    if (local == QLatin1String("g") || local == QLatin1String("a") || local == QLatin1String("switch")) {
-        for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            if (!addBounds(child, byId, ClipGeometry::transformOf(child) * toUser, depth + 1, bounds, any))
-                return false;
+    QVector<QTransform> toUserAt; // the mapping at each depth of the walk's chain
+    for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
+        const QDomElement current = walk.node().toElement();
+        if (current.isNull()) {
+            walk.skipChildren();
+            continue;
         }
-        return true;
-    }
-    if (local == QLatin1String("use")) {
-        const QDomElement shape = byId(ClipGeometry::reference(element));
-        double x = 0;
-        double y = 0;
-        if (shape.isNull() || !length(element, "x", &x) || !length(element, "y", &y))
+        toUserAt.resize(walk.depth());
+        toUserAt.append(walk.depth() == 0 ? toUser : ClipGeometry::transformOf(current) * toUserAt.constLast());
+        const QTransform &mapping = toUserAt.constLast();
+        const int level = depth + walk.depth();
+        if (level > ClipGeometry::MaxChain * 4 || ClipGeometry::isAnimated(current)
+            || ClipGeometry::hasStyledTransform(current))
             return false;
-        return addBounds(shape, byId, ClipGeometry::transformOf(shape) * QTransform::fromTranslate(x, y) * toUser,
-                         depth + 1, bounds, any);
-    }
-    QPainterPath outline;
-    if (local == QLatin1String("line")) {
-        double x1, y1, x2, y2;
-        if (!length(element, "x1", &x1) || !length(element, "y1", &y1) || !length(element, "x2", &x2)
-            || !length(element, "y2", &y2))
+        const QString local = localName(current.tagName());
+        if (local == QLatin1String("g") || local == QLatin1String("a") || local == QLatin1String("switch")) {
+            if (isHidden(current))
+                walk.skipChildren();
+            continue;
+        }
+        walk.skipChildren();
+        if (isHidden(current) || local == QLatin1String("title") || local == QLatin1String("desc")
+            || local == QLatin1String("metadata") || local == QLatin1String("defs"))
+            continue;
+        if (local == QLatin1String("use")) {
+            const QDomElement shape = byId(ClipGeometry::reference(current));
+            double x = 0;
+            double y = 0;
+            if (shape.isNull() || !length(current, "x", &x) || !length(current, "y", &y))
+                return false;
+            if (!addBounds(shape, byId, ClipGeometry::transformOf(shape) * QTransform::fromTranslate(x, y) * mapping,
+                           level + 1, bounds, any))
+                return false;
+            continue;
+        }
+        QPainterPath outline;
+        if (local == QLatin1String("line")) {
+            double x1, y1, x2, y2;
+            if (!length(current, "x1", &x1) || !length(current, "y1", &y1) || !length(current, "x2", &x2)
+                || !length(current, "y2", &y2))
+                return false;
+            outline.moveTo(x1, y1);
+            outline.lineTo(x2, y2);
+        } else if (!ClipGeometry::shapeOutline(current, Qt::WindingFill, &outline)) {
             return false;
-        outline.moveTo(x1, y1);
-        outline.lineTo(x2, y2);
-    } else if (!ClipGeometry::shapeOutline(element, Qt::WindingFill, &outline)) {
-        return false;
+        }
+        const QRectF box = mapping.map(outline).boundingRect();
+        *bounds = *any ? bounds->united(box) : box;
+        *any = true;
     }
-    const QRectF box = toUser.map(outline).boundingRect();
-    *bounds = *any ? bounds->united(box) : box;
-    *any = true;
     return true;
 }
 
@@ -166,9 +184,9 @@ bool addBounds(const QDomElement &element, const ClipGeometry::Lookup &byId, con
 
 QString ClipGeometry::reference(const QDomElement &element)
 {
-    const QString href = element.hasAttribute(QStringLiteral("xlink:href"))
-        ? element.attribute(QStringLiteral("xlink:href"))
-        : element.attribute(QStringLiteral("href"));
+    const QString href = element.hasAttribute(SvgNames::XlinkHrefAttribute)
+        ? element.attribute(SvgNames::XlinkHrefAttribute)
+        : element.attribute(SvgNames::HrefAttribute);
     return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
 }
 
@@ -185,7 +203,7 @@ QString ClipGeometry::urlReference(const QString &value)
 
 QTransform ClipGeometry::transformOf(const QDomElement &element)
 {
-    const QString text = element.attribute(QStringLiteral("transform"));
+    const QString text = element.attribute(SvgNames::TransformAttribute);
     return text.isEmpty() ? QTransform() : RendererReading::readTransformList(text);
 }
 
@@ -200,7 +218,7 @@ bool ClipGeometry::isAnimated(const QDomElement &element)
 
 bool ClipGeometry::hasStyledTransform(const QDomElement &element)
 {
-    return element.attribute(QStringLiteral("style")).contains(QLatin1String("transform"));
+    return element.attribute(SvgNames::StyleAttribute).contains(QLatin1String("transform"));
 }
 
 bool ClipGeometry::shapeOutline(const QDomElement &shape, Qt::FillRule fillRule, QPainterPath *outline)
@@ -243,7 +261,7 @@ bool ClipGeometry::shapeOutline(const QDomElement &shape, Qt::FillRule fillRule,
             path.addPolygon(polygon);
         path.closeSubpath();
     } else if (local == QLatin1String("path")) {
-        const QString d = shape.attribute(QStringLiteral("d"));
+        const QString d = shape.attribute(SvgNames::PathDataAttribute);
         path = MotionPath::fromPathData(d).outline();
         path.setFillRule(fillRule);
     } else {
@@ -284,7 +302,7 @@ bool ClipGeometry::clipRegions(const QDomElement &clipPath, const Lookup &byId, 
         if (!ownRegion(clip, byId, units, &region))
             return false;
         regions->append(region);
-        const QString next = ClipGeometry::urlReference(clip.attribute(QStringLiteral("clip-path")));
+        const QString next = ClipGeometry::urlReference(clip.attribute(SvgNames::ClipPathProperty));
         if (next.isEmpty())
             break;
         const QDomElement target = byId(next);

@@ -1,6 +1,7 @@
 #include "rendering/framelowering.h"
 
-#include "document/structuralrewriter.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "rendering/clipcompositor.h"
 #include "document/rendererreading.h"
 
@@ -16,14 +17,6 @@
 using namespace RendererReading;
 
 namespace {
-
-const QString SymbolName = QStringLiteral("symbol");
-const QString UseName = QStringLiteral("use");
-const QString DefsName = QStringLiteral("defs");
-const QString GroupName = QStringLiteral("g");
-const QString XlinkHref = QStringLiteral("xlink:href");
-const QString PlainHref = QStringLiteral("href");
-const QString XlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
 
 QString localName(const QString &qualifiedName)
 {
@@ -70,9 +63,9 @@ QSizeF enclosingViewport(const QDomElement &element, const QSizeF &rootViewport)
 {
     for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
         const QDomElement ancestor = node.toElement();
-        if (localName(ancestor.tagName()) != SymbolName)
+        if (localName(ancestor.tagName()) != SvgNames::SymbolTag)
             continue;
-        const QVector<double> viewBox = viewBoxOf(ancestor.attribute(QStringLiteral("viewBox")));
+        const QVector<double> viewBox = viewBoxOf(ancestor.attribute(SvgNames::ViewBoxAttribute));
         if (!viewBox.isEmpty())
             return QSizeF(viewBox[2], viewBox[3]);
     }
@@ -81,15 +74,15 @@ QSizeF enclosingViewport(const QDomElement &element, const QSizeF &rootViewport)
 
 QSizeF rootViewport(const QDomElement &root)
 {
-    const QVector<double> viewBox = viewBoxOf(root.attribute(QStringLiteral("viewBox")));
+    const QVector<double> viewBox = viewBoxOf(root.attribute(SvgNames::ViewBoxAttribute));
     if (!viewBox.isEmpty())
         return QSizeF(viewBox[2], viewBox[3]);
-    return QSizeF(lengthOr(root, QStringLiteral("width"), 0, 0), lengthOr(root, QStringLiteral("height"), 0, 0));
+    return QSizeF(lengthOr(root, SvgNames::WidthAttribute, 0, 0), lengthOr(root, SvgNames::HeightAttribute, 0, 0));
 }
 
 QString referenceOf(const QDomElement &element)
 {
-    const QString href = element.hasAttribute(XlinkHref) ? element.attribute(XlinkHref) : element.attribute(PlainHref);
+    const QString href = element.hasAttribute(SvgNames::XlinkHrefAttribute) ? element.attribute(SvgNames::XlinkHrefAttribute) : element.attribute(SvgNames::HrefAttribute);
     return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
 }
 
@@ -101,7 +94,7 @@ bool clipsToViewport(const QDomElement &symbol)
     const QString overflow = symbol.attribute(QStringLiteral("overflow")).trimmed();
     if (overflow == QLatin1String("visible") || overflow == QLatin1String("auto"))
         return false;
-    return !visibleInStyle.match(symbol.attribute(QStringLiteral("style"))).hasMatch();
+    return !visibleInStyle.match(symbol.attribute(SvgNames::StyleAttribute)).hasMatch();
 }
 
 // The use \a use of \a symbol, turned in place into a group around a use of
@@ -112,26 +105,26 @@ void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbo
 {
     const double x = lengthOr(use, QStringLiteral("x"), viewport.width(), 0);
     const double y = lengthOr(use, QStringLiteral("y"), viewport.height(), 0);
-    const double width = lengthOr(use, QStringLiteral("width"), viewport.width(), viewport.width());
-    const double height = lengthOr(use, QStringLiteral("height"), viewport.height(), viewport.height());
-    for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                QStringLiteral("height"), XlinkHref, PlainHref})
+    const double width = lengthOr(use, SvgNames::WidthAttribute, viewport.width(), viewport.width());
+    const double height = lengthOr(use, SvgNames::HeightAttribute, viewport.height(), viewport.height());
+    for (const QString &name : {QStringLiteral("x"), QStringLiteral("y"), SvgNames::WidthAttribute,
+                                SvgNames::HeightAttribute, SvgNames::XlinkHrefAttribute, SvgNames::HrefAttribute})
         use.removeAttribute(name);
-    use.setTagName(GroupName);
+    use.setTagName(SvgNames::GroupTag);
 
     // A viewport of zero or negative size (or one that is not a number) draws nothing.
     if (!(width > 0 && height > 0))
         return;
-    QDomElement instance = dom.createElement(UseName);
-    instance.setAttribute(XlinkHref, QLatin1Char('#') + symbol.attribute(QStringLiteral("id")));
+    QDomElement instance = dom.createElement(SvgNames::UseTag);
+    instance.setAttribute(SvgNames::XlinkHrefAttribute, QLatin1Char('#') + symbol.attribute(SvgNames::IdAttribute));
     const QString transform = FrameLowering::viewportTransform(x, y, width, height,
-                                                               symbol.attribute(QStringLiteral("viewBox")),
+                                                               symbol.attribute(SvgNames::ViewBoxAttribute),
                                                                symbol.attribute(QStringLiteral("preserveAspectRatio")));
     if (!transform.isEmpty())
-        instance.setAttribute(QStringLiteral("transform"), transform);
+        instance.setAttribute(SvgNames::TransformAttribute, transform);
     if (clipsToViewport(symbol)) {
         // The viewport in the use's user space; ClipCompositor clips to it.
-        QDomElement clip = dom.createElement(GroupName);
+        QDomElement clip = dom.createElement(SvgNames::GroupTag);
         clip.setAttribute(ClipCompositor::ViewportAttribute, QStringLiteral("%1 %2 %3 %4")
                                                                  .arg(x, 0, 'g', 17)
                                                                  .arg(y, 0, 'g', 17)
@@ -149,8 +142,8 @@ void lowerSymbolUse(QDomDocument &dom, QDomElement use, const QDomElement &symbo
 // defs each of them is moved into one.
 bool isDefinition(const QString &local)
 {
-    static const QStringList names = {SymbolName,           QStringLiteral("clipPath"), QStringLiteral("mask"),
-                                      QStringLiteral("pattern"), QStringLiteral("marker"), QStringLiteral("filter")};
+    static const QStringList names = {SvgNames::SymbolTag,           SvgNames::ClipPathTag, SvgNames::MaskTag,
+                                      SvgNames::PatternTag, SvgNames::MarkerTag, SvgNames::FilterTag};
     return names.contains(local);
 }
 
@@ -160,9 +153,9 @@ bool isInsideDefinitions(const QDomElement &element)
 {
     for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
         const QString local = localName(node.toElement().tagName());
-        if (local == DefsName)
+        if (local == SvgNames::DefsTag)
             return true;
-        if (local == SymbolName)
+        if (local == SvgNames::SymbolTag)
             return false;
     }
     return false;
@@ -170,7 +163,7 @@ bool isInsideDefinitions(const QDomElement &element)
 
 void hideInDefinitions(QDomDocument &dom, QDomElement element)
 {
-    QDomElement defs = dom.createElement(DefsName);
+    QDomElement defs = dom.createElement(SvgNames::DefsTag);
     element.parentNode().replaceChild(defs, element);
     defs.appendChild(element);
 }
@@ -178,7 +171,7 @@ void hideInDefinitions(QDomDocument &dom, QDomElement element)
 // A symbol as a group that only uses draw.
 void lowerSymbol(QDomElement symbol)
 {
-    symbol.setTagName(GroupName);
+    symbol.setTagName(SvgNames::GroupTag);
     for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio", "refX", "refY"})
         symbol.removeAttribute(QLatin1String(name));
 }
@@ -187,23 +180,23 @@ void lowerSymbol(QDomElement symbol)
 
 bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs)
 {
-    if (localName == SymbolName || (isDefinition(localName) && !insideDefs))
+    if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
         return true;
-    return attributes.hasAttribute(PlainHref) && !attributes.hasAttribute(XlinkHref);
+    return attributes.hasAttribute(SvgNames::HrefAttribute) && !attributes.hasAttribute(SvgNames::XlinkHrefAttribute);
 }
 
 bool FrameLowering::lowersAttribute(const QString &localName, const QString &attribute)
 {
-    if (attribute == PlainHref || attribute == XlinkHref)
+    if (attribute == SvgNames::HrefAttribute || attribute == SvgNames::XlinkHrefAttribute)
         return true;
-    static const QStringList viewport = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                                         QStringLiteral("height")};
-    if (localName == UseName)
+    static const QStringList viewport = {QStringLiteral("x"), QStringLiteral("y"), SvgNames::WidthAttribute,
+                                         SvgNames::HeightAttribute};
+    if (localName == SvgNames::UseTag)
         return viewport.contains(attribute);
     static const QStringList symbol = viewport
-        + QStringList{QStringLiteral("viewBox"), QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
+        + QStringList{SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
                       QStringLiteral("style"), QStringLiteral("refX"), QStringLiteral("refY")};
-    return localName == SymbolName && symbol.contains(attribute);
+    return localName == SvgNames::SymbolTag && symbol.contains(attribute);
 }
 
 FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
@@ -213,14 +206,7 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     if (root.isNull())
         return summary;
 
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(root, nodes);
-    QVector<QDomElement> elements;
-    elements.reserve(nodes.size());
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (node.isElement())
-            elements.append(node.toElement());
-    }
+    QVector<QDomElement> elements = TreeWalker::elements(root);
 
     // Browsers resolve an id to the first element that carries it.
     QHash<QString, QDomElement> byId;
@@ -228,28 +214,28 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     QVector<QDomElement> uses;
     QVector<QDomElement> definitions; // outside defs
     for (QDomElement &element : elements) {
-        if (element.hasAttribute(PlainHref) && !element.hasAttribute(XlinkHref)) {
-            element.setAttribute(XlinkHref, element.attribute(PlainHref));
+        if (element.hasAttribute(SvgNames::HrefAttribute) && !element.hasAttribute(SvgNames::XlinkHrefAttribute)) {
+            element.setAttribute(SvgNames::XlinkHrefAttribute, element.attribute(SvgNames::HrefAttribute));
             ++summary.hrefs;
         }
-        const QString id = element.attribute(QStringLiteral("id"));
+        const QString id = element.attribute(SvgNames::IdAttribute);
         if (!id.isEmpty() && !byId.contains(id))
             byId.insert(id, element);
         const QString local = localName(element.tagName());
-        if (local == SymbolName)
+        if (local == SvgNames::SymbolTag)
             symbols.append(element);
-        else if (local == UseName)
+        else if (local == SvgNames::UseTag)
             uses.append(element);
         if (isDefinition(local) && !isInsideDefinitions(element))
             definitions.append(element);
     }
-    if (summary.hrefs > 0 && !root.hasAttribute(QStringLiteral("xmlns:xlink")))
-        root.setAttribute(QStringLiteral("xmlns:xlink"), XlinkNamespace);
+    if (summary.hrefs > 0 && !root.hasAttribute(SvgNames::XlinkNamespaceAttribute))
+        root.setAttribute(SvgNames::XlinkNamespaceAttribute, SvgNames::XlinkNamespace);
 
     const QSizeF viewport = rootViewport(root);
     for (const QDomElement &use : qAsConst(uses)) {
         const auto target = byId.constFind(referenceOf(use));
-        if (target == byId.constEnd() || localName(target->tagName()) != SymbolName)
+        if (target == byId.constEnd() || localName(target->tagName()) != SvgNames::SymbolTag)
             continue;
         // Percentages are read against the viewport the use is drawn in.
         lowerSymbolUse(dom, use, *target, enclosingViewport(use, viewport));

@@ -6,8 +6,9 @@
 #include "document/browsercomposer.h"
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
-#include "document/structuralrewriter.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/frametemplate.h"
@@ -139,18 +140,13 @@ ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameCompo
 // document order: its index in the sanitiser's analysis of the text of \a dom.
 QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> &elements)
 {
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(dom.documentElement(), nodes);
+    const QVector<QDomElement> all = TreeWalker::elements(dom.documentElement());
     QVector<int> indices(elements.size(), -1);
-    int index = 0;
-    for (const QDomNode &node : qAsConst(nodes)) {
-        if (!node.isElement())
-            continue;
+    for (int index = 0; index < all.size(); ++index) {
         for (int i = 0; i < elements.size(); ++i) {
-            if (elements.at(i) == node)
+            if (elements.at(i) == all.at(index))
                 indices[i] = index;
         }
-        ++index;
     }
     return indices;
 }
@@ -343,7 +339,7 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
     QVector<QTransform> transforms;
     transforms.reserve(m_transformPlaces.size());
     for (const QDomElement &element : qAsConst(m_transformPlaces)) {
-        QByteArray text = element.attribute(QStringLiteral("transform")).toUtf8();
+        QByteArray text = element.attribute(SvgNames::TransformAttribute).toUtf8();
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         const QTransform transform = RendererReading::readTransformList(QString::fromUtf8(text));
@@ -384,7 +380,7 @@ bool FrameRenderer::transformsStillFit(const SvgDocument &document)
         if (m_transformIndices.at(i) < 0)
             return false;
         // The attribute as the frame text holds it: point references replaced.
-        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(QStringLiteral("transform")).toUtf8());
+        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute).toUtf8());
         m_sanitized.analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
     }
     return !m_sanitized.analysis->recheckTransforms();

@@ -1,5 +1,7 @@
 #include "rendering/framesanitizer.h"
 
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
@@ -46,27 +48,6 @@ Attributes domAttributes(const QDomElement &element)
     return attributes;
 }
 
-// Elements of \a root in document order (pre-order), without recursion.
-QVector<QDomElement> elementsInOrder(const QDomElement &root)
-{
-    QVector<QDomElement> elements;
-    QDomNode node = root;
-    while (!node.isNull()) {
-        if (node.isElement())
-            elements.append(node.toElement());
-        if (node.isElement() && !node.firstChild().isNull()) {
-            node = node.firstChild();
-            continue;
-        }
-        while (!node.isNull() && node != root && node.nextSibling().isNull())
-            node = node.parentNode();
-        if (node.isNull() || node == root)
-            break;
-        node = node.nextSibling();
-    }
-    return elements;
-}
-
 QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
     QDomDocument dom;
@@ -74,23 +55,12 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
     const FrameLowering::Summary lowered = FrameLowering::lower(dom);
     if (lowering)
         *lowering = lowered;
-    const QVector<QDomElement> elements = elementsInOrder(dom.documentElement());
+    QVector<int> parents;
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement(), &parents);
     if (elements.isEmpty())
         return frame;
 
     FrameAnalysis analysis(time);
-    QVector<int> parents(elements.size(), -1);
-    {
-        // Parent indices from the pre-order: the open ancestors form a stack.
-        QVector<int> open;
-        for (int i = 0; i < elements.size(); ++i) {
-            const QDomNode parentNode = elements.at(i).parentNode();
-            while (!open.isEmpty() && elements.at(open.last()) != parentNode)
-                open.removeLast();
-            parents[i] = open.isEmpty() ? -1 : open.last();
-            open.append(i);
-        }
-    }
     for (int i = 0; i < elements.size(); ++i) {
         const QDomElement &element = elements.at(i);
         analysis.addElement(parents.at(i), element.tagName(), domAttributes(element));
@@ -107,13 +77,13 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
             qCDebug(lcFrame, "dropped %s: %s", qPrintable(e.name), FrameAnalysis::faultText(e.fault));
             element.parentNode().removeChild(element);
         } else if (e.nestedSvg) {
-            element.setTagName(QStringLiteral("g"));
+            element.setTagName(SvgNames::GroupTag);
             for (const char *name : {"x", "y", "width", "height", "viewBox", "preserveAspectRatio"})
                 element.removeAttribute(QLatin1String(name));
             if (e.nestedSvgTransform.isEmpty())
-                element.removeAttribute(QStringLiteral("transform"));
+                element.removeAttribute(SvgNames::TransformAttribute);
             else
-                element.setAttribute(QStringLiteral("transform"), e.nestedSvgTransform);
+                element.setAttribute(SvgNames::TransformAttribute, e.nestedSvgTransform);
         }
     }
 

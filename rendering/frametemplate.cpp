@@ -4,6 +4,7 @@
 #include "document/domwriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
 #include "platform/qtcompat.h"
 
 #include <QSet>
@@ -44,7 +45,7 @@ FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, con
     for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
         if (const SvgDocument::ElementList *uses = targets.visibility.at(g)) {
             for (int u = 0; u < uses->size(); ++u)
-                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), *uses->at(u), QStringLiteral("visibility"));
+                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), *uses->at(u), SvgNames::VisibilityProperty);
         } else {
             const AnimatableAttribute &attribute = *attributes.at(targets.firstOfGroup.at(g));
             addPlace(targets.nodes.at(g), attribute.element(), attribute.name());

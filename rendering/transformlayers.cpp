@@ -1,6 +1,8 @@
 #include "rendering/transformlayers.h"
 
 #include "document/rendererreading.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "rendering/frameanalysis.h"
 
 #include <QRectF>
@@ -18,10 +20,10 @@ constexpr int MaxAnimatedElements = 8;
 bool isDefinition(const QString &local)
 {
     static const QSet<QString> definitions = {
-        QStringLiteral("defs"), QStringLiteral("symbol"), QStringLiteral("clipPath"), QStringLiteral("mask"),
-        QStringLiteral("pattern"), QStringLiteral("marker"), QStringLiteral("linearGradient"),
-        QStringLiteral("radialGradient"), QStringLiteral("filter"), QStringLiteral("title"),
-        QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("font"), QStringLiteral("font-face"),
+        SvgNames::DefsTag, SvgNames::SymbolTag, SvgNames::ClipPathTag, SvgNames::MaskTag,
+        SvgNames::PatternTag, SvgNames::MarkerTag, SvgNames::LinearGradientTag,
+        SvgNames::RadialGradientTag, SvgNames::FilterTag, SvgNames::TitleTag,
+        SvgNames::DescTag, SvgNames::MetadataTag, QStringLiteral("font"), QStringLiteral("font-face"),
     };
     return definitions.contains(local);
 }
@@ -36,23 +38,6 @@ bool isPlainContainer(const QString &local)
 QString localName(const QDomElement &element)
 {
     return FrameAnalysis::localName(element.tagName());
-}
-
-// The next element after \a element in document order, skipping its subtree
-// unless \a descend; null after the last one below \a root.
-QDomElement nextElement(const QDomElement &root, const QDomElement &element, bool descend)
-{
-    if (descend) {
-        const QDomElement child = element.firstChildElement();
-        if (!child.isNull())
-            return child;
-    }
-    for (QDomElement up = element; !up.isNull() && up != root; up = up.parentNode().toElement()) {
-        const QDomElement sibling = up.nextSiblingElement();
-        if (!sibling.isNull())
-            return sibling;
-    }
-    return QDomElement();
 }
 
 struct Unit
@@ -76,12 +61,15 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
             ancestors.append(up);
     }
     int seen = 0;
-    for (QDomElement element = root.firstChildElement(); !element.isNull();) {
+    for (TreeWalker walk(root); !walk.atEnd(); walk.next()) {
+        if (walk.depth() == 0)
+            continue;
+        const QDomElement element = walk.node().toElement();
         const QString local = localName(element);
         bool descend = false;
-        const int index = animated.indexOf(element);
-        if (isDefinition(local)) {
-            // Stays in every layer.
+        const int index = element.isNull() ? -1 : animated.indexOf(element);
+        if (element.isNull() || isDefinition(local)) {
+            // Definitions stay in every layer.
         } else if (index >= 0) {
             units.append({element, seen, index});
             order.append(index);
@@ -93,7 +81,8 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
         } else {
             units.append({element, seen, -1});
         }
-        element = nextElement(root, element, descend);
+        if (!descend)
+            walk.skipChildren();
     }
     return seen == animated.size();
 }
@@ -103,18 +92,20 @@ bool collectUnits(const QDomDocument &dom, const QVector<QDomElement> &animated,
 QSet<QString> definitionIds(const QDomDocument &dom)
 {
     QSet<QString> ids;
-    const QDomElement root = dom.documentElement();
-    for (QDomElement element = root.firstChildElement(); !element.isNull();) {
-        if (isDefinition(localName(element))) {
-            for (QDomElement inner = element; !inner.isNull();) {
-                if (inner.hasAttribute(QStringLiteral("id")))
-                    ids.insert(inner.attribute(QStringLiteral("id")));
-                inner = nextElement(element, inner, true);
-            }
-            element = nextElement(root, element, false);
-        } else {
-            element = nextElement(root, element, true);
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomElement element = walk.node().toElement();
+        if (walk.depth() == 0 || element.isNull())
+            continue;
+        if (!isDefinition(localName(element)))
+            continue;
+        for (TreeWalker inner(element); !inner.atEnd(); inner.next()) {
+            const QDomElement definition = inner.node().toElement();
+            if (definition.isNull())
+                inner.skipChildren();
+            else if (definition.hasAttribute(SvgNames::IdAttribute))
+                ids.insert(definition.attribute(SvgNames::IdAttribute));
         }
+        walk.skipChildren();
     }
     return ids;
 }
@@ -122,11 +113,11 @@ QSet<QString> definitionIds(const QDomDocument &dom)
 bool usesShowOnlyDefinitions(const QDomDocument &dom)
 {
     const QSet<QString> ids = definitionIds(dom);
-    const QDomNodeList uses = dom.elementsByTagName(QStringLiteral("use"));
+    const QDomNodeList uses = dom.elementsByTagName(SvgNames::UseTag);
     for (int i = 0; i < uses.size(); ++i) {
         const QDomElement use = uses.item(i).toElement();
-        const QString href = use.hasAttribute(QStringLiteral("xlink:href")) ? use.attribute(QStringLiteral("xlink:href"))
-                                                                           : use.attribute(QStringLiteral("href"));
+        const QString href = use.hasAttribute(SvgNames::XlinkHrefAttribute) ? use.attribute(SvgNames::XlinkHrefAttribute)
+                                                                           : use.attribute(SvgNames::HrefAttribute);
         if (!href.startsWith(QLatin1Char('#')) || !ids.contains(href.mid(1)))
             return false;
     }
@@ -138,7 +129,7 @@ bool usesShowOnlyDefinitions(const QDomDocument &dom)
 // the bounds' origin.
 bool viewBoxMapping(const QDomElement &root, const QRectF &bounds, QTransform &mapping)
 {
-    const QString text = root.attribute(QStringLiteral("viewBox"));
+    const QString text = root.attribute(SvgNames::ViewBoxAttribute);
     const QChar *s = text.constData();
     const QVector<double> box = RendererReading::readNumberList(s);
     if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || box.at(2) != bounds.width()
@@ -156,7 +147,7 @@ TransformLayers TransformLayers::build(QDomDocument &dom, const QVector<QDomElem
     TransformLayers none;
     const QDomElement root = dom.documentElement();
     if (root.isNull() || animated.isEmpty() || animated.size() > MaxAnimatedElements
-        || root.hasAttribute(QStringLiteral("transform")) || !dom.elementsByTagName(QStringLiteral("style")).isEmpty()
+        || root.hasAttribute(SvgNames::TransformAttribute) || !dom.elementsByTagName(SvgNames::StyleTag).isEmpty()
         || !usesShowOnlyDefinitions(dom))
         return none;
     for (const QDomElement &element : animated) {
@@ -206,20 +197,20 @@ TransformLayers TransformLayers::build(QDomDocument &dom, const QVector<QDomElem
                 parent.removeChild(r.node);
             }
             QDomElement element = elementLayer ? animated.at(shown) : QDomElement();
-            const bool hadTransform = elementLayer && element.hasAttribute(QStringLiteral("transform"));
+            const bool hadTransform = elementLayer && element.hasAttribute(SvgNames::TransformAttribute);
             if (elementLayer) {
-                transform = element.attribute(QStringLiteral("transform"));
-                element.removeAttribute(QStringLiteral("transform"));
+                transform = element.attribute(SvgNames::TransformAttribute);
+                element.removeAttribute(SvgNames::TransformAttribute);
             }
             Layer layer;
             layer.text = DomWriter::toString(dom, indent, order).toUtf8();
             layer.element = shown;
             if (elementLayer) {
                 if (hadTransform)
-                    element.setAttribute(QStringLiteral("transform"), transform);
+                    element.setAttribute(SvgNames::TransformAttribute, transform);
                 QTransform parents;
                 for (QDomNode up = element.parentNode(); !up.isNull() && up != root; up = up.parentNode())
-                    parents = parents * RendererReading::readTransformList(up.toElement().attribute(QStringLiteral("transform")));
+                    parents = parents * RendererReading::readTransformList(up.toElement().attribute(SvgNames::TransformAttribute));
                 layer.inner = parents * viewBox;
             }
             for (int i = removed.size() - 1; i >= 0; --i) {

@@ -1,5 +1,6 @@
 #include "styling/exportedstyle.h"
 
+#include "document/svgnames.h"
 #include "styling/paintvalue.h"
 
 #include <QDomNode>
@@ -8,24 +9,21 @@
 
 namespace {
 
-const QString StyleAttribute = QStringLiteral("style");
-const QString AttributeNameAttribute = QStringLiteral("attributeName");
-
 // Children whose inherited style is not what they draw with: animations,
 // the points, and content drawn only through a reference (a use takes its
 // style from where the use stands) or not at all.
 const QStringList UnpinnedTags = {
-    QStringLiteral("animate"),    QStringLiteral("animateColor"),   QStringLiteral("animateMotion"),
-    QStringLiteral("animateTransform"), QStringLiteral("set"),      QStringLiteral("adjustablePoint"),
-    QStringLiteral("defs"),       QStringLiteral("title"),          QStringLiteral("desc"),
-    QStringLiteral("metadata"),   QStringLiteral("style"),          QStringLiteral("script"),
-    QStringLiteral("linearGradient"), QStringLiteral("radialGradient"), QStringLiteral("clipPath"),
-    QStringLiteral("mask"),       QStringLiteral("pattern"),        QStringLiteral("symbol"),
-    QStringLiteral("marker"),     QStringLiteral("filter"),
+    SvgNames::AnimateTag,    SvgNames::AnimateColorTag,   SvgNames::AnimateMotionTag,
+    SvgNames::AnimateTransformTag, SvgNames::SetTag,      SvgNames::AdjustablePointTag,
+    SvgNames::DefsTag,       SvgNames::TitleTag,          SvgNames::DescTag,
+    SvgNames::MetadataTag,   SvgNames::StyleTag,          QStringLiteral("script"),
+    SvgNames::LinearGradientTag, SvgNames::RadialGradientTag, SvgNames::ClipPathTag,
+    SvgNames::MaskTag,       SvgNames::PatternTag,        SvgNames::SymbolTag,
+    SvgNames::MarkerTag,     SvgNames::FilterTag,
 };
 
-const QStringList AnimationTags = {QStringLiteral("animate"), QStringLiteral("animateColor"),
-                                   QStringLiteral("set")};
+const QStringList AnimationTags = {SvgNames::AnimateTag, SvgNames::AnimateColorTag,
+                                   SvgNames::SetTag};
 
 // The value that \a element declares for \a name, null when it declares none
 // and takes its parent's. Qt's renderer lets a presentation attribute win
@@ -35,7 +33,7 @@ QString declaredValue(const QDomElement &element, const QString &name)
     const QString attribute = element.attribute(name).trimmed();
     if (!attribute.isEmpty() && attribute != QLatin1String("inherit"))
         return attribute;
-    const QStringList declarations = element.attribute(StyleAttribute).split(QLatin1Char(';'));
+    const QStringList declarations = element.attribute(SvgNames::StyleAttribute).split(QLatin1Char(';'));
     for (const QString &declaration : declarations) {
         const int colon = declaration.indexOf(QLatin1Char(':'));
         if (colon >= 0 && declaration.left(colon).trimmed() == name) {
@@ -50,7 +48,7 @@ QString declaredValue(const QDomElement &element, const QString &name)
 bool isAnimatedOn(const QDomElement &element, const QString &name)
 {
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (AnimationTags.contains(child.tagName()) && child.attribute(AttributeNameAttribute) == name)
+        if (AnimationTags.contains(child.tagName()) && child.attribute(SvgNames::AttributeNameAttribute) == name)
             return true;
     }
     return false;
@@ -58,10 +56,10 @@ bool isAnimatedOn(const QDomElement &element, const QString &name)
 
 void appendProperty(QDomElement element, const QString &name, const QString &value)
 {
-    QString style = element.attribute(StyleAttribute).trimmed();
+    QString style = element.attribute(SvgNames::StyleAttribute).trimmed();
     if (!style.isEmpty() && !style.endsWith(QLatin1Char(';')))
         style += QLatin1Char(';');
-    element.setAttribute(StyleAttribute, style + name + QLatin1Char(':') + value);
+    element.setAttribute(SvgNames::StyleAttribute, style + name + QLatin1Char(':') + value);
 }
 
 } // namespace

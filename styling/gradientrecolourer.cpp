@@ -3,6 +3,7 @@
 #include "attributes/adjustableattribute.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
 #include "styling/stylestate.h"
 
 #include <QColor>
@@ -12,9 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-const QString StopColorAttribute = QStringLiteral("stop-color");
-}
+using namespace SvgNames;
 
 void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState &style)
 {
@@ -22,12 +21,20 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
     document.reloadDom();
     const QDomElement root = document.dom().documentElement();
 
-    const QDomNodeList gradients = document.dom().elementsByTagName(QStringLiteral("linearGradient"));
+    // The stops are gathered first and located in one walk of the tree.
+    struct Stop
+    {
+        QDomNode node;
+        QString gradientId;
+        StyleState::ColourOffsets offsets;
+    };
+    QVector<Stop> found;
+    const QDomNodeList gradients = document.dom().elementsByTagName(LinearGradientTag);
     for (int g = 0; g < gradients.size(); ++g) {
         const QDomElement gradient = gradients.item(g).toElement();
         if (gradient.isNull())
             continue;
-        const QString gradientId = gradient.attributes().namedItem(QStringLiteral("id")).nodeValue();
+        const QString gradientId = gradient.attributes().namedItem(IdAttribute).nodeValue();
         if (gradientId.contains(QLatin1String("retain"), Qt::CaseInsensitive))
             continue;
 
@@ -35,7 +42,7 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
         const QDomNodeList stops = gradient.elementsByTagName(QStringLiteral("stop"));
         for (int s = 0; s < stops.size(); ++s) {
             const QDomNode stop = stops.item(s);
-            const QDomNode attribute = stop.attributes().namedItem(StopColorAttribute);
+            const QDomNode attribute = stop.attributes().namedItem(StopColorProperty);
             if (attribute.isNull())
                 continue;
             QColor colour;
@@ -46,10 +53,20 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
             if (previous.isValid())
                 offsets = {colour.red() - previous.red(), colour.green() - previous.green(),
                            colour.blue() - previous.blue()};
-            style.gradientStops.emplace(
-                std::make_shared<AdjustableAttribute>(stop, root, StopColorAttribute, gradientId), offsets);
+            found.append({stop, gradientId, offsets});
             previous = colour;
         }
+    }
+    QVector<QDomNode> nodes;
+    nodes.reserve(found.size());
+    for (const Stop &stop : qAsConst(found))
+        nodes.append(stop.node);
+    const QVector<std::shared_ptr<SvgElement>> located = SvgElement::locate(root, nodes);
+    for (int i = 0; i < found.size(); ++i) {
+        const Stop &stop = found.at(i);
+        style.gradientStops.emplace(
+            std::make_shared<AdjustableAttribute>(stop.node, *located.at(i), StopColorProperty, stop.gradientId),
+            stop.offsets);
     }
 }
 

@@ -1,10 +1,11 @@
 #include "styling/styleregistry.h"
 
 #include "attributes/adjustableattribute.h"
-#include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "styling/stylestate.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "styling/paintvalue.h"
 
 #include <QDomElement>
@@ -12,110 +13,30 @@
 
 #include <memory>
 
+using namespace SvgNames;
+
 namespace {
 
-const QString IdAttribute = QStringLiteral("id");
 const QString RetainMarker = QStringLiteral("retain");
-const QString FillName = QStringLiteral("fill");
-const QString StrokeName = QStringLiteral("stroke");
-const QString ClipPathTag = QStringLiteral("clipPath");
-const QString DefsTag = QStringLiteral("defs");
-const QString VisibilityAttribute = QStringLiteral("visibility");
-
-// On animation elements "fill" means freeze or remove, not a paint.
-const QStringList AnimationTags = {QStringLiteral("animate"), QStringLiteral("animateMotion"),
-                                   QStringLiteral("animateColor"), QStringLiteral("animateTransform")};
 
 // Clip-path content is drawn as an eraser (see ClipDocumentBuilder): restyling
 // it would change what is cut away. Point positions inside it still move.
-const QStringList ClipSensitiveNames = {FillName, StrokeName, QStringLiteral("stroke-opacity"),
-                                        QStringLiteral("fill-opacity"), QStringLiteral("stroke-width")};
+const QStringList ClipSensitiveNames = {FillProperty, StrokeProperty, StrokeOpacityProperty, FillOpacityProperty,
+                                        StrokeWidthProperty};
 
-/*
-    Where each node of a pre-order node list sits: its parent's position in
-    the list, its child index and the ancestor facts a locator needs. Worked
-    out in one pass, so that locating the n-th of many siblings does not walk
-    back over the n - 1 before it, as SvgElement's own constructor does.
-
-    A node whose parent is not on the current chain of the walk (a list that
-    is not the pre-order of its first node) is left unplaced and located the
-    ordinary way.
-*/
-class NodePlacements
+// Whether the attribute \a name of \a node, met by \a walk, is an overridable occurrence.
+bool isOccurrence(const TreeWalker &walk, const QDomNamedNodeMap &attributes, const QString &name)
 {
-public:
-    explicit NodePlacements(const QVector<QDomNode> &nodes)
-        : m_places(nodes.size())
-    {
-        if (nodes.isEmpty())
-            return;
-        QVector<int> chain{0};
-        m_places[0].placed = true;
-        describeAsParent(0, nodes.at(0));
-        for (int i = 1; i < nodes.size(); ++i) {
-            const QDomNode parent = nodes.at(i).parentNode();
-            while (!chain.isEmpty() && nodes.at(chain.constLast()) != parent)
-                chain.removeLast();
-            if (chain.isEmpty())
-                continue;
-            Place &parentPlace = m_places[chain.constLast()];
-            Place &place = m_places[i];
-            place.placed = true;
-            place.parent = chain.constLast();
-            place.index = parentPlace.childCount++;
-            place.underVisibility = parentPlace.childrenUnderVisibility;
-            place.inDefs = parentPlace.childrenInDefs;
-            place.inClipPath = parentPlace.childrenInClipPath;
-            describeAsParent(i, nodes.at(i));
-            chain.append(i);
-        }
-    }
-
-    bool isPlaced(int i) const { return i < m_places.size() && m_places.at(i).placed; }
-    bool inClipPath(int i) const { return m_places.at(i).inClipPath; }
-
-    SvgElement locator(int i, const QDomNode &node) const
-    {
-        QVector<int> path;
-        for (int at = i; m_places.at(at).parent >= 0; at = m_places.at(at).parent)
-            path.prepend(m_places.at(at).index);
-        return SvgElement(node, path, m_places.at(i).underVisibility, m_places.at(i).inDefs);
-    }
-
-private:
-    struct Place
-    {
-        bool placed = false;
-        int parent = -1;
-        int index = 0;
-        int childCount = 0;
-        bool underVisibility = false;
-        bool inDefs = false;
-        bool inClipPath = false;
-        // What the node passes on to its children.
-        bool childrenUnderVisibility = false;
-        bool childrenInDefs = false;
-        bool childrenInClipPath = false;
-    };
-
-    void describeAsParent(int i, const QDomNode &node)
-    {
-        Place &place = m_places[i];
-        place.childrenUnderVisibility = place.underVisibility || node.attributes().contains(VisibilityAttribute);
-        place.childrenInDefs = place.inDefs || node.nodeName() == DefsTag;
-        place.childrenInClipPath = place.inClipPath || node.nodeName() == ClipPathTag;
-    }
-
-    QVector<Place> m_places;
-};
-
-bool isInsideClipPath(const QDomNode &node)
-{
-    for (QDomNode ancestor = node.parentNode(); !ancestor.isNull(); ancestor = ancestor.parentNode()) {
-        if (ancestor.nodeName() == ClipPathTag)
-            return true;
-    }
-    return false;
+    const QDomNode attribute = attributes.namedItem(name);
+    if (attribute.isNull())
+        return false;
+    const QDomNode &node = walk.node();
+    // On animation elements "fill" means freeze or remove, not a paint.
+    if (name == FillProperty && AnimationTags.contains(node.nodeName()))
+        return false;
+    if ((name == FillProperty || name == StrokeProperty) && PaintValue::isSpecialPaint(attribute.nodeValue()))
+        return false;
+    return !(walk.inClipPath() && ClipSensitiveNames.contains(name));
 }
 
 } // namespace
@@ -126,51 +47,32 @@ void StyleRegistry::registerStyleAttributes(SvgDocument &document, StyleState &s
     document.reloadDom();
     style.occurrences.clear();
 
-    // Every node under and including the document element, of every kind, in
-    // pre-order. Without a document element this is a single null node.
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(document.dom().documentElement(), nodes);
-
-    for (const QString &name : names)
-        collectStyleAttribute(document, style, name, nodes);
-}
-
-void StyleRegistry::collectStyleAttribute(SvgDocument &document, StyleState &style, const QString &name,
-                                          const QVector<QDomNode> &nodes)
-{
-    const QDomElement root = document.dom().documentElement();
-    const bool paintSensitive = name == FillName || name == StrokeName;
-    const bool clipSensitive = ClipSensitiveNames.contains(name);
-    // Paths are taken from the list only when it starts at the document element.
-    const NodePlacements placements(!nodes.isEmpty() && nodes.constFirst() == root ? nodes
-                                                                                  : QVector<QDomNode>());
-    const QString marker = RetainMarker + name;
-
-    StyleState::Occurrences occurrences;
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QDomNode &node = nodes.at(i);
-        const QDomNamedNodeMap attributes = node.attributes();
-        const QString id = attributes.namedItem(IdAttribute).nodeValue();
-        if (id.indexOf(marker, 0, Qt::CaseInsensitive) >= 0)
-            continue;
-        const QDomNode attribute = attributes.namedItem(name);
-        if (attribute.isNull())
-            continue;
-        if (name == FillName && AnimationTags.contains(node.nodeName()))
-            continue;
-        if (paintSensitive && PaintValue::isSpecialPaint(attribute.nodeValue()))
-            continue;
-        const bool placed = placements.isPlaced(i);
-        if (clipSensitive && (placed ? placements.inClipPath(i) : isInsideClipPath(node)))
-            continue;
-        occurrences.append(placed
-                               ? std::make_shared<AdjustableAttribute>(node, placements.locator(i, node), name, id)
-                               : std::make_shared<AdjustableAttribute>(node, root, name, id));
-    }
-
     // A name listed twice keeps what its first listing found.
-    if (!style.occurrences.contains(name))
-        style.occurrences.insert(name, occurrences);
+    QStringList unique;
+    for (const QString &name : names) {
+        if (!unique.contains(name))
+            unique.append(name);
+    }
+    QVector<StyleState::Occurrences> found(unique.size());
+    QStringList markers;
+    for (const QString &name : qAsConst(unique))
+        markers.append(RetainMarker + name);
+
+    // Every node under and including the document element, of every kind.
+    for (TreeWalker walk(document.dom().documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomNamedNodeMap attributes = walk.node().attributes();
+        if (attributes.isEmpty())
+            continue;
+        const QString id = attributes.namedItem(IdAttribute).nodeValue();
+        for (int n = 0; n < unique.size(); ++n) {
+            const QString &name = unique.at(n);
+            if (id.indexOf(markers.at(n), 0, Qt::CaseInsensitive) >= 0 || !isOccurrence(walk, attributes, name))
+                continue;
+            found[n].append(std::make_shared<AdjustableAttribute>(walk.node(), walk.element(), name, id));
+        }
+    }
+    for (int n = 0; n < unique.size(); ++n)
+        style.occurrences.insert(unique.at(n), found.at(n));
 }
 
 void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,

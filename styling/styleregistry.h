@@ -41,10 +41,6 @@ class StyleRegistry
 public:
     //! Rebuilds the style index of \a style for \a names from the document's current source bytes.
     static void registerStyleAttributes(SvgDocument &document, StyleState &style, const QStringList &names);
-    //! Files the occurrences of \a name among \a nodes, a pre-order list of the
-    //! document element's tree. A name already in the index keeps its entry.
-    static void collectStyleAttribute(SvgDocument &document, StyleState &style, const QString &name,
-                                      const QVector<QDomNode> &nodes);
     //! Writes \a value into the registered occurrences of \a name, only those
     //! whose element id is \a id when it is not empty, then saves the document.
     //! Moving a point coordinate also re-binds the point-driven animations.

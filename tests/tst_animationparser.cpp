@@ -34,16 +34,18 @@ QString svg(const QString &content)
 
 QString kindOf(const std::shared_ptr<AnimatableAttribute> &attribute)
 {
-    if (std::dynamic_pointer_cast<AnimatableAttributeAdjustablePoint>(attribute))
+    switch (attribute->kind()) {
+    case AnimatableAttribute::Kind::AdjustablePoint:
         return QStringLiteral("point");
-    if (std::dynamic_pointer_cast<AnimatableAttributeColor>(attribute))
+    case AnimatableAttribute::Kind::Color:
         return QStringLiteral("colour");
-    if (std::dynamic_pointer_cast<AnimatableAttributeFloat>(attribute))
+    case AnimatableAttribute::Kind::Float:
         return QStringLiteral("float");
-    if (std::dynamic_pointer_cast<AnimatableAttributeText>(attribute))
+    case AnimatableAttribute::Kind::Text:
         return QStringLiteral("text");
-    if (std::dynamic_pointer_cast<AnimatableAttributeFloatList>(attribute))
+    case AnimatableAttribute::Kind::FloatList:
         return QStringLiteral("list");
+    }
     return QString();
 }
 
@@ -202,8 +204,9 @@ void TestAnimationParser::locatorsMatchTheElements()
         const QDomNode animation = animations.item(i);
         compareLocators(attribute->element(), SvgElement(animation.parentNode(), root));
         QCOMPARE(attribute->value(), animation.parentNode().toElement().attribute(attribute->name()));
-        if (const auto proxy = std::dynamic_pointer_cast<AnimatableAttributeAdjustablePoint>(attribute))
-            compareLocators(proxy->animationElement(), SvgElement(animation, root));
+        if (attribute->kind() == AnimatableAttribute::Kind::AdjustablePoint)
+            compareLocators(static_cast<const AnimatableAttributeAdjustablePoint &>(*attribute).animationElement(),
+                            SvgElement(animation, root));
     }
     QVERIFY(document.attributes().at(0)->element().inDefs());
     QVERIFY(document.attributes().at(0)->element().underVisibility());

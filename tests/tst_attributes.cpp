@@ -45,18 +45,20 @@ struct Fixture
         root = dom.documentElement();
         rect = root.firstChildElement(QStringLiteral("rect"));
     }
+
+    SvgElement located() const { return SvgElement(rect, root); }
 };
 
 std::shared_ptr<AnimatableAttribute> make(const QString &kind, const Fixture &fixture, const QStringList &keys)
 {
     const QString name = QStringLiteral("x");
     if (kind == QLatin1String("float"))
-        return std::make_shared<AnimatableAttributeFloat>(fixture.rect, fixture.root, name, keys);
+        return std::make_shared<AnimatableAttributeFloat>(fixture.rect, fixture.located(), name, keys);
     if (kind == QLatin1String("colour"))
-        return std::make_shared<AnimatableAttributeColor>(fixture.rect, fixture.root, name, keys);
+        return std::make_shared<AnimatableAttributeColor>(fixture.rect, fixture.located(), name, keys);
     if (kind == QLatin1String("text"))
-        return std::make_shared<AnimatableAttributeText>(fixture.rect, fixture.root, name, keys);
-    return std::make_shared<AnimatableAttributeFloatList>(fixture.rect, fixture.root, name, keys);
+        return std::make_shared<AnimatableAttributeText>(fixture.rect, fixture.located(), name, keys);
+    return std::make_shared<AnimatableAttributeFloatList>(fixture.rect, fixture.located(), name, keys);
 }
 
 } // namespace
@@ -64,29 +66,29 @@ std::shared_ptr<AnimatableAttribute> make(const QString &kind, const Fixture &fi
 void TestAttributes::baseTextAndRestore()
 {
     Fixture fixture(QStringLiteral("fill=\"red\""));
-    AnimatableAttributeFloat without(fixture.rect, fixture.root, QStringLiteral("x"), {QStringLiteral("1")});
-    AnimatableAttributeColor with(fixture.rect, fixture.root, QStringLiteral("fill"), {QStringLiteral("blue")});
+    AnimatableAttributeFloat without(fixture.rect, fixture.located(), QStringLiteral("x"), {QStringLiteral("1")});
+    AnimatableAttributeColor with(fixture.rect, fixture.located(), QStringLiteral("fill"), {QStringLiteral("blue")});
     QVERIFY(without.value().isNull());
     QCOMPARE(with.value(), QStringLiteral("red"));
     QVERIFY(without.id().isEmpty());
 
-    without.setValue(fixture.root, QStringLiteral("5.000"));
-    with.setValue(fixture.root, QStringLiteral("#0000ff"));
+    // Written on the node that the locator resolves.
+    const QDomNode node = without.element().node(fixture.root);
+    QCOMPARE(node, QDomNode(fixture.rect));
+    without.setValueOn(node, QStringLiteral("5.000"));
+    with.setValueOn(node, QStringLiteral("#0000ff"));
     QCOMPARE(fixture.rect.attribute(QStringLiteral("x")), QStringLiteral("5.000"));
     QCOMPARE(fixture.rect.attribute(QStringLiteral("fill")), QStringLiteral("#0000ff"));
 
     // No base text: the attribute goes away instead of being written empty.
-    without.restoreValue(fixture.root);
-    with.restoreValue(fixture.root);
+    without.restoreValueOn(node);
+    with.restoreValueOn(node);
     QVERIFY(!fixture.rect.hasAttribute(QStringLiteral("x")));
     QCOMPARE(fixture.rect.attribute(QStringLiteral("fill")), QStringLiteral("red"));
 
-    // The same through an already resolved node.
-    without.setValueOn(fixture.rect, QStringLiteral("1.000"));
-    QCOMPARE(fixture.rect.attribute(QStringLiteral("x")), QStringLiteral("1.000"));
-    without.restoreValueOn(fixture.rect);
-    QVERIFY(!fixture.rect.hasAttribute(QStringLiteral("x")));
-    without.setValueOn(QDomNode(), QStringLiteral("2")); // nothing to write to, nothing happens
+    // Nothing to write to, nothing happens.
+    without.setValueOn(QDomNode(), QStringLiteral("2"));
+    without.restoreValueOn(fixture.root.firstChild()); // the comment
 
     // Default timing before animation parsing sets it.
     QCOMPARE(without.begin(), 0);
@@ -114,7 +116,7 @@ void TestAttributes::keyJoinsPathAndName()
     const QDomElement root = dom.documentElement();
     const QDomElement target = root.firstChild().lastChild().lastChild().toElement();
     QCOMPARE(target.attribute(QStringLiteral("id")), QStringLiteral("target"));
-    const AnimatableAttributeFloat attribute(target, root, QStringLiteral("fill"), {QStringLiteral("0")});
+    const AnimatableAttributeFloat attribute(target, SvgElement(target, root), QStringLiteral("fill"), {QStringLiteral("0")});
     QCOMPARE(attribute.element().path(), (QVector<int>{0, 3, 12}));
     QCOMPARE(attribute.key(), QStringLiteral("0312fill"));
 }
@@ -122,7 +124,7 @@ void TestAttributes::keyJoinsPathAndName()
 void TestAttributes::keyTexts()
 {
     const Fixture fixture;
-    const AnimatableAttributeColor colour(fixture.rect, fixture.root, QStringLiteral("fill"),
+    const AnimatableAttributeColor colour(fixture.rect, fixture.located(), QStringLiteral("fill"),
                                           {QStringLiteral(" red "), QStringLiteral("no colour"), QString()});
     QCOMPARE(colour.valueCount(), 3);
     QCOMPARE(colour.values().at(0), QColor(Qt::red));
@@ -130,13 +132,13 @@ void TestAttributes::keyTexts()
     QVERIFY(!colour.values().at(2).isValid());
 
     // Texts that are no number, infinities and not-a-number read as 0.
-    const AnimatableAttributeFloat number(fixture.rect, fixture.root, QStringLiteral("x"),
+    const AnimatableAttributeFloat number(fixture.rect, fixture.located(), QStringLiteral("x"),
                                           {QStringLiteral(" 1.5 "), QStringLiteral("abc"), QString(),
                                            QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("nan")});
     QCOMPARE(number.values(), (QVector<double>{1.5, 0, 0, 0, 0, 0}));
     QCOMPARE(number.valueCount(), 6);
 
-    const AnimatableAttributeText text(fixture.rect, fixture.root, QStringLiteral("visibility"),
+    const AnimatableAttributeText text(fixture.rect, fixture.located(), QStringLiteral("visibility"),
                                        {QStringLiteral(" visible"), QStringLiteral("hidden "), QString()});
     QCOMPARE(text.values(), (QStringList{QStringLiteral("visible"), QStringLiteral("hidden"), QString()}));
 }
@@ -183,7 +185,7 @@ void TestAttributes::floatListTemplates()
     QFETCH(NumberLists, values);
 
     const Fixture fixture;
-    const AnimatableAttributeFloatList list(fixture.rect, fixture.root, QStringLiteral("d"), keys);
+    const AnimatableAttributeFloatList list(fixture.rect, fixture.located(), QStringLiteral("d"), keys);
     QCOMPARE(list.startsWithNumber(), startsWithNumber);
     QCOMPARE(list.separators(), separators);
     QCOMPARE(list.values(), values);
@@ -321,7 +323,8 @@ void TestAttributes::pointProxyBindsToSubstitutedTexts()
     QDomDocument dom;
     dom.setContent(working);
     const QDomElement rect = dom.documentElement().firstChildElement();
-    AnimatableAttributeAdjustablePoint proxy(rect, dom.documentElement(), QStringLiteral("x"), rect.firstChild());
+    AnimatableAttributeAdjustablePoint proxy(rect, SvgElement(rect, dom.documentElement()), QStringLiteral("x"),
+                                             SvgElement(rect.firstChild(), dom.documentElement()));
     proxy.setTiming(1000, 3000, 1, true, false);
     QVERIFY(!proxy.delegate());
     QCOMPARE(proxy.valueAt(1000), QString());
@@ -332,8 +335,8 @@ void TestAttributes::pointProxyBindsToSubstitutedTexts()
     proxy.bindToPoints(substituted.documentElement());
     const auto delegate = proxy.delegate();
     QVERIFY(delegate);
-    QCOMPARE(kind == QLatin1String("float"), bool(std::dynamic_pointer_cast<AnimatableAttributeFloat>(delegate)));
-    QCOMPARE(kind == QLatin1String("list"), bool(std::dynamic_pointer_cast<AnimatableAttributeFloatList>(delegate)));
+    QCOMPARE(delegate->kind(), kind == QLatin1String("float") ? AnimatableAttribute::Kind::Float
+                                                              : AnimatableAttribute::Kind::FloatList);
     QCOMPARE(delegate->begin(), 1000);
     QCOMPARE(delegate->end(), 3000);
     QCOMPARE(delegate->repeatCount(), 1);
@@ -347,7 +350,7 @@ void TestAttributes::pointProxyBindsToSubstitutedTexts()
     empty.setContent(QStringLiteral("<svg/>"));
     proxy.bindToPoints(empty.documentElement());
     QVERIFY(proxy.delegate() != delegate);
-    QVERIFY(std::dynamic_pointer_cast<AnimatableAttributeFloatList>(proxy.delegate()));
+    QCOMPARE(proxy.delegate()->kind(), AnimatableAttribute::Kind::FloatList);
     QCOMPARE(proxy.delegate()->valueCount(), 2);
     QCOMPARE(proxy.valueAt(2000), QString());
 }
@@ -363,15 +366,17 @@ void TestAttributes::pointProxyInADocument()
         "begin=\"0s\" dur=\"2s\"/></rect>"
         "</svg>"));
     QCOMPARE(document.attributes().size(), 2);
-    const auto x = std::dynamic_pointer_cast<AnimatableAttributeAdjustablePoint>(document.attributes().at(0));
-    const auto points = std::dynamic_pointer_cast<AnimatableAttributeAdjustablePoint>(document.attributes().at(1));
-    QVERIFY(x && points);
-    const auto xValues = std::dynamic_pointer_cast<AnimatableAttributeFloat>(x->delegate());
-    QVERIFY(xValues);
+    QCOMPARE(document.attributes().at(0)->kind(), AnimatableAttribute::Kind::AdjustablePoint);
+    QCOMPARE(document.attributes().at(1)->kind(), AnimatableAttribute::Kind::AdjustablePoint);
+    const auto x = std::static_pointer_cast<AnimatableAttributeAdjustablePoint>(document.attributes().at(0));
+    const auto points = std::static_pointer_cast<AnimatableAttributeAdjustablePoint>(document.attributes().at(1));
+    QVERIFY(x->delegate() && points->delegate());
+    QCOMPARE(x->delegate()->kind(), AnimatableAttribute::Kind::Float);
+    const auto xValues = std::static_pointer_cast<AnimatableAttributeFloat>(x->delegate());
     QCOMPARE(xValues->values(), (QVector<double>{20, 50, 20}));
     QCOMPARE(x->valueAt(500), QStringLiteral("35.000"));
-    const auto pointValues = std::dynamic_pointer_cast<AnimatableAttributeFloatList>(points->delegate());
-    QVERIFY(pointValues);
+    QCOMPARE(points->delegate()->kind(), AnimatableAttribute::Kind::FloatList);
+    const auto pointValues = std::static_pointer_cast<AnimatableAttributeFloatList>(points->delegate());
     QCOMPARE(pointValues->values(), (NumberLists{{20, 40}, {0, 0}}));
     QCOMPARE(points->valueAt(0), QStringLiteral("20.000 40.000"));
     // The working source keeps the references for the next binding.

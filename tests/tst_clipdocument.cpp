@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "document/treewalker.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -63,18 +64,26 @@ QStringList childNames(const QDomNode &node)
 
 // A node and its subtree as text, attributes sorted by name (the DOM keeps
 // them in no fixed order).
-QString describe(const QDomNode &node)
+QString describe(const QDomNode &subtree)
 {
-    QStringList attributes;
-    const QDomNamedNodeMap map = node.attributes();
-    for (int i = 0; i < map.size(); ++i)
-        attributes.append(map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue());
-    std::sort(attributes.begin(), attributes.end());
-    QString text = node.nodeName() + QLatin1Char('[') + attributes.join(QLatin1Char(' ')) + QLatin1Char(']')
-        + node.nodeValue() + QLatin1Char('(');
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        text += describe(child);
-    return text + QLatin1Char(')');
+    QString text;
+    int open = 0; // parentheses opened for the chain of the walk
+    for (TreeWalker walk(subtree); !walk.atEnd(); walk.next()) {
+        for (; open > walk.depth(); --open)
+            text += QLatin1Char(')');
+        const QDomNode &node = walk.node();
+        QStringList attributes;
+        const QDomNamedNodeMap map = node.attributes();
+        for (int i = 0; i < map.size(); ++i)
+            attributes.append(map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue());
+        std::sort(attributes.begin(), attributes.end());
+        text += node.nodeName() + QLatin1Char('[') + attributes.join(QLatin1Char(' ')) + QLatin1Char(']')
+            + node.nodeValue() + QLatin1Char('(');
+        ++open;
+    }
+    for (; open > 0; --open)
+        text += QLatin1Char(')');
+    return text;
 }
 
 using TestRendering::paintItem;

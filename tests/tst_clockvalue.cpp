@@ -92,7 +92,7 @@ void TestClockValue::interval()
     QFETCH(int, endMs);
     int b = 12345;
     int e = 12345;
-    SvgDocument::parseInterval(begin, dur, b, e);
+    ClockValue::parseInterval(begin, dur, b, e);
     QCOMPARE(b, beginMs);
     QCOMPARE(e, endMs);
 }

@@ -252,17 +252,18 @@ void TestFrameComposer::visibilityTexts()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
+    // Each animation holds the text throughout its interval.
     SvgDocument document(svg(QStringLiteral(
-        "<defs><rect id=\"d\" width=\"1\" height=\"1\"><animate attributeName=\"visibility\" values=\"visible;hidden\" dur=\"1s\"/>"
+        "<defs><rect id=\"d\" width=\"1\" height=\"1\"><animate attributeName=\"visibility\" values=\"%1\" dur=\"1s\"/>"
         "</rect></defs><use id=\"u\" xlink:href=\"#d\"/>"
-        "<rect id=\"plain\"><animate attributeName=\"visibility\" values=\"visible;hidden\" dur=\"1s\"/></rect>")));
+        "<rect id=\"plain\"><animate attributeName=\"visibility\" values=\"%1\" dur=\"1s\"/></rect>").arg(text)));
     QCOMPARE(document.attributes().size(), 2);
-    const QDomElement root = document.dom().documentElement();
-    QVERIFY(document.applyDefsVisibility(root, document.attributes().at(0), text));
+    document.composeFrame(500);
     QCOMPARE(byId(document.dom(), QStringLiteral("u"), QStringLiteral("use")).attribute(QStringLiteral("visibility")),
              written);
-    // Not inside defs: the value stays for the element itself.
-    QVERIFY(!document.applyDefsVisibility(root, document.attributes().at(1), text));
+    // The definition keeps no visibility of its own; outside defs the text stays on the element itself.
+    QVERIFY(!byId(document.dom(), QStringLiteral("d")).hasAttribute(QStringLiteral("visibility")));
+    QCOMPARE(byId(document.dom(), QStringLiteral("plain")).attribute(QStringLiteral("visibility")), text);
 }
 
 void TestFrameComposer::restoresRunInKeyOrder()

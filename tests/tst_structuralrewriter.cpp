@@ -7,19 +7,14 @@
 #include <QDomElement>
 #include <QImage>
 #include <QPainter>
-#include <QThread>
 #include <QtTest>
 
-#include <memory>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestStructuralRewriter : public QObject
 {
     Q_OBJECT
 private slots:
-    void collectSubtree_data();
-    void collectSubtree();
-    void collectSubtreeOnSmallStack();
     void deeplyNestedDocumentLoads();
     void useIndex();
     void defsVisibility_data();
@@ -42,9 +37,6 @@ QString svg(const QString &body)
     return SvgOpen + body + SvgClose;
 }
 
-// Nodes named by kind: element names, "#text", "#comment".
-const char *const Tree = R"(<svg><a><b>t<c/></b><!--x--></a><d><e/></d></svg>)";
-
 const char *const Uses = R"(<svg xmlns="http://www.w3.org/2000/svg"
      xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 20 20">
   <defs><rect id="a" width="5" height="5"/></defs>
@@ -63,14 +55,6 @@ QString twoUses(const QString &definitionAttributes, const QString &definitionCo
     return svg(QStringLiteral("<defs><rect id=\"a\" width=\"10\" height=\"20\" fill=\"red\" ")
                + definitionAttributes + QStringLiteral(">") + definitionContent
                + QStringLiteral("</rect></defs><use xlink:href=\"#a\"/><use xlink:href=\"#a\" x=\"10\"/>"));
-}
-
-QStringList nodeNames(const QVector<QDomNode> &nodes)
-{
-    QStringList names;
-    for (const QDomNode &node : nodes)
-        names.append(node.nodeName());
-    return names;
 }
 
 QImage render(SvgDocument &document, int time)
@@ -95,34 +79,6 @@ QStringList useVisibilities(const SvgDocument &document)
 
 } // namespace
 
-void TestStructuralRewriter::collectSubtree_data()
-{
-    QTest::addColumn<QString>("start");
-    QTest::addColumn<QStringList>("names");
-    QTest::newRow("whole tree, every node kind")
-        << QStringLiteral("svg")
-        << QStringList{"svg", "a", "b", "#text", "c", "#comment", "d", "e"};
-    QTest::newRow("stops at the subtree's end") << QStringLiteral("b") << QStringList{"b", "#text", "c"};
-    QTest::newRow("last subtree") << QStringLiteral("d") << QStringList{"d", "e"};
-    QTest::newRow("leaf") << QStringLiteral("c") << QStringList{"c"};
-}
-
-void TestStructuralRewriter::collectSubtree()
-{
-    QFETCH(QString, start);
-    QFETCH(QStringList, names);
-    QDomDocument dom;
-    dom.setContent(QByteArray(Tree));
-    const QDomNode node = dom.elementsByTagName(start).item(0);
-    QVector<QDomNode> list{QDomNode()};
-    StructuralRewriter::collectSubtree(node, list);
-    // Appends to what the list already holds.
-    QCOMPARE(list.size(), names.size() + 1);
-    QVERIFY(list.first().isNull());
-    list.removeFirst();
-    QCOMPARE(nodeNames(list), names);
-}
-
 namespace {
 
 // Depth far beyond what a walk recursing per level could take on a small stack.
@@ -141,22 +97,6 @@ QString nested(const QString &inner)
 }
 
 } // namespace
-
-void TestStructuralRewriter::collectSubtreeOnSmallStack()
-{
-    QDomDocument dom;
-    dom.setContent(svg(nested(QStringLiteral("<rect/>"))));
-    QVector<QDomNode> list;
-    // 64 KiB of stack: a recursion per level would need megabytes.
-    std::unique_ptr<QThread> walker(
-        QThread::create([&] { StructuralRewriter::collectSubtree(dom.documentElement(), list); }));
-    walker->setStackSize(64 * 1024);
-    walker->start();
-    QVERIFY(walker->wait(60000));
-    QCOMPARE(list.size(), 1 + Depth + 1);
-    QCOMPARE(list.last().nodeName(), QStringLiteral("rect"));
-    QCOMPARE(list.at(Depth).parentNode(), list.at(Depth - 1));
-}
 
 void TestStructuralRewriter::deeplyNestedDocumentLoads()
 {
@@ -187,7 +127,8 @@ void TestStructuralRewriter::useIndex()
     QCOMPARE(missing.size(), 2);
     QCOMPARE(missing.first()->pathKey(), QStringLiteral("21"));
     QCOMPARE(missing.last()->pathKey(), QStringLiteral("6"));
-    QCOMPARE(a.at(1)->attribute(document.dom().documentElement(), QStringLiteral("x")), QStringLiteral("10"));
+    QCOMPARE(a.at(1)->node(document.dom().documentElement()).toElement().attribute(QStringLiteral("x")),
+             QStringLiteral("10"));
 }
 
 void TestStructuralRewriter::defsVisibility_data()

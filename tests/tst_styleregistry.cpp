@@ -2,6 +2,7 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/treewalker.h"
 #include "styling/paintvalue.h"
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
@@ -171,7 +172,7 @@ void TestStyleRegistry::exclusions()
         QCOMPARE(located.inDefs(), walked.inDefs());
         QCOMPARE(located.id(), walked.id());
         QCOMPARE(occurrence->id(), walked.id());
-        QCOMPARE(occurrence->value(), located.attribute(root, name));
+        QCOMPARE(occurrence->value(), located.node(root).toElement().attribute(name));
     }
 }
 
@@ -284,8 +285,7 @@ void TestStyleRegistry::locatingManyElementsMatchesLocatingEach()
     QDomDocument dom;
     QVERIFY(dom.setContent(svg(body)));
     const QDomElement root = dom.documentElement();
-    QVector<QDomNode> all;
-    StructuralRewriter::collectSubtree(root, all);
+    const QVector<QDomNode> all = TreeWalker::nodes(root);
     QVERIFY(all.size() > 200);
 
     std::vector<SvgElement> locators;

@@ -2,6 +2,7 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/treewalker.h"
 
 #include <QDomElement>
 #include <QtTest>
@@ -134,12 +135,10 @@ void TestSvgDocument::elementLocatorSurvivesReparse()
     QDomDocument second;
     second.setContent(text);
     const QDomElement root = second.documentElement();
-    QCOMPARE(element.attribute(root, QStringLiteral("x")), QStringLiteral("3"));
-    element.setAttribute(root, QStringLiteral("y"), QStringLiteral("7"));
-    element.removeAttribute(root, QStringLiteral("x"));
     const QDomElement rect = second.elementsByTagName(QStringLiteral("rect")).item(0).toElement();
-    QCOMPARE(rect.attribute(QStringLiteral("y")), QStringLiteral("7"));
-    QVERIFY(!rect.hasAttribute(QStringLiteral("x")));
+    QCOMPARE(element.node(root), QDomNode(rect));
+    element.setVisibleOn(element.node(root), false);
+    QCOMPARE(rect.attribute(QStringLiteral("visibility")), QStringLiteral("hidden"));
 }
 
 void TestSvgDocument::elementLocatorThatNoLongerResolves()
@@ -152,11 +151,14 @@ void TestSvgDocument::elementLocatorThatNoLongerResolves()
     changed.setContent(QStringLiteral("<svg><g/></svg>"));
     const QDomElement root = changed.documentElement();
     QVERIFY(element.node(root).isNull());
-    QVERIFY(element.attribute(root, QStringLiteral("x")).isEmpty());
-    element.setAttribute(root, QStringLiteral("x"), QStringLiteral("5"));
-    element.setVisible(root, false);
-    element.removeAttribute(root, QStringLiteral("x"));
+    element.setVisibleOn(element.node(root), false);
     QCOMPARE(changed.toString(-1), QStringLiteral("<svg><g/></svg>"));
+    // A path that ends on a node of another kind resolves to it, and writes nothing there.
+    changed.setContent(QStringLiteral("<svg><g/><g><!--c--></g></svg>"));
+    QVERIFY(element.node(changed.documentElement()).isComment());
+    const QString before = changed.toString(-1);
+    element.setVisibleOn(element.node(changed.documentElement()), false);
+    QCOMPARE(changed.toString(-1), before);
 }
 
 void TestSvgDocument::ancestorFlags()
@@ -176,8 +178,8 @@ void TestSvgDocument::ancestorFlags()
     QVERIFY(!plainUse.inDefs());
 
     // The group's own visibility governs its content: the use inside stays untouched.
-    hiddenGroupUse.setVisible(root, true);
-    plainUse.setVisible(root, false);
+    hiddenGroupUse.setVisibleOn(uses.item(0), true);
+    plainUse.setVisibleOn(uses.item(1), false);
     QVERIFY(!uses.item(0).toElement().hasAttribute(QStringLiteral("visibility")));
     QCOMPARE(uses.item(1).toElement().attribute(QStringLiteral("visibility")), QStringLiteral("hidden"));
 }
@@ -204,7 +206,7 @@ void TestSvgDocument::locatingInOneWalkMatchesTheConstructor()
     const QDomElement root = dom.documentElement();
     QVector<QDomNode> nodes;
     if (tagName.isEmpty()) {
-        StructuralRewriter::collectSubtree(root, nodes);
+        nodes = TreeWalker::nodes(root);
     } else {
         const QDomNodeList list = dom.elementsByTagName(tagName);
         for (int i = 0; i < list.size(); ++i)

@@ -18,7 +18,7 @@ struct AttributeType
 };
 
 // The attributes and properties whose animation is not plain text.
-const AttributeType attributeTypes[] = {
+const AttributeType AttributeTypes[] = {
     {"x", Type::Number}, {"y", Type::Number}, {"width", Type::Number}, {"height", Type::Number},
     {"r", Type::Number}, {"rx", Type::Number}, {"ry", Type::Number}, {"cx", Type::Number},
     {"cy", Type::Number}, {"x1", Type::Number}, {"y1", Type::Number}, {"x2", Type::Number},
@@ -442,7 +442,7 @@ void clampChannels(AnimatedValue::Type type, bool keyword, QVector<double> *numb
 AnimatedValue::Type AnimatedValue::typeOf(QStringView attribute)
 {
     const QStringView name = attribute.trimmed();
-    for (const AttributeType &entry : attributeTypes) {
+    for (const AttributeType &entry : AttributeTypes) {
         if (name == QLatin1String(entry.name))
             return entry.type;
     }

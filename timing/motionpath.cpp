@@ -10,8 +10,8 @@ namespace {
 
 // Chords are chosen so that they stray at most this far from the curve; the
 // length of a chord sum is then short by far less (about sagitta² / chord).
-constexpr double flatness = 2e-5;
-constexpr int maxPiecesPerCurve = 4096;
+constexpr double Flatness = 2e-5;
+constexpr int MaxPiecesPerCurve = 4096;
 // All curves of one path together: past this, a curve is measured by its chord only.
 constexpr qint64 piecesPerPath = qint64(1) << 22;
 
@@ -27,8 +27,8 @@ double distance(const QPointF &a, const QPointF &b)
 
 int boundedPieces(double wanted)
 {
-    if (!(wanted < maxPiecesPerCurve)) // NaN and infinities too
-        return maxPiecesPerCurve;
+    if (!(wanted < MaxPiecesPerCurve)) // NaN and infinities too
+        return MaxPiecesPerCurve;
     return std::max(1, int(std::ceil(wanted)));
 }
 
@@ -299,11 +299,11 @@ private:
         segment.p1 = c1;
         segment.p2 = c2;
         segment.p3 = p;
-        // Wang's bound: uniform steps in t whose chords stray at most the flatness from the curve.
+        // Wang's bound: uniform steps in t whose chords stray at most Flatness from the curve.
         const QPointF a = segment.p0 - 2 * c1 + c2;
         const QPointF b = c1 - 2 * c2 + p;
         const double bend = std::max(std::hypot(a.x(), a.y()), std::hypot(b.x(), b.y()));
-        segment.pieces = curvePieces(std::sqrt(0.75 * bend / flatness));
+        segment.pieces = curvePieces(std::sqrt(0.75 * bend / Flatness));
         return finish(segment, Previous::Cubic, c2);
     }
 
@@ -375,7 +375,7 @@ private:
         segment.theta = theta;
         segment.sweep = extent;
         // A chord of angle s on the larger radius r strays r s² / 8 from the ellipse.
-        const double step = std::sqrt(8 * flatness / std::max(rx, ry));
+        const double step = std::sqrt(8 * Flatness / std::max(rx, ry));
         segment.pieces = curvePieces(std::abs(extent) / step);
         return finish(segment, Previous::Other, p);
     }

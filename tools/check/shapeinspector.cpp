@@ -35,16 +35,18 @@ QStringList registeredNames()
 
 QString kindName(const AnimatableAttribute &attribute)
 {
-    if (dynamic_cast<const AnimatableAttributeAdjustablePoint *>(&attribute))
+    switch (attribute.kind()) {
+    case AnimatableAttribute::Kind::AdjustablePoint:
         return QStringLiteral("adjustable point");
-    if (dynamic_cast<const AnimatableAttributeColor *>(&attribute))
+    case AnimatableAttribute::Kind::Color:
         return QStringLiteral("colour");
-    if (dynamic_cast<const AnimatableAttributeFloat *>(&attribute))
+    case AnimatableAttribute::Kind::Float:
         return QStringLiteral("number");
-    if (dynamic_cast<const AnimatableAttributeFloatList *>(&attribute))
+    case AnimatableAttribute::Kind::FloatList:
         return QStringLiteral("number list");
-    if (dynamic_cast<const AnimatableAttributeText *>(&attribute))
+    case AnimatableAttribute::Kind::Text:
         return QStringLiteral("text");
+    }
     return QStringLiteral("unknown");
 }
 
