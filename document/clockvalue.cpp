@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
-int ClockValue::parse(const QString &text)
+namespace {
+
+// The number of a clock value in ms, and whether the text is one.
+double read(const QString &text, bool *ok)
 {
     QString number = text.trimmed();
     double factor = 1000.0;
@@ -13,12 +16,24 @@ int ClockValue::parse(const QString &text)
     } else if (number.endsWith(QLatin1Char('s'))) {
         number.chop(1);
     }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
     // toDouble reports an overflowing exponent ("1e400") as not a number.
-    if (!ok)
-        return 0;
-    return toInt(value * factor);
+    return number.toDouble(ok) * factor;
+}
+
+} // namespace
+
+int ClockValue::parse(const QString &text)
+{
+    bool ok = false;
+    const double value = read(text, &ok);
+    return ok ? toInt(value) : 0;
+}
+
+bool ClockValue::isReadable(const QString &text)
+{
+    bool ok = false;
+    read(text, &ok);
+    return ok;
 }
 
 void ClockValue::parseInterval(const QString &beginText, const QString &durText, int &begin, int &end)

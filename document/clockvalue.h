@@ -21,6 +21,8 @@ class ClockValue
 {
 public:
     static int parse(const QString &text);
+    //! Whether \a text is in the subset: parse() reads it rather than giving 0 for an unread text.
+    static bool isReadable(const QString &text);
     //! begin = parse(beginText); end = begin + parse(durText), saturating at the int range.
     static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
 

@@ -6,6 +6,7 @@
 #include "document/svgelement.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
+#include "items/itemdiagnostics.h"
 #include "items/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "styling/exportedstyle.h"
@@ -527,4 +528,14 @@ void TinySvgItem::updateSvgItem()
     auto drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) { drawFrame(context); });
     connect(drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });
     m_drawer = std::move(drawer);
+}
+
+QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
+{
+    return ItemDiagnostics::of(m_diagnostics, m_svgText, m_document);
+}
+
+TinySvgLoadVerdict TinySvgItem::loadVerdict() const
+{
+    return ItemDiagnostics::verdict(m_svgText, *m_document);
 }

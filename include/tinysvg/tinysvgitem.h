@@ -7,6 +7,7 @@
 #include <tinysvg/drawutils.h>
 #include <tinysvg/stylingobject.h>
 #include <tinysvg/timingmodel.h>
+#include <tinysvg/tinysvgdiagnostic.h>
 #include <tinysvg/tinysvg_export.h>
 
 #include <QColor>
@@ -20,6 +21,7 @@
 
 class QImage;
 class FrameRenderer;
+class ItemDiagnostics;
 class StyleState;
 class SvgDocument;
 
@@ -135,6 +137,20 @@ public:
     //! declaration names UTF-8, the encoding in which hosts store the text.
     QString toSvgText() const;
 
+    /*!
+        What the library ignored, rewrote or read differently than a browser
+        in the text this item loaded (the constructor's or the last
+        resetSvgContent()'s), by line, then what concerns the whole document,
+        then what Qt's renderer said while drawing frames of it
+        ("renderer-message"). The first call reads the text again and draws
+        three frames of a private copy of the shape; later calls return the
+        kept list until the item loads another text. Host overrides and point
+        moves are not diagnosed. GUI thread only, like the item.
+    */
+    QList<TinySvgDiagnostic> diagnostics() const;
+    //! Whether the loaded text is drawn, and if not, why; costs no pass over the text when it loaded.
+    TinySvgLoadVerdict loadVerdict() const;
+
 signals:
     void geometryChanged();
     void documentChanged();
@@ -183,6 +199,7 @@ private:
     std::unique_ptr<CachedDrawer> m_drawer;
     std::unique_ptr<FrameRenderer> m_frameRenderer; // for m_document
     std::unique_ptr<FrameRenderer> m_clipFrameRenderer; // for m_clipDocument
+    mutable std::shared_ptr<ItemDiagnostics> m_diagnostics; // of m_document, made on the first diagnostics()
 };
 
 #endif // TINYSVG_TINYSVGITEM_H

@@ -1,25 +1,22 @@
-#include "styling/styleregistry.h"
-#include "styling/stylestate.h"
 #include "shapeinspector.h"
 
-#include "shapelint.h"
-#include "sourcepositions.h"
-
 #include "attributes/animatableattribute.h"
-#include "attributes/animatableattributeadjustablepoint.h"
-#include "attributes/animatableattributecolor.h"
-#include "attributes/animatableattributefloat.h"
-#include "attributes/animatableattributefloatlist.h"
-#include "attributes/animatableattributetext.h"
+#include "common/framepainter.h"
+#include "diagnostics/documentrules.h"
+#include "diagnostics/sourcepositions.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
+#include "styling/styleregistry.h"
+#include "styling/stylestate.h"
 
 #include <tinysvg/tinysvgitem.h>
 
 #include <QDomElement>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,21 +28,6 @@ const QStringList StyleNames = {QStringLiteral("fill"), QStringLiteral("fill-opa
 QStringList registeredNames()
 {
     return StyleNames + QStringList{PosXAttribute, PosYAttribute};
-}
-
-QString kindName(const AnimatableAttribute &attribute)
-{
-    if (dynamic_cast<const AnimatableAttributeAdjustablePoint *>(&attribute))
-        return QStringLiteral("adjustable point");
-    if (dynamic_cast<const AnimatableAttributeColor *>(&attribute))
-        return QStringLiteral("colour");
-    if (dynamic_cast<const AnimatableAttributeFloat *>(&attribute))
-        return QStringLiteral("number");
-    if (dynamic_cast<const AnimatableAttributeFloatList *>(&attribute))
-        return QStringLiteral("number list");
-    if (dynamic_cast<const AnimatableAttributeText *>(&attribute))
-        return QStringLiteral("text");
-    return QStringLiteral("unknown");
 }
 
 // The same element in the author's DOM, found by its path in the library's DOM
@@ -72,7 +54,7 @@ void readAnimations(ShapeReport &report, const SvgDocument &document, const QDom
         const AnimatableAttribute &attribute = *attributes.at(i);
         ShapeReport::Animation animation;
         animation.attributeName = attribute.name();
-        animation.kind = kindName(attribute);
+        animation.kind = DocumentRules::kindName(attribute);
         animation.begin = attribute.begin();
         animation.end = attribute.end();
         animation.repeatCount = attribute.repeatCount();
@@ -205,11 +187,7 @@ void readLowering(ShapeReport &report, const SvgDocument &document)
 
 QString ShapeInspector::describe(const QDomNode &node)
 {
-    const QDomElement element = node.toElement();
-    if (element.isNull())
-        return QStringLiteral("?");
-    const QString id = element.attribute(QStringLiteral("id"));
-    return id.isEmpty() ? element.tagName() : element.tagName() + QLatin1Char('#') + id;
+    return DocumentRules::describe(node);
 }
 
 
@@ -248,8 +226,24 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text, Ti
     readStyleAttributes(report, document, author, positions);
     readLowering(report, document);
 
-    ShapeLint lint(text, author, document, positions);
-    lint.setItem(&item);
-    report.warnings = lint.warnings(report);
+    // The library's diagnostics, and the one finding that is the tools' own:
+    // a frame too large for them to draw at the shape's own size, told just
+    // before what the renderer said while drawing.
+    const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
+    for (const TinySvgDiagnostic &diagnostic : diagnostics)
+        report.warnings.append({diagnostic.line, diagnostic.column, diagnostic.code, diagnostic.message});
+    if (!report.rect.isEmpty() && !FramePainter::fits(FramePainter::naturalSize(item))) {
+        const auto renderer = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                           [](const ShapeReport::Warning &w) {
+                                               return w.code == QLatin1String("renderer-message");
+                                           });
+        report.warnings.insert(renderer,
+                               {0, 0, QStringLiteral("frame-too-large"),
+                                QStringLiteral("the document rectangle is %1 x %2: frames at its own size are too "
+                                               "large to draw (at most %3 px a side); give tinysvg-render a --size")
+                                    .arg(report.rect.width())
+                                    .arg(report.rect.height())
+                                    .arg(FramePainter::MaxSide)});
+    }
     return report;
 }
