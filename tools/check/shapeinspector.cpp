@@ -4,6 +4,7 @@
 #include "common/framepainter.h"
 #include "diagnostics/documentrules.h"
 #include "diagnostics/sourcepositions.h"
+#include "document/conditionaltiming.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "platform/qtcompat.h"
@@ -107,30 +108,18 @@ void readRendererAnimations(ShapeReport &report, const SvgDocument &document, co
 void readConclusion(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
                     const SourcePositions &positions)
 {
-    if (report.conclusionDuration == 0)
+    // The library's own search: the element that decides the conclusion.
+    int length = 0;
+    const QDomElement element = ConditionalTiming::conclusion(document.dom(), document.duration(), &length);
+    if (element.isNull())
         return;
-    // The same search as the library's: tag order, then document order, the
-    // first CONCLUSION with a positive (resolved) begin decides.
-    const QStringList tags = {QStringLiteral("animate"), QStringLiteral("animateMotion"),
-                              QStringLiteral("animateColor"), QStringLiteral("animateTransform")};
-    for (const QString &tag : tags) {
-        const QDomNodeList nodes = document.dom().elementsByTagName(tag);
-        for (int i = 0; i < nodes.size(); ++i) {
-            const QDomElement element = nodes.item(i).toElement();
-            if (element.attribute(QStringLiteral("id")) != QLatin1String("CONCLUSION"))
-                continue;
-            const int begin = SvgDocument::parseClockValue(element.attribute(QStringLiteral("begin")));
-            if (begin <= 0)
-                continue;
-            const SourcePositions::Position at = positions.of(authorNode(element, document.dom(), author));
-            const QString where = report.singleLine ? QStringLiteral("%1:%2").arg(at.line).arg(at.column)
-                                                    : QString::number(at.line);
-            report.conclusion = QStringLiteral("<%1> on %2 (line %3), begins at %4 ms")
-                                    .arg(tag, ShapeInspector::describe(element.parentNode()), where)
-                                    .arg(begin);
-            return;
-        }
-    }
+    const int begin = SvgDocument::parseClockValue(element.attribute(QStringLiteral("begin")));
+    const SourcePositions::Position at = positions.of(authorNode(element, document.dom(), author));
+    const QString where = report.singleLine ? QStringLiteral("%1:%2").arg(at.line).arg(at.column)
+                                            : QString::number(at.line);
+    report.conclusion = QStringLiteral("<%1> on %2 (line %3), begins at %4 ms")
+                            .arg(element.tagName(), ShapeInspector::describe(element.parentNode()), where)
+                            .arg(begin);
 }
 
 void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument &author,
