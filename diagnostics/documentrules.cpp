@@ -7,6 +7,8 @@
 #include "attributes/animatableattributefloatlist.h"
 #include "attributes/animatableattributetext.h"
 #include "document/clockvalue.h"
+#include "document/conditionaltiming.h"
+#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "platform/qtcompat.h"
@@ -331,7 +333,7 @@ void DocumentRules::checkViewBox()
         return;
     }
     const QString viewBox = attr(svg, "viewBox");
-    const QStringList parts = viewBox.split(QRegularExpression(QStringLiteral("[, ]")), Qt::SkipEmptyParts);
+    const QStringList parts = SourceNormaliser::viewBoxParts(viewBox);
     if (parts.size() != 4) {
         add(svg, QStringLiteral("viewbox-separators"),
             QStringLiteral("viewBox \"%1\" does not split into four numbers at spaces and commas (tabs and line "
@@ -493,15 +495,12 @@ void DocumentRules::checkBegin(const QDomElement &element, const QDomElement &re
     // load (references resolved), read as the engine reads it.
     const int resolved = ClockValue::parse(attr(received, "begin"));
 
-    // A reference (id.begin or id.end with an optional offset), found the way
-    // the library finds it: by the first ".begin", else the first ".end".
-    int at = begin.indexOf(QLatin1String(".begin"));
-    int length = 6;
-    if (at < 0) {
-        at = begin.indexOf(QLatin1String(".end"));
-        length = 4;
-    }
-    const QString refId = at > 0 ? begin.left(at) : QString();
+    // A reference (id.begin or id.end with an optional offset), as the
+    // library reads it when it resolves begins.
+    const auto timing = ConditionalTiming::readNodeTiming(element);
+    const QString refId = timing->refId;
+    const int at = refId.size();
+    const int length = timing->refToBegin ? 6 : 4;
     if (begin.contains(QLatin1Char(';'))) {
         const bool reference = !refId.isEmpty() && (tag == Animate || m_hasAnimate);
         add(element, QStringLiteral("begin-list"),
@@ -571,12 +570,8 @@ void DocumentRules::checkReferenceCycles()
     // visited once, finds every cycle (linear in the number of animations).
     QHash<QString, QString> refersTo;
     for (auto it = m_timedIds.cbegin(); it != m_timedIds.cend(); ++it) {
-        const QString begin = attr(it.value(), "begin").trimmed();
-        int at = begin.indexOf(QLatin1String(".begin"));
-        if (at < 0)
-            at = begin.indexOf(QLatin1String(".end"));
-        if (at > 0)
-            refersTo.insert(it.key(), begin.left(at));
+        if (const QString refId = ConditionalTiming::readNodeTiming(it.value())->refId; !refId.isEmpty())
+            refersTo.insert(it.key(), refId);
     }
     enum State : unsigned char { OnPath = 1, Done = 2 };
     QHash<QString, unsigned char> state;
@@ -669,7 +664,11 @@ void DocumentRules::checkClipPaths()
 
 void DocumentRules::checkPoints()
 {
+    // The points whose references the library replaces: the ones it collected.
     QSet<QString> complete;
+    const QDomElement root = m_document.dom().documentElement();
+    for (const auto &point : m_document.adjustablePoints())
+        complete.insert(point->node(root).toElement().attribute(QStringLiteral("id")));
     for (const QDomElement &point : elementsOf(m_author, AdjustablePointTag)) {
         const QString id = attr(point, "id");
         QStringList missing;
@@ -677,9 +676,7 @@ void DocumentRules::checkPoints()
             if (attr(point, name).isEmpty())
                 missing.append(QString::fromLatin1(name));
         }
-        if (missing.isEmpty())
-            complete.insert(id);
-        else
+        if (!missing.isEmpty())
             add(point, QStringLiteral("incomplete-point"),
                 QStringLiteral("adjustablePoint%1 has no %2: references to it are not replaced%3")
                     .arg(id.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(id),
