@@ -37,10 +37,12 @@ struct TINYSVG_EXPORT TinySvgDiagnostic
     //! One sentence for the shape's author, in English.
     QString message;
 
+    //! Same code, place and message.
     bool operator==(const TinySvgDiagnostic &other) const
     {
         return code == other.code && line == other.line && column == other.column && message == other.message;
     }
+    //! Another code, place or message.
     bool operator!=(const TinySvgDiagnostic &other) const { return !(*this == other); }
 };
 
@@ -48,32 +50,31 @@ struct TINYSVG_EXPORT TinySvgDiagnostic
     Whether the library could load a shape's text into something it draws,
     and if not, why (TinySvgItem::loadVerdict()). The item never fails: a
     text that is not loaded gives an empty item that draws nothing.
-
-    \value Loaded              the shape is drawn.
-    \value NotXml              the text is not well-formed XML (detail() says where).
-    \value NoViewBox           the svg element has no viewBox the library reads
-                               (missing, or without area): the document
-                               rectangle is empty and nothing is drawn.
-    \value RejectedByRenderer  Qt's SVG renderer rejects the text.
 */
 class TINYSVG_EXPORT TinySvgLoadVerdict
 {
 public:
+    //! The outcome of loading, the first that applies from NotXml down.
     enum Kind {
-        Loaded,
-        NotXml,
-        NoViewBox,
-        RejectedByRenderer,
+        Loaded,             //!< the shape is drawn
+        NotXml,             //!< the text is not well-formed XML (detail() says where)
+        NoViewBox,          //!< the svg element has no viewBox the library reads (missing, or without area):
+                            //!< the document rectangle is empty and nothing is drawn
+        RejectedByRenderer, //!< Qt's SVG renderer rejects the text: nothing is drawn
     };
 
+    //! A verdict of a loaded text.
     TinySvgLoadVerdict() = default;
+    //! A verdict of \a kind; \a detail says where a text that is not XML breaks.
     explicit TinySvgLoadVerdict(Kind kind, const QString &detail = QString())
         : m_kind(kind)
         , m_detail(detail)
     {
     }
 
+    //! What the load came to.
     Kind kind() const { return m_kind; }
+    //! The shape is drawn: kind() is Loaded.
     bool isLoaded() const { return m_kind == Loaded; }
     //! For NotXml, where the text breaks ("line 3, column 7: ..."); empty otherwise.
     QString detail() const { return m_detail; }
@@ -83,10 +84,12 @@ public:
     */
     QString message(const QString &name) const;
 
+    //! Same kind and detail.
     bool operator==(const TinySvgLoadVerdict &other) const
     {
         return m_kind == other.m_kind && m_detail == other.m_detail;
     }
+    //! Another kind or detail.
     bool operator!=(const TinySvgLoadVerdict &other) const { return !(*this == other); }
 
 private:
