@@ -14,8 +14,9 @@
 // error. The tool runs in the file's folder with the relative path, so the
 // report names the file as the table does ("shapes/..." for the samples).
 //
-// The table was recorded with Qt 5; Qt 6's renderer and XML parser word
-// their messages differently, so with Qt 6 only the samples are compared.
+// The table was recorded with Qt 5. With Qt 6 every file must give the same
+// reports except the few named in qt6Differences(), where Qt itself reads the
+// file differently.
 
 #include "corpusfolder.h"
 
@@ -145,6 +146,22 @@ QString firstDifference(const QByteArray &actual, const QByteArray &expected)
     return QString();
 }
 
+// The files whose reports differ with Qt 6, and why (the same files as the
+// frame table's Qt 6 differences in tst_timinggolden).
+const QMap<QString, const char *> &qt6Differences()
+{
+    static const QMap<QString, const char *> differences = {
+        // Qt 6's DOM parser turns line breaks inside attribute values into spaces.
+        {QStringLiteral("qtsvg-fuzz/oss-fuzz-30964.svg"), "attribute line breaks"},
+        {QStringLiteral("qtsvg-fuzz/oss-fuzz-35566.svg"), "attribute line breaks"},
+        // Qt 6's renderer reads a size from this malformed file.
+        {QStringLiteral("qtsvg-fuzz/oss-fuzz-26664.svg"), "malformed size"},
+        // Qt 6's renderer rejects this malformed file.
+        {QStringLiteral("qtsvg-fuzz/oss-fuzz-28492.svg"), "rejected"},
+    };
+    return differences;
+}
+
 } // namespace
 
 class CheckGoldenTest : public QObject
@@ -177,13 +194,12 @@ void CheckGoldenTest::reportsAreUnchanged_data()
     const QMap<QString, QByteArray> expected = readTable(table.readAll());
     QVERIFY(expected.contains(QStringLiteral("shapes/arrow-point.svg")));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const bool sample = it.key().startsWith(QLatin1String("shapes/"));
-        // Corpus files are compared where the corpus is (and with Qt 5); the samples always.
+        // Corpus files are compared where the corpus is; the samples always.
         if (!files.contains(it.key())) {
-            QVERIFY2(!sample, qPrintable(it.key() + " is missing"));
+            QVERIFY2(!it.key().startsWith(QLatin1String("shapes/")), qPrintable(it.key() + " is missing"));
             continue;
         }
-        if (QT_VERSION_MAJOR == 6 && !sample)
+        if (QT_VERSION_MAJOR == 6 && qt6Differences().contains(it.key()))
             continue;
         const File file = files.value(it.key());
         QTest::newRow(qPrintable(it.key())) << file.folder << file.path << it.value();
