@@ -17,7 +17,6 @@
 #include <QColor>
 #include <QRegularExpression>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <climits>
@@ -148,25 +147,6 @@ QDomDocument parsed(const QString &text)
     return author;
 }
 
-// Where well-formedness first breaks, or empty for well-formed XML.
-QString xmlError(const QString &text)
-{
-    QXmlStreamReader reader(text);
-    bool sawElement = false;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            sawElement = true;
-    }
-    if (reader.hasError())
-        return QStringLiteral("line %1, column %2: %3")
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber())
-            .arg(reader.errorString());
-    if (!sawElement)
-        return QStringLiteral("no element found");
-    return QString();
-}
-
 } // namespace
 
 DocumentRules::DocumentRules(const QString &text, const SvgDocument &document)
@@ -212,7 +192,7 @@ TinySvgLoadVerdict DocumentRules::verdict(const QString &text, const SvgDocument
 {
     if (!document.rendererAccepted()) {
         // Text that is not XML is rejected too; the XML reader says where it breaks.
-        const QString error = xmlError(text);
+        const QString error = TinySvgLoadVerdict::xmlError(text);
         return error.isEmpty() ? TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer)
                                : TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error);
     }

@@ -84,6 +84,14 @@ public:
     */
     QString message(const QString &name) const;
 
+    /*!
+        Where \a text stops being well-formed XML ("line 3, column 7: ..."),
+        or "no element found" for a text without one; empty for well-formed
+        XML. This is the check behind NotXml, for a host that vets a text
+        before it makes an item of it.
+    */
+    static QString xmlError(const QString &text);
+
     //! Same kind and detail.
     bool operator==(const TinySvgLoadVerdict &other) const
     {

@@ -122,9 +122,13 @@ void readConclusion(ShapeReport &report, const SvgDocument &document, const QDom
                             .arg(begin);
 }
 
-void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument &author,
-                const SourcePositions &positions)
+void readPoints(ShapeReport &report, const TinySvgItem &item, const SvgDocument &document,
+                const QDomDocument &author, const SourcePositions &positions)
 {
+    // The points whose references the document replaces: the ones it collected.
+    QVector<QDomNode> collected;
+    for (const auto &point : document.adjustablePoints())
+        collected.append(point->node(author.documentElement()));
     const QDomNodeList nodes = author.elementsByTagName(AdjustablePointTag);
     for (int i = 0; i < item.adjustablePointCount(); ++i) {
         ShapeReport::Point point;
@@ -136,9 +140,7 @@ void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument
         point.line = at.line;
         point.column = at.column;
         point.id = element.attribute(QStringLiteral("id"));
-        // The rule by which the document collects the points whose references it replaces.
-        point.complete = !point.id.isEmpty() && !element.attribute(PosXAttribute).isEmpty()
-            && !element.attribute(PosYAttribute).isEmpty();
+        point.complete = collected.contains(element);
         report.points.append(point);
     }
 }
@@ -211,7 +213,7 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text, Ti
 
     // One item, as a host sees the shape, for the points and the drawn frames.
     TinySvgItem item(text, model);
-    readPoints(report, item, author, positions);
+    readPoints(report, item, document, author, positions);
     readStyleAttributes(report, document, author, positions);
     readLowering(report, document);
 
