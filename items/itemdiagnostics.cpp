@@ -3,38 +3,35 @@
 #include "diagnostics/documentrules.h"
 #include "diagnostics/messagecapture.h"
 #include "document/svgdocument.h"
-
-#include <tinysvg/tinysvgitem.h>
+#include "items/playbackclock.h"
+#include "rendering/framerenderer.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <memory>
 
 namespace {
 
-// Item times clamped into the int range (a document may last INT_MAX ms).
-int itemTime(double time)
+// Document times of the first frame, the full view and the end of a new
+// item's playback (speed 1, no playback length: in the default model the full
+// view is held for a second, then the conclusion plays).
+QVector<int> sampleTimes(const SvgDocument &document)
 {
-    return static_cast<int>(std::clamp(time, 0.0, static_cast<double>(INT_MAX)));
-}
-
-// The item times of the first frame, the full view and the end of a new item
-// (speed 1, no playback length): in the default model the hold after the
-// full view lasts a second, and the conclusion follows it.
-QVector<int> sampleTimes(const TinySvgItem &item)
-{
-    const double duration = item.documentDuration();
-    if (item.timingModel() == TimingModel::Browser)
-        return {0, itemTime(duration), itemTime(duration)};
-    const double conclusion = std::trunc(duration - item.documentFullViewTime());
-    const double fullView = std::trunc(duration - conclusion);
-    const double holdEnd = std::max(item.duration() - conclusion, fullView + 1000.0);
-    return {0, itemTime(fullView), itemTime(holdEnd + conclusion)};
+    const int duration = document.duration();
+    if (document.timingModel() == TimingModel::Browser)
+        return {0, duration, duration};
+    const int conclusion = document.conclusionDuration();
+    const double fullView = static_cast<double>(duration) - conclusion;
+    const double end = std::max(0.0, std::max(-static_cast<double>(conclusion), fullView + 1000.0) + conclusion);
+    QVector<int> times;
+    for (const double itemTime : {0.0, std::max(0.0, fullView), end}) {
+        const int time = static_cast<int>(std::min(itemTime, static_cast<double>(INT_MAX)));
+        times.append(PlaybackClock::map(time, 0, 1.0, duration, conclusion).documentTime);
+    }
+    return times;
 }
 
 // A small frame of the document rectangle: what the renderer says does not
@@ -54,18 +51,17 @@ QSize frameSize(const QRectF &rect)
 } // namespace
 
 QList<TinySvgDiagnostic> ItemDiagnostics::of(std::shared_ptr<ItemDiagnostics> &cache, const QString &text,
-                                             const std::shared_ptr<SvgDocument> &document)
+                                             const std::shared_ptr<SvgDocument> &document,
+                                             const std::shared_ptr<SvgDocument> &clipDocument)
 {
     if (cache && cache->m_document.lock() == document)
         return cache->m_diagnostics;
     auto fresh = std::make_shared<ItemDiagnostics>();
     fresh->m_document = document;
     fresh->m_diagnostics = DocumentRules(text, *document).diagnostics();
-    if (!document->rect().isEmpty()) {
-        for (const QString &message : rendererMessages(text, document->timingModel()))
-            fresh->m_diagnostics.append({QStringLiteral("renderer-message"), 0, 0,
-                                         QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message)});
-    }
+    for (const QString &message : rendererMessages(*document, clipDocument.get()))
+        fresh->m_diagnostics.append({QStringLiteral("renderer-message"), 0, 0,
+                                     QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message)});
     cache = fresh;
     return cache->m_diagnostics;
 }
@@ -75,16 +71,9 @@ TinySvgLoadVerdict ItemDiagnostics::verdict(const QString &text, const SvgDocume
     return DocumentRules::verdict(text, document);
 }
 
-QStringList ItemDiagnostics::rendererMessages(const QString &text, TimingModel model)
+QStringList ItemDiagnostics::rendererMessages(const SvgDocument &document, const SvgDocument *clipDocument)
 {
-    std::unique_ptr<TinySvgItem> item;
-    {
-        // What the renderer says about the text while loading is the host's
-        // item's to say, once: this copy stays quiet.
-        MessageCapture loading;
-        item = std::make_unique<TinySvgItem>(text, model);
-    }
-    const QRectF rect = item->boundingRect();
+    const QRectF rect = document.rect();
     if (rect.isEmpty())
         return {};
     const QSize size = frameSize(rect);
@@ -92,17 +81,21 @@ QStringList ItemDiagnostics::rendererMessages(const QString &text, TimingModel m
     if (image.isNull())
         return {};
     const double scale = std::min(size.width() / rect.width(), size.height() / rect.height());
+    // Renderers of their own: the item's keep the documents they last parsed.
+    FrameRenderer renderer;
+    FrameRenderer clipRenderer;
+    const bool browser = document.timingModel() == TimingModel::Browser;
     MessageCapture capture;
-    for (const int time : sampleTimes(*item)) {
+    for (const int time : sampleTimes(document)) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.translate((size.width() - rect.width() * scale) / 2.0, (size.height() - rect.height() * scale) / 2.0);
         painter.scale(scale, scale);
-        item->setCurrentTime(time);
-        item->invalidate();
-        const QStyleOptionGraphicsItem option;
-        item->paint(&painter, &option, nullptr);
+        renderer.render(document, &painter, time, browser && !clipDocument);
+        if (clipDocument) {
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            clipRenderer.render(*clipDocument, &painter, time);
+        }
     }
     return capture.messages();
 }

@@ -2,7 +2,6 @@
 #ifndef TINYSVG_ITEMDIAGNOSTICS_H
 #define TINYSVG_ITEMDIAGNOSTICS_H
 
-#include <tinysvg/timingmodel.h>
 #include <tinysvg/tinysvgdiagnostic.h>
 
 #include <QStringList>
@@ -24,29 +23,33 @@ class SvgDocument;
     and are kept, with the document they describe, until the item loads
     another (resetSvgContent()).
 
-    The frames are drawn by a private item built from the same text, under a
-    MessageCapture: the host's item, its clock and its cached picture stay as
-    they were, and the renderer's messages do not reach the host's log.
+    The frames are drawn from the item's documents (the shape, and its clip
+    document when it has one) by frame renderers of their own, under a
+    MessageCapture: the item's clock, its renderers and its cached picture
+    stay as they were, and the renderer's messages do not reach the host's
+    log.
 */
 class ItemDiagnostics
 {
 public:
     /*!
-        The diagnostics of \a text loaded as \a document, from \a cache when
-        it describes that document; otherwise computed and kept in \a cache.
+        The diagnostics of \a text loaded as \a document (drawn with the
+        companion \a clipDocument, which may be null), from \a cache when it
+        describes that document; otherwise computed and kept in \a cache.
     */
     static QList<TinySvgDiagnostic> of(std::shared_ptr<ItemDiagnostics> &cache, const QString &text,
-                                       const std::shared_ptr<SvgDocument> &document);
+                                       const std::shared_ptr<SvgDocument> &document,
+                                       const std::shared_ptr<SvgDocument> &clipDocument);
 
     //! Whether \a text loaded as \a document (see DocumentRules::verdict()).
     static TinySvgLoadVerdict verdict(const QString &text, const SvgDocument &document);
 
     /*!
-        What Qt's renderer says, each message once, while drawing \a text
-        timed by \a model at its first moment, its full view and its end.
-        Nothing when the shape has an empty document rectangle.
+        What Qt's renderer says, each message once, while drawing \a document
+        (and \a clipDocument over it, when not null) at the first moment, the
+        full view and the end of a new item's playback.
     */
-    static QStringList rendererMessages(const QString &text, TimingModel model);
+    static QStringList rendererMessages(const SvgDocument &document, const SvgDocument *clipDocument);
 
 private:
     std::weak_ptr<SvgDocument> m_document;

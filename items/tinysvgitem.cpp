@@ -532,7 +532,7 @@ void TinySvgItem::updateSvgItem()
 
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
 {
-    return ItemDiagnostics::of(m_diagnostics, m_svgText, m_document);
+    return ItemDiagnostics::of(m_diagnostics, m_svgText, m_document, m_clipDocument);
 }
 
 TinySvgLoadVerdict TinySvgItem::loadVerdict() const
