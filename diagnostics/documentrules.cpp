@@ -106,7 +106,7 @@ bool insideClipPath(const QDomNode &node)
 
 // What the browser model makes of one entry of a begin or end list.
 enum class TimeEntry {
-    Fires,     // an offset, a syncbase or "indefinite"
+    Fires,     // an offset or "indefinite"
     Syncbase,  // id.begin, id.end or id.repeat(n), with an optional offset
     Event,     // click, x.click+1s, beginEvent...
     AccessKey, // accessKey(...)
