@@ -1,9 +1,9 @@
 // The check case: the report of tinysvg-check (ShapeInspector::inspect: the
-// library's reading of the shape, the lint's rules and the frames it draws
+// library's reading of the shape and its diagnostics, with the frames drawn
 // for the renderer's messages) on documents whose animations form one begin
 // chain of N (each begins at the end of the one before), beside loading the
-// same text into a document. The lint follows every chain to find reference
-// cycles: the report must grow linearly with N, like the load.
+// same text into a document. The diagnostics follow every chain to find
+// reference cycles: the report must grow linearly with N, like the load.
 // benchmarks/report fits the exponent of time against N.
 #include "shapeinspector.h"
 

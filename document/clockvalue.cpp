@@ -3,16 +3,31 @@
 #include <cmath>
 #include <limits>
 
-int ClockValue::parse(const QString &text)
+namespace {
+
+// The number of a clock value in ms, and whether the text is one.
+double read(const QString &text, bool *ok)
 {
     QString number = text.trimmed();
-    const double factor = takeUnit(number);
-    bool ok = false;
-    const double value = number.toDouble(&ok);
+    const double factor = ClockValue::takeUnit(number);
     // toDouble reports an overflowing exponent ("1e400") as not a number.
-    if (!ok)
-        return 0;
-    return toInt(value * factor);
+    return number.toDouble(ok) * factor;
+}
+
+} // namespace
+
+int ClockValue::parse(const QString &text)
+{
+    bool ok = false;
+    const double value = read(text, &ok);
+    return ok ? toInt(value) : 0;
+}
+
+bool ClockValue::isReadable(const QString &text)
+{
+    bool ok = false;
+    read(text, &ok);
+    return ok;
 }
 
 double ClockValue::takeUnit(QString &text)

@@ -24,6 +24,8 @@ public:
     //! Takes a trailing unit ("ms" or "s") off \a text and returns the
     //! milliseconds it stands for: 1 for "ms", 1000 for "s" or no unit.
     static double takeUnit(QString &text);
+    //! Whether \a text is in the subset: parse() reads it rather than giving 0 for an unread text.
+    static bool isReadable(const QString &text);
     //! begin = parse(beginText); end = begin + parse(durText), saturating at the int range.
     static void parseInterval(const QString &beginText, const QString &durText, int &begin, int &end);
 

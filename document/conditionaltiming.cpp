@@ -156,22 +156,29 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
 int ConditionalTiming::conclusionDuration(SvgDocument &document)
 {
     document.reloadDom();
-    int conclusion = 0;
+    int length = 0;
+    conclusion(document.dom(), document.duration(), &length);
+    return length;
+}
+
+QDomElement ConditionalTiming::conclusion(const QDomDocument &dom, int duration, int *length)
+{
+    *length = 0;
     for (const char *tag : {"animate", "animateMotion", "animateColor", "animateTransform"}) {
-        const QDomNodeList list = document.dom().elementsByTagName(QLatin1String(tag));
+        const QDomNodeList list = dom.elementsByTagName(QLatin1String(tag));
         for (int i = 0; i < list.size(); ++i) {
             const QDomElement element = list.item(i).toElement();
             if (element.attribute(SvgNames::IdAttribute) != ConclusionId)
                 continue;
             const int begin = ClockValue::parse(element.attribute(SvgNames::BeginAttribute));
             if (begin > 0) {
-                conclusion = ClockValue::add(document.duration(), -begin);
+                *length = ClockValue::add(duration, -begin);
+                // A conclusion that begins exactly at the end lasts 0 and lets the next kind decide.
+                if (*length != 0)
+                    return element;
                 break;
             }
         }
-        // A conclusion that begins exactly at the end lasts 0 and lets the next kind decide.
-        if (conclusion != 0)
-            return conclusion;
     }
-    return conclusion;
+    return QDomElement();
 }

@@ -2,6 +2,8 @@
 #ifndef TINYSVG_CONDITIONALTIMING_H
 #define TINYSVG_CONDITIONALTIMING_H
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QDomNode>
 #include <QString>
 
@@ -77,6 +79,15 @@ public:
     static void fixConditionalTiming(SvgDocument &document);
     //! Sets the document's conclusionDuration from the animation with id "CONCLUSION".
     static int conclusionDuration(SvgDocument &document);
+    /*!
+        The animation of \a dom that decides the conclusion of a document
+        lasting \a duration ms: the first with id "CONCLUSION" and a positive
+        begin, animate elements first, then animateMotion, animateColor and
+        animateTransform; a kind whose conclusion would last 0 lets the next
+        decide. \a length receives the conclusion's length. Null, and 0, when
+        none decides.
+    */
+    static QDomElement conclusion(const QDomDocument &dom, int duration, int *length);
 };
 
 #endif // TINYSVG_CONDITIONALTIMING_H

@@ -101,6 +101,13 @@ void SourceNormaliser::declareUtf8(QByteArray &bytes)
         bytes.replace(start, end - start, declared.toUtf8());
 }
 
+QStringList SourceNormaliser::viewBoxParts(const QString &viewBox)
+{
+    // Commas, spaces and runs of both separate the numbers.
+    static const QRegularExpression separators(QStringLiteral("[, ]"));
+    return viewBox.split(separators, Qt::SkipEmptyParts);
+}
+
 QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
 {
     QRectF rect;
@@ -108,10 +115,9 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
         dom.elementsByTagName(SvgNames::SvgTag).item(0).toElement().attribute(SvgNames::ViewBoxAttribute);
     if (viewBox.isEmpty())
         return rect;
-    // Commas, spaces and runs of both separate the numbers; min-x and min-y are
-    // ignored because the document rectangle always starts at the origin.
-    static const QRegularExpression separators(QStringLiteral("[, ]"));
-    const QStringList parts = viewBox.split(separators, Qt::SkipEmptyParts);
+    // min-x and min-y are ignored because the document rectangle always
+    // starts at the origin.
+    const QStringList parts = viewBoxParts(viewBox);
     if (parts.size() > 2)
         rect.setWidth(parts.at(2).toDouble());
     if (parts.size() > 3)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QDomDocument;
 
@@ -23,6 +24,8 @@ public:
     static void declareUtf8(QByteArray &bytes);
     //! (0, 0, width, height) from the viewBox of the first svg element; null when absent.
     static QRectF viewBoxRect(const QDomDocument &dom);
+    //! The numbers of a viewBox text as the library splits them: at commas and spaces only.
+    static QStringList viewBoxParts(const QString &viewBox);
 };
 
 #endif // TINYSVG_SOURCENORMALISER_H

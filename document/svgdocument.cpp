@@ -226,7 +226,8 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    if (renderer.accepts(substituted(m_source), &m_rendererDuration)) {
+    m_rendererAccepted = renderer.accepts(substituted(m_source), &m_rendererDuration);
+    if (m_rendererAccepted) {
         const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_duration = m_rendererDuration;

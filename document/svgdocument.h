@@ -91,6 +91,8 @@ public:
     //! (0, 0, view-box width, view-box height); null without viewBox or for rejected text.
     QRectF rect() const { return m_rect; }
     bool hasAnimation() const { return m_hasAnimation; }
+    //! Qt's renderer accepted the text on load (false: nothing is drawn).
+    bool rendererAccepted() const { return m_rendererAccepted; }
     TimingModel timingModel() const { return m_timingModel; }
     /*!
         The browser model's composer, read from the current source (rebuilt
@@ -185,6 +187,7 @@ private:
     int m_duration = 0;
     int m_conclusionDuration = 0;
     bool m_hasAnimation = false;
+    bool m_rendererAccepted = false;
     bool m_hasClipPath = false;
     AttributeList m_attributes;
     UseIndex m_useIndex;

@@ -6,6 +6,7 @@
 #include "document/svgelement.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
+#include "items/itemdiagnostics.h"
 #include "items/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "styling/exportedstyle.h"
@@ -154,6 +155,8 @@ public:
     QPointer<StylingObject> stylingObject;
     bool highlighted = false;
     std::unique_ptr<CachedDrawer> drawer;
+    //! Of document, made on the first diagnostics() call.
+    mutable std::shared_ptr<ItemDiagnostics> diagnostics;
     std::unique_ptr<FrameRenderer> frameRenderer; // for document
     std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
 };
@@ -680,4 +683,14 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     });
     QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
     drawer = std::move(newDrawer);
+}
+
+QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
+{
+    return ItemDiagnostics::of(d->diagnostics, d->svgText, d->document, d->clipDocument);
+}
+
+TinySvgLoadVerdict TinySvgItem::loadVerdict() const
+{
+    return ItemDiagnostics::verdict(d->svgText, *d->document);
 }

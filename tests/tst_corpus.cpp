@@ -71,6 +71,13 @@ void TestCorpus::everyFileIsHandled()
         reloaded.setCurrentTime(duration / 2);
         TestRendering::paintItem(reloaded);
     }
+
+    // Diagnosed whatever the text is, loaded or not; drawn exactly when loaded.
+    QCOMPARE(item.loadVerdict().isLoaded(), !item.boundingRect().isEmpty());
+    for (const TinySvgDiagnostic &diagnostic : item.diagnostics()) {
+        QVERIFY(!diagnostic.code.isEmpty() && !diagnostic.message.isEmpty());
+        QVERIFY(diagnostic.line >= 0 && diagnostic.column >= 0);
+    }
 }
 
 QTEST_MAIN(TestCorpus)

@@ -7,6 +7,7 @@
 #include <tinysvg/drawutils.h>
 #include <tinysvg/stylingobject.h>
 #include <tinysvg/timingmodel.h>
+#include <tinysvg/tinysvgdiagnostic.h>
 #include <tinysvg/tinysvg_export.h>
 
 #include <QColor>
@@ -267,6 +268,21 @@ public:
     //! the same item state gives the same text in every process; an XML
     //! declaration names UTF-8, the encoding in which hosts store the text.
     QString toSvgText() const;
+
+    /*!
+        What the library ignored, rewrote or read differently than a browser
+        in the text this item loaded (the constructor's or the last
+        resetSvgContent()'s), by line, then what concerns the whole document,
+        then what Qt's renderer said while drawing frames of it
+        ("renderer-message"). The first call reads the text again and draws
+        three frames of the shape with renderers of its own (the item's clock
+        and cached picture stay as they are); later calls return the kept list
+        until the item loads another text. Host overrides and point
+        moves are not diagnosed. GUI thread only, like the item.
+    */
+    QList<TinySvgDiagnostic> diagnostics() const;
+    //! Whether the loaded text is drawn, and if not, why; costs no pass over the text when it loaded.
+    TinySvgLoadVerdict loadVerdict() const;
 
 signals:
     //! Emitted by setSize().

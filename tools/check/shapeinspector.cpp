@@ -1,25 +1,23 @@
-#include "styling/styleregistry.h"
-#include "styling/stylestate.h"
 #include "shapeinspector.h"
 
-#include "shapelint.h"
-#include "sourcepositions.h"
-
 #include "attributes/animatableattribute.h"
-#include "attributes/animatableattributeadjustablepoint.h"
-#include "attributes/animatableattributecolor.h"
-#include "attributes/animatableattributefloat.h"
-#include "attributes/animatableattributefloatlist.h"
-#include "attributes/animatableattributetext.h"
+#include "common/framepainter.h"
+#include "diagnostics/documentrules.h"
+#include "diagnostics/sourcepositions.h"
+#include "document/conditionaltiming.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
+#include "styling/styleregistry.h"
+#include "styling/stylestate.h"
 
 #include <tinysvg/tinysvgitem.h>
 
 #include <QDomElement>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,23 +29,6 @@ const QStringList StyleNames = {QStringLiteral("fill"), QStringLiteral("fill-opa
 QStringList registeredNames()
 {
     return StyleNames + QStringList{PosXAttribute, PosYAttribute};
-}
-
-QString kindName(const AnimatableAttribute &attribute)
-{
-    switch (attribute.kind()) {
-    case AnimatableAttribute::Kind::AdjustablePoint:
-        return QStringLiteral("adjustable point");
-    case AnimatableAttribute::Kind::Color:
-        return QStringLiteral("colour");
-    case AnimatableAttribute::Kind::Float:
-        return QStringLiteral("number");
-    case AnimatableAttribute::Kind::FloatList:
-        return QStringLiteral("number list");
-    case AnimatableAttribute::Kind::Text:
-        return QStringLiteral("text");
-    }
-    return QStringLiteral("unknown");
 }
 
 // The same element in the author's DOM, found by its path in the library's DOM
@@ -74,7 +55,7 @@ void readAnimations(ShapeReport &report, const SvgDocument &document, const QDom
         const AnimatableAttribute &attribute = *attributes.at(i);
         ShapeReport::Animation animation;
         animation.attributeName = attribute.name();
-        animation.kind = kindName(attribute);
+        animation.kind = DocumentRules::kindName(attribute);
         animation.begin = attribute.begin();
         animation.end = attribute.end();
         animation.repeatCount = attribute.repeatCount();
@@ -127,35 +108,27 @@ void readRendererAnimations(ShapeReport &report, const SvgDocument &document, co
 void readConclusion(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
                     const SourcePositions &positions)
 {
-    if (report.conclusionDuration == 0)
+    // The library's own search: the element that decides the conclusion.
+    int length = 0;
+    const QDomElement element = ConditionalTiming::conclusion(document.dom(), document.duration(), &length);
+    if (element.isNull())
         return;
-    // The same search as the library's: tag order, then document order, the
-    // first CONCLUSION with a positive (resolved) begin decides.
-    const QStringList tags = {QStringLiteral("animate"), QStringLiteral("animateMotion"),
-                              QStringLiteral("animateColor"), QStringLiteral("animateTransform")};
-    for (const QString &tag : tags) {
-        const QDomNodeList nodes = document.dom().elementsByTagName(tag);
-        for (int i = 0; i < nodes.size(); ++i) {
-            const QDomElement element = nodes.item(i).toElement();
-            if (element.attribute(QStringLiteral("id")) != QLatin1String("CONCLUSION"))
-                continue;
-            const int begin = SvgDocument::parseClockValue(element.attribute(QStringLiteral("begin")));
-            if (begin <= 0)
-                continue;
-            const SourcePositions::Position at = positions.of(authorNode(element, document.dom(), author));
-            const QString where = report.singleLine ? QStringLiteral("%1:%2").arg(at.line).arg(at.column)
-                                                    : QString::number(at.line);
-            report.conclusion = QStringLiteral("<%1> on %2 (line %3), begins at %4 ms")
-                                    .arg(tag, ShapeInspector::describe(element.parentNode()), where)
-                                    .arg(begin);
-            return;
-        }
-    }
+    const int begin = SvgDocument::parseClockValue(element.attribute(QStringLiteral("begin")));
+    const SourcePositions::Position at = positions.of(authorNode(element, document.dom(), author));
+    const QString where = report.singleLine ? QStringLiteral("%1:%2").arg(at.line).arg(at.column)
+                                            : QString::number(at.line);
+    report.conclusion = QStringLiteral("<%1> on %2 (line %3), begins at %4 ms")
+                            .arg(element.tagName(), ShapeInspector::describe(element.parentNode()), where)
+                            .arg(begin);
 }
 
-void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument &author,
-                const SourcePositions &positions)
+void readPoints(ShapeReport &report, const TinySvgItem &item, const SvgDocument &document,
+                const QDomDocument &author, const SourcePositions &positions)
 {
+    // The points whose references the document replaces: the ones it collected.
+    QVector<QDomNode> collected;
+    for (const auto &point : document.adjustablePoints())
+        collected.append(point->node(author.documentElement()));
     const QDomNodeList nodes = author.elementsByTagName(AdjustablePointTag);
     for (int i = 0; i < item.adjustablePointCount(); ++i) {
         ShapeReport::Point point;
@@ -167,9 +140,7 @@ void readPoints(ShapeReport &report, const TinySvgItem &item, const QDomDocument
         point.line = at.line;
         point.column = at.column;
         point.id = element.attribute(QStringLiteral("id"));
-        // The rule by which the document collects the points whose references it replaces.
-        point.complete = !point.id.isEmpty() && !element.attribute(PosXAttribute).isEmpty()
-            && !element.attribute(PosYAttribute).isEmpty();
+        point.complete = collected.contains(element);
         report.points.append(point);
     }
 }
@@ -207,11 +178,7 @@ void readLowering(ShapeReport &report, const SvgDocument &document)
 
 QString ShapeInspector::describe(const QDomNode &node)
 {
-    const QDomElement element = node.toElement();
-    if (element.isNull())
-        return QStringLiteral("?");
-    const QString id = element.attribute(QStringLiteral("id"));
-    return id.isEmpty() ? element.tagName() : element.tagName() + QLatin1Char('#') + id;
+    return DocumentRules::describe(node);
 }
 
 
@@ -246,12 +213,28 @@ ShapeReport ShapeInspector::inspect(const QString &name, const QString &text, Ti
 
     // One item, as a host sees the shape, for the points and the drawn frames.
     TinySvgItem item(text, model);
-    readPoints(report, item, author, positions);
+    readPoints(report, item, document, author, positions);
     readStyleAttributes(report, document, author, positions);
     readLowering(report, document);
 
-    ShapeLint lint(text, author, document, positions);
-    lint.setItem(&item);
-    report.warnings = lint.warnings(report);
+    // The library's diagnostics, and the one finding that is the tools' own:
+    // a frame too large for them to draw at the shape's own size, told just
+    // before what the renderer said while drawing.
+    const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
+    for (const TinySvgDiagnostic &diagnostic : diagnostics)
+        report.warnings.append({diagnostic.line, diagnostic.column, diagnostic.code, diagnostic.message});
+    if (!report.rect.isEmpty() && !FramePainter::fits(FramePainter::naturalSize(item))) {
+        const auto renderer = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                           [](const ShapeReport::Warning &w) {
+                                               return w.code == QLatin1String("renderer-message");
+                                           });
+        report.warnings.insert(renderer,
+                               {0, 0, QStringLiteral("frame-too-large"),
+                                QStringLiteral("the document rectangle is %1 x %2: frames at its own size are too "
+                                               "large to draw (at most %3 px a side); give tinysvg-render a --size")
+                                    .arg(report.rect.width())
+                                    .arg(report.rect.height())
+                                    .arg(FramePainter::MaxSide)});
+    }
     return report;
 }

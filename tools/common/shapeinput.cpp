@@ -2,33 +2,15 @@
 
 #include "qtcompat.h"
 
+#include <tinysvg/tinysvgdiagnostic.h>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSvgRenderer>
-#include <QXmlStreamReader>
 
 #include <cstdio>
 
 namespace {
-
-// The first XML error of the text as "line L, column C: message", or empty.
-QString xmlError(const QString &text)
-{
-    QXmlStreamReader reader(text);
-    bool sawElement = false;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            sawElement = true;
-    }
-    if (reader.hasError())
-        return QStringLiteral("line %1, column %2: %3")
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber())
-            .arg(reader.errorString());
-    if (!sawElement)
-        return QStringLiteral("no element found");
-    return QString();
-}
 
 // The encoding that the XML declaration names, or empty without one. The
 // declaration is ASCII in every encoding that can name itself there without a
@@ -119,13 +101,12 @@ ShapeInput ShapeInput::fromText(const QString &name, const QByteArray &bytes)
         input.m_error = decodeError;
         return input;
     }
-    if (const QString error = xmlError(input.m_text); !error.isEmpty()) {
-        input.m_error = {ExitCode::NotXml, QStringLiteral("%1 is not XML: %2").arg(name, error)};
+    if (const QString error = TinySvgLoadVerdict::xmlError(input.m_text); !error.isEmpty()) {
+        input.m_error = {ExitCode::NotXml, TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error).message(name)};
         return input;
     }
     if (!rendererAccepts(input.m_text.toUtf8())) {
-        input.m_error = {ExitCode::Rejected,
-                         QStringLiteral("Qt's SVG renderer rejects %1, so nothing would be drawn").arg(name)};
+        input.m_error = {ExitCode::Rejected, TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer).message(name)};
     }
     return input;
 }

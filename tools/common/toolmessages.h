@@ -1,8 +1,6 @@
 #ifndef TINYSVG_TOOLS_TOOLMESSAGES_H
 #define TINYSVG_TOOLS_TOOLMESSAGES_H
 
-#include <QStringList>
-
 /*!
     Keeps Qt's own diagnostics off a tool's standard error, where they would
     drown the tool's one-line messages:
@@ -12,7 +10,8 @@
         The library loads the author's text once as a validity check, with
         adjustable-point references (p1.posX) still in it, so a correct shape
         draws a warning at every frame. tinysvg-check reports the renderer's
-        messages that concern the drawn frames instead.
+        messages that concern the drawn frames instead, as the library's
+        diagnostics (TinySvgItem::diagnostics()) collect them.
     \li The offscreen platform notes a missing XDG_RUNTIME_DIR, which means
         nothing to a tool that opens no window.
     \endlist
@@ -22,24 +21,6 @@
 namespace ToolMessages {
 
 void install();
-
-//! While a Capture lives, renderer messages are collected instead of dropped.
-class Capture
-{
-public:
-    Capture();
-    ~Capture();
-    Capture(const Capture &) = delete;
-    Capture &operator=(const Capture &) = delete;
-
-    //! The renderer's messages, each once, in the order first seen.
-    QStringList messages() const { return m_messages; }
-
-private:
-    friend void handle(QtMsgType, const QMessageLogContext &, const QString &);
-    QStringList m_messages;
-    Capture *m_previous;
-};
 
 } // namespace ToolMessages
 

@@ -2,6 +2,7 @@
 #include <tinysvg/svgitem.h>
 #include <tinysvg/svgrenderer.h>
 #include <tinysvg/stylingobject.h>
+#include <tinysvg/tinysvgdiagnostic.h>
 #include <tinysvg/tinysvgitem.h>
 
 #include <QApplication>
@@ -28,5 +29,9 @@ int main(int argc, char *argv[])
 
     const bool drawn = image.pixelColor(5, 5) == QColor(0, 255, 0);
     const bool typed = item->type() == QGraphicsItem::UserType + 1;
-    return drawn && typed && !SvgRenderer::isSupported() ? 0 : 1;
+    // The diagnostics are exported: a shape without fault loads and has none.
+    const QList<TinySvgDiagnostic> diagnostics = item->diagnostics();
+    const bool diagnosed = item->loadVerdict().isLoaded() && diagnostics.isEmpty()
+        && TinySvgLoadVerdict(TinySvgLoadVerdict::NoViewBox).message(QStringLiteral("s.svg")).startsWith("s.svg");
+    return drawn && typed && diagnosed && !SvgRenderer::isSupported() ? 0 : 1;
 }

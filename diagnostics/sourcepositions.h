@@ -1,5 +1,6 @@
-#ifndef TINYSVG_CHECK_SOURCEPOSITIONS_H
-#define TINYSVG_CHECK_SOURCEPOSITIONS_H
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_SOURCEPOSITIONS_H
+#define TINYSVG_SOURCEPOSITIONS_H
 
 #include <QDomDocument>
 #include <QHash>
@@ -39,4 +40,4 @@ private:
     QHash<QPair<int, int>, Position> m_starts;
 };
 
-#endif // TINYSVG_CHECK_SOURCEPOSITIONS_H
+#endif // TINYSVG_SOURCEPOSITIONS_H

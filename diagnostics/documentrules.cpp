@@ -1,16 +1,13 @@
-#include "shapelint.h"
-
-#include "shapeinspector.h"
-#include "sourcepositions.h"
+#include "diagnostics/documentrules.h"
 
 #include "attributes/animatableattribute.h"
-#include "common/framepainter.h"
-#include "common/playbackplan.h"
-#include "common/toolmessages.h"
+#include "document/clockvalue.h"
+#include "document/conditionaltiming.h"
+#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
+#include "document/svgelement.h"
 #include "platform/qtcompat.h"
-
-#include <tinysvg/tinysvgitem.h>
+#include "timing/timingparser.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -18,7 +15,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <cmath>
 
 namespace {
@@ -69,20 +65,6 @@ void allElements(const QDomNode &node, QVector<QDomElement> &elements)
     }
 }
 
-// A clock value as the library reads one: a number, optionally followed by
-// "ms" or "s" (case-sensitive). Anything else reads as 0.
-bool isClockValue(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.endsWith(QLatin1String("ms")))
-        t.chop(2);
-    else if (t.endsWith(QLatin1Char('s')))
-        t.chop(1);
-    bool ok = false;
-    t.toDouble(&ok);
-    return ok;
-}
-
 // The key texts of an animate element, as the engine splits them.
 QStringList keyTexts(const QDomElement &animate)
 {
@@ -119,7 +101,7 @@ bool insideClipPath(const QDomNode &node)
 
 // What the browser model makes of one entry of a begin or end list.
 enum class TimeEntry {
-    Fires,     // an offset, a syncbase or "indefinite"
+    Fires,     // an offset or "indefinite"
     Syncbase,  // id.begin, id.end or id.repeat(n), with an optional offset
     Event,     // click, x.click+1s, beginEvent...
     AccessKey, // accessKey(...)
@@ -127,41 +109,46 @@ enum class TimeEntry {
     Unread,    // none of the forms above
 };
 
-// The id a syncbase entry names ("a.b" for "a\.b.end"), empty otherwise.
-QString syncbaseId(const QString &entry)
+// What the browser model's timing parser makes of one entry, and the id a
+// syncbase entry names.
+TimeEntry classifyEntry(const QString &entry, QString *syncbase)
 {
-    static const QRegularExpression syncbase(
-        QStringLiteral("^((?:[^.\\\\]|\\\\.)+)\\.(?:begin|end|repeat\\(\\s*\\d+\\s*\\))\\s*(?:[+-].*)?$"));
-    const QRegularExpressionMatch match = syncbase.match(entry);
-    return match.hasMatch() ? match.captured(1).remove(QLatin1Char('\\')) : QString();
+    TimingParser::Condition condition;
+    if (!TimingParser::parseCondition(entry, &condition))
+        return TimeEntry::Unread;
+    switch (condition.kind) {
+    case TimingParser::Condition::Kind::Offset:
+    case TimingParser::Condition::Kind::Indefinite:
+        return TimeEntry::Fires;
+    case TimingParser::Condition::Kind::SyncBegin:
+    case TimingParser::Condition::Kind::SyncEnd:
+    case TimingParser::Condition::Kind::Repeat:
+        *syncbase = condition.id;
+        return TimeEntry::Syncbase;
+    case TimingParser::Condition::Kind::Event:
+        return TimeEntry::Event;
+    case TimingParser::Condition::Kind::AccessKey:
+        return TimeEntry::AccessKey;
+    case TimingParser::Condition::Kind::Wallclock:
+        return TimeEntry::Wallclock;
+    }
+    return TimeEntry::Unread;
 }
 
-TimeEntry classifyEntry(const QString &entry)
+QDomDocument parsed(const QString &text)
 {
-    // SMIL clock values: full (h:mm:ss), partial (mm:ss) or a timecount with a unit.
-    static const QRegularExpression offset(QStringLiteral(
-        "^[+-]?\\s*(?:\\d+:\\d{2}:\\d{2}(?:\\.\\d+)?|\\d{2}:\\d{2}(?:\\.\\d+)?|(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:h|min|s|ms)?)$"));
-    static const QRegularExpression event(
-        QStringLiteral("^(?:(?:[^.\\\\]|\\\\.)+\\.)?[A-Za-z][\\w-]*\\s*(?:[+-].*)?$"));
-    if (entry == QLatin1String("indefinite") || offset.match(entry).hasMatch())
-        return TimeEntry::Fires;
-    if (entry.startsWith(QLatin1String("accessKey(")))
-        return TimeEntry::AccessKey;
-    if (entry.startsWith(QLatin1String("wallclock(")))
-        return TimeEntry::Wallclock;
-    if (!syncbaseId(entry).isEmpty())
-        return TimeEntry::Syncbase;
-    return event.match(entry).hasMatch() ? TimeEntry::Event : TimeEntry::Unread;
+    QDomDocument author;
+    QtCompat::setContent(author, text);
+    return author;
 }
 
 } // namespace
 
-ShapeLint::ShapeLint(const QString &text, const QDomDocument &author, const SvgDocument &document,
-                     const SourcePositions &positions)
+DocumentRules::DocumentRules(const QString &text, const SvgDocument &document)
     : m_text(text)
-    , m_author(author)
+    , m_author(parsed(text))
     , m_document(document)
-    , m_positions(positions)
+    , m_positions(text, m_author)
     , m_hasAnimate(document.hasAnimation())
     , m_browser(document.timingModel() == TimingModel::Browser)
 {
@@ -180,26 +167,92 @@ ShapeLint::ShapeLint(const QString &text, const QDomDocument &author, const SvgD
     }
 }
 
-void ShapeLint::add(int line, int column, const QString &code, const QString &message)
+void DocumentRules::add(int line, int column, const QString &code, const QString &message)
 {
     // One fact, one warning: a rule that meets the same element twice says it once.
     const QString key = QStringLiteral("%1:%2 %3 %4").arg(line).arg(column).arg(code, message);
     if (m_said.contains(key))
         return;
     m_said.insert(key);
-    m_warnings.append({line, column, code, message});
+    m_diagnostics.append({code, line, column, message});
 }
 
-void ShapeLint::add(const QDomNode &node, const QString &code, const QString &message)
+void DocumentRules::add(const QDomNode &node, const QString &code, const QString &message)
 {
     const SourcePositions::Position at = m_positions.of(node);
     add(at.line, at.column, code, message);
 }
 
-QVector<ShapeReport::Warning> ShapeLint::warnings(const ShapeReport &report)
+TinySvgLoadVerdict DocumentRules::verdict(const QString &text, const SvgDocument &document)
 {
-    m_warnings.clear();
+    if (!document.rendererAccepted()) {
+        // Text that is not XML is rejected too; the XML reader says where it breaks.
+        const QString error = TinySvgLoadVerdict::xmlError(text);
+        return error.isEmpty() ? TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer)
+                               : TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error);
+    }
+    return document.rect().isEmpty() ? TinySvgLoadVerdict(TinySvgLoadVerdict::NoViewBox) : TinySvgLoadVerdict();
+}
+
+QString DocumentRules::describe(const QDomNode &node)
+{
+    const QDomElement element = node.toElement();
+    if (element.isNull())
+        return QStringLiteral("?");
+    const QString id = element.attribute(QStringLiteral("id"));
+    return id.isEmpty() ? element.tagName() : element.tagName() + QLatin1Char('#') + id;
+}
+
+QString DocumentRules::kindName(const AnimatableAttribute &attribute)
+{
+    switch (attribute.kind()) {
+    case AnimatableAttribute::Kind::AdjustablePoint:
+        return QStringLiteral("adjustable point");
+    case AnimatableAttribute::Kind::Color:
+        return QStringLiteral("colour");
+    case AnimatableAttribute::Kind::Float:
+        return QStringLiteral("number");
+    case AnimatableAttribute::Kind::FloatList:
+        return QStringLiteral("number list");
+    case AnimatableAttribute::Kind::Text:
+        return QStringLiteral("text");
+    }
+    return QStringLiteral("unknown");
+}
+
+void DocumentRules::readAnimations()
+{
+    // The engine builds one attribute per animate element with an
+    // attributeName, in document order: the two lists pair up.
+    QVector<QDomElement> elements;
+    for (const QDomElement &element : elementsOf(m_author, Animate)) {
+        if (element.hasAttribute(QStringLiteral("attributeName")))
+            elements.append(element);
+    }
+    const SvgDocument::AttributeList &attributes = m_document.attributes();
+    m_animations.clear();
+    for (int i = 0; i < attributes.size(); ++i) {
+        const AnimatableAttribute &attribute = *attributes.at(i);
+        Animation animation;
+        animation.attributeName = attribute.name();
+        animation.kind = kindName(attribute);
+        animation.begin = attribute.begin();
+        animation.end = attribute.end();
+        animation.element = describe(attribute.element().node(m_document.dom().documentElement()));
+        if (elements.size() == attributes.size()) {
+            const SourcePositions::Position at = m_positions.of(elements.at(i));
+            animation.line = at.line;
+            animation.column = at.column;
+        }
+        m_animations.append(animation);
+    }
+}
+
+QList<TinySvgDiagnostic> DocumentRules::diagnostics()
+{
+    m_diagnostics.clear();
     m_said.clear();
+    readAnimations();
     checkViewBox();
     if (!m_browser)
         checkUnplayedElements();
@@ -222,33 +275,32 @@ QVector<ShapeReport::Warning> ShapeLint::warnings(const ShapeReport &report)
     // elements that have an attributeName.
     int index = 0;
     for (const QDomElement &element : elementsOf(m_author, Animate)) {
-        if (element.hasAttribute(QStringLiteral("attributeName")) && index < report.animations.size())
-            checkKeys(element, report.animations.at(index++).kind);
+        if (element.hasAttribute(QStringLiteral("attributeName")) && index < m_animations.size())
+            checkKeys(element, m_animations.at(index++).kind);
     }
     if (!m_browser)
         checkReferenceCycles(); // the browser model resolves cycles as SMIL does
-    checkAnimatesNothing(report);
+    checkAnimatesNothing();
     checkColours();
     if (!m_browser)
         checkClipPaths(); // the browser model clips
     checkPoints();
     if (!m_browser) {
-        checkConclusion(report);
+        checkConclusion();
         suggestBrowserTiming();
     }
     checkStyleProperties();
-    checkRendererMessages(report);
 
     // By line; findings about the whole document (line 0) come last.
-    const auto key = [](const ShapeReport::Warning &w) {
-        return std::make_pair(w.line > 0 ? w.line : INT_MAX, w.column);
+    const auto key = [](const TinySvgDiagnostic &d) {
+        return std::make_pair(d.line > 0 ? d.line : INT_MAX, d.column);
     };
-    std::stable_sort(m_warnings.begin(), m_warnings.end(),
-                     [&key](const ShapeReport::Warning &a, const ShapeReport::Warning &b) { return key(a) < key(b); });
-    return m_warnings;
+    std::stable_sort(m_diagnostics.begin(), m_diagnostics.end(),
+                     [&key](const TinySvgDiagnostic &a, const TinySvgDiagnostic &b) { return key(a) < key(b); });
+    return m_diagnostics;
 }
 
-void ShapeLint::checkViewBox()
+void DocumentRules::checkViewBox()
 {
     const QDomElement svg = m_author.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
     if (!svg.hasAttribute(QStringLiteral("viewBox"))) {
@@ -258,7 +310,7 @@ void ShapeLint::checkViewBox()
         return;
     }
     const QString viewBox = attr(svg, "viewBox");
-    const QStringList parts = viewBox.split(QRegularExpression(QStringLiteral("[, ]")), Qt::SkipEmptyParts);
+    const QStringList parts = SourceNormaliser::viewBoxParts(viewBox);
     if (parts.size() != 4) {
         add(svg, QStringLiteral("viewbox-separators"),
             QStringLiteral("viewBox \"%1\" does not split into four numbers at spaces and commas (tabs and line "
@@ -278,7 +330,7 @@ void ShapeLint::checkViewBox()
             QStringLiteral("the viewBox has no area: nothing is drawn"));
 }
 
-void ShapeLint::checkUnplayedElements()
+void DocumentRules::checkUnplayedElements()
 {
     for (const QDomElement &element : elementsOf(m_author, QStringLiteral("animateMotion")))
         add(element, QStringLiteral("animate-motion"),
@@ -288,7 +340,7 @@ void ShapeLint::checkUnplayedElements()
             QStringLiteral("<set> is not played: use <animate> with calcMode=\"discrete\" or a single value"));
 }
 
-void ShapeLint::checkUndrawnConstructs()
+void DocumentRules::checkUndrawnConstructs()
 {
     const struct {
         const char *tag;
@@ -302,7 +354,7 @@ void ShapeLint::checkUndrawnConstructs()
     }
 }
 
-void ShapeLint::checkAnimateAttributes(const QDomElement &animate)
+void DocumentRules::checkAnimateAttributes(const QDomElement &animate)
 {
     if (!animate.hasAttribute(QStringLiteral("attributeName"))) {
         add(animate, QStringLiteral("no-attribute-name"), QStringLiteral("<animate> without attributeName is skipped"));
@@ -345,12 +397,12 @@ void ShapeLint::checkAnimateAttributes(const QDomElement &animate)
     if (dur.trimmed().isEmpty())
         add(animate, QStringLiteral("no-dur"),
             QStringLiteral("no dur: the animation ends when it begins and never plays"));
-    else if (isClockValue(dur) && SvgDocument::parseClockValue(dur) < 0)
+    else if (ClockValue::isReadable(dur) && ClockValue::parse(dur) < 0)
         add(animate, QStringLiteral("negative-dur"),
             QStringLiteral("dur \"%1\" is negative: the animation ends before it begins and never plays (a "
                            "browser ignores the animation)")
                 .arg(dur.trimmed()));
-    else if (!isClockValue(dur))
+    else if (!ClockValue::isReadable(dur))
         add(animate, QStringLiteral("clock-value"),
             QStringLiteral("dur \"%1\" is not read (only numbers with ms or s); it reads as 0 and the animation "
                            "never plays")
@@ -390,7 +442,7 @@ void ShapeLint::checkAnimateAttributes(const QDomElement &animate)
                            "own"));
 }
 
-void ShapeLint::checkKeys(const QDomElement &animate, const QString &kind)
+void DocumentRules::checkKeys(const QDomElement &animate, const QString &kind)
 {
     const QStringList keys = keyTexts(animate);
     for (const QString &key : keys) {
@@ -410,7 +462,7 @@ void ShapeLint::checkKeys(const QDomElement &animate, const QString &kind)
     }
 }
 
-void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &received)
+void DocumentRules::checkBegin(const QDomElement &element, const QDomElement &received)
 {
     const QString begin = attr(element, "begin").trimmed();
     if (begin.isEmpty())
@@ -418,17 +470,14 @@ void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &receiv
     const QString tag = element.tagName();
     // What the library really does with the text: the begin it wrote back on
     // load (references resolved), read as the engine reads it.
-    const int resolved = SvgDocument::parseClockValue(attr(received, "begin"));
+    const int resolved = ClockValue::parse(attr(received, "begin"));
 
-    // A reference (id.begin or id.end with an optional offset), found the way
-    // the library finds it: by the first ".begin", else the first ".end".
-    int at = begin.indexOf(QLatin1String(".begin"));
-    int length = 6;
-    if (at < 0) {
-        at = begin.indexOf(QLatin1String(".end"));
-        length = 4;
-    }
-    const QString refId = at > 0 ? begin.left(at) : QString();
+    // A reference (id.begin or id.end with an optional offset), as the
+    // library reads it when it resolves begins.
+    const auto timing = ConditionalTiming::readNodeTiming(element);
+    const QString refId = timing->refId;
+    const int at = refId.size();
+    const int length = timing->refToBegin ? 6 : 4;
     if (begin.contains(QLatin1Char(';'))) {
         const bool reference = !refId.isEmpty() && (tag == Animate || m_hasAnimate);
         add(element, QStringLiteral("begin-list"),
@@ -456,7 +505,7 @@ void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &receiv
                 QStringLiteral("begin \"%1\" is read as %2%3 with no offset (\"%4\" is not an offset): %5 ms")
                     .arg(begin, refId, begin.mid(at, length), rest)
                     .arg(resolved));
-        else if (!rest.isEmpty() && !isClockValue(rest.mid(1)))
+        else if (!rest.isEmpty() && !ClockValue::isReadable(rest.mid(1)))
             add(element, QStringLiteral("clock-value"),
                 QStringLiteral("the offset in begin \"%1\" is not a clock value the library reads; it reads as 0, "
                                "so the animation begins at %2 ms")
@@ -475,7 +524,7 @@ void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &receiv
         }
         return;
     }
-    if (!isClockValue(begin)) {
+    if (!ClockValue::isReadable(begin)) {
         const bool event = begin.at(0).isLetter() || begin.startsWith(QLatin1Char('.'));
         add(element, event ? QStringLiteral("event-begin") : QStringLiteral("clock-value"),
             event ? QStringLiteral("begin \"%1\" is an event or a form the library does not read; the animation "
@@ -488,7 +537,7 @@ void ShapeLint::checkBegin(const QDomElement &element, const QDomElement &receiv
     }
 }
 
-void ShapeLint::checkReferenceCycles()
+void DocumentRules::checkReferenceCycles()
 {
     if (!m_hasAnimate)
         return;
@@ -498,12 +547,8 @@ void ShapeLint::checkReferenceCycles()
     // visited once, finds every cycle (linear in the number of animations).
     QHash<QString, QString> refersTo;
     for (auto it = m_timedIds.cbegin(); it != m_timedIds.cend(); ++it) {
-        const QString begin = attr(it.value(), "begin").trimmed();
-        int at = begin.indexOf(QLatin1String(".begin"));
-        if (at < 0)
-            at = begin.indexOf(QLatin1String(".end"));
-        if (at > 0)
-            refersTo.insert(it.key(), begin.left(at));
+        if (const QString refId = ConditionalTiming::readNodeTiming(it.value())->refId; !refId.isEmpty())
+            refersTo.insert(it.key(), refId);
     }
     enum State : unsigned char { OnPath = 1, Done = 2 };
     QHash<QString, unsigned char> state;
@@ -535,11 +580,11 @@ void ShapeLint::checkReferenceCycles()
     }
 }
 
-void ShapeLint::checkAnimatesNothing(const ShapeReport &report)
+void DocumentRules::checkAnimatesNothing()
 {
     const SvgDocument::AttributeList &attributes = m_document.attributes();
-    for (int i = 0; i < attributes.size() && i < report.animations.size(); ++i) {
-        const ShapeReport::Animation &animation = report.animations.at(i);
+    for (int i = 0; i < attributes.size() && i < m_animations.size(); ++i) {
+        const Animation &animation = m_animations.at(i);
         const bool listKind = animation.kind == QLatin1String("number list")
             || animation.kind == QLatin1String("adjustable point");
         if (!listKind || animation.end <= animation.begin)
@@ -555,7 +600,7 @@ void ShapeLint::checkAnimatesNothing(const ShapeReport &report)
     }
 }
 
-void ShapeLint::checkColours()
+void DocumentRules::checkColours()
 {
     // Occurrences that normalisation rewrote are gone from the document's
     // bytes; what is left there reaches the renderer as an invalid colour.
@@ -583,7 +628,7 @@ void ShapeLint::checkColours()
     }
 }
 
-void ShapeLint::checkClipPaths()
+void DocumentRules::checkClipPaths()
 {
     const QVector<QDomElement> clipPaths = elementsOf(m_author, QStringLiteral("clipPath"));
     if (clipPaths.isEmpty())
@@ -594,9 +639,13 @@ void ShapeLint::checkClipPaths()
                        "only inside the clip"));
 }
 
-void ShapeLint::checkPoints()
+void DocumentRules::checkPoints()
 {
+    // The points whose references the library replaces: the ones it collected.
     QSet<QString> complete;
+    const QDomElement root = m_document.dom().documentElement();
+    for (const auto &point : m_document.adjustablePoints())
+        complete.insert(point->node(root).toElement().attribute(QStringLiteral("id")));
     for (const QDomElement &point : elementsOf(m_author, AdjustablePointTag)) {
         const QString id = attr(point, "id");
         QStringList missing;
@@ -604,9 +653,7 @@ void ShapeLint::checkPoints()
             if (attr(point, name).isEmpty())
                 missing.append(QString::fromLatin1(name));
         }
-        if (missing.isEmpty())
-            complete.insert(id);
-        else
+        if (!missing.isEmpty())
             add(point, QStringLiteral("incomplete-point"),
                 QStringLiteral("adjustablePoint%1 has no %2: references to it are not replaced%3")
                     .arg(id.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(id),
@@ -650,7 +697,7 @@ void ShapeLint::checkPoints()
     }
 }
 
-void ShapeLint::checkConclusion(const ShapeReport &report)
+void DocumentRules::checkConclusion()
 {
     int count = 0;
     for (const QString &tag : {Animate, QStringLiteral("animateMotion"), AnimateColor, AnimateTransform}) {
@@ -660,7 +707,7 @@ void ShapeLint::checkConclusion(const ShapeReport &report)
             if (attr(library.at(i), "id") != QLatin1String("CONCLUSION"))
                 continue;
             ++count;
-            const int begin = SvgDocument::parseClockValue(attr(library.at(i), "begin"));
+            const int begin = ClockValue::parse(attr(library.at(i), "begin"));
             if (begin <= 0)
                 add(author.at(i), QStringLiteral("conclusion-begin"),
                     QStringLiteral("the CONCLUSION animation begins at %1 ms, so it is passed over (it needs a "
@@ -673,14 +720,14 @@ void ShapeLint::checkConclusion(const ShapeReport &report)
             QStringLiteral("%1 animations have the id CONCLUSION: the first with a positive begin decides, "
                            "animate elements first")
                 .arg(count));
-    if (report.conclusionDuration < 0)
+    if (m_document.conclusionDuration() < 0)
         add(0, 0, QStringLiteral("conclusion-late"),
             QStringLiteral("the CONCLUSION animation begins after the end of the animation (%1 ms), so the "
                            "conclusion's length is negative")
-                .arg(report.duration));
+                .arg(m_document.duration()));
 }
 
-void ShapeLint::checkBrowserTimes()
+void DocumentRules::checkBrowserTimes()
 {
     QVector<QDomElement> animations;
     QSet<QString> timedIds; // the ids a syncbase can name: any animation element's
@@ -709,11 +756,12 @@ void ShapeLint::checkBrowserTimes()
                 // As the message quotes it: a hostile value is not copied whole.
                 const QString quoted = entry.size() > 40 ? entry.left(37) + QStringLiteral("...") : entry;
                 QString what;
-                switch (classifyEntry(entry)) {
+                QString syncbase;
+                switch (classifyEntry(entry, &syncbase)) {
                 case TimeEntry::Fires:
                     break;
                 case TimeEntry::Syncbase:
-                    if (!timedIds.contains(syncbaseId(entry)))
+                    if (!timedIds.contains(syncbase))
                         what = QStringLiteral("\"%1\" names no animation element").arg(quoted);
                     break;
                 case TimeEntry::Event:
@@ -757,7 +805,7 @@ void ShapeLint::checkBrowserTimes()
     }
 }
 
-void ShapeLint::suggestBrowserTiming()
+void DocumentRules::suggestBrowserTiming()
 {
     // What the default model reads differently from browsers, where browsers'
     // SMIL timing is the likely intent of the author.
@@ -797,7 +845,7 @@ void ShapeLint::suggestBrowserTiming()
                 .arg(seen.join(QLatin1String(", "))));
 }
 
-void ShapeLint::checkStyleProperties()
+void DocumentRules::checkStyleProperties()
 {
     static const QRegularExpression property(
         QStringLiteral("(?:^|;)\\s*(fill|stroke|fill-opacity|stroke-opacity|stroke-width)\\s*:"));
@@ -811,34 +859,6 @@ void ShapeLint::checkStyleProperties()
             add(element, QStringLiteral("style-property"),
                 QStringLiteral("%1 in the style attribute of %2 cannot be overridden by the host: write it as a %1 "
                                "attribute")
-                    .arg(it.next().captured(1), ShapeInspector::describe(element)));
+                    .arg(it.next().captured(1), describe(element)));
     }
-}
-
-void ShapeLint::checkRendererMessages(const ShapeReport &report)
-{
-    if (report.rect.isEmpty())
-        return;
-    // What Qt's renderer says about the frames it is given (not about the
-    // author's raw text, which still holds point references).
-    std::unique_ptr<TinySvgItem> own;
-    if (!m_item)
-        own = std::make_unique<TinySvgItem>(m_text, m_document.timingModel());
-    TinySvgItem &item = m_item ? *m_item : *own;
-    const QSize natural = FramePainter::naturalSize(item);
-    if (!FramePainter::fits(natural))
-        add(0, 0, QStringLiteral("frame-too-large"),
-            QStringLiteral("the document rectangle is %1 x %2: frames at its own size are too large to draw (at most "
-                           "%3 px a side); give tinysvg-render a --size")
-                .arg(report.rect.width())
-                .arg(report.rect.height())
-                .arg(FramePainter::MaxSide));
-    // The renderer's messages do not depend on the frame's size: a small one will do.
-    const QSize size = natural.scaled(QSize(256, 256), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    ToolMessages::Capture capture;
-    for (const int time : {0, PlaybackPlan::fullViewTime(item), PlaybackPlan::endTime(item)})
-        FramePainter::paint(item, time, natural.width() <= 256 && natural.height() <= 256 ? natural : size);
-    for (const QString &message : capture.messages())
-        add(0, 0, QStringLiteral("renderer-message"),
-            QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message));
 }

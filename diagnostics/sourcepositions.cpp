@@ -1,4 +1,4 @@
-#include "sourcepositions.h"
+#include "diagnostics/sourcepositions.h"
 
 #include <QXmlStreamReader>
 

@@ -1,0 +1,106 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_DOCUMENTRULES_H
+#define TINYSVG_DOCUMENTRULES_H
+
+#include "diagnostics/sourcepositions.h"
+
+#include <tinysvg/tinysvgdiagnostic.h>
+
+#include <QDomDocument>
+#include <QHash>
+#include <QSet>
+
+class AnimatableAttribute;
+class SvgDocument;
+
+/*!
+    Finds what the library ignores in a shape, or reads differently than a
+    browser would, and says so in one diagnostic per finding with the line of
+    the author's text. Each rule looks at the author's DOM (with line
+    numbers), the raw text, or the library's own reading of it (SvgDocument),
+    whichever tells the truth most directly: for example "this float list
+    animates nothing" is asked of the built attribute, not re-derived.
+
+    The rules follow the document's timing model. In the default model a file
+    that relies on browsers' timing gets one hint to try the browser model:
+    \code
+        <animate begin="0s;spin.end" .../>   default:  begin-list, and
+                                                       browser-timing-suggested
+                                             browser:  nothing (a loop it plays)
+        <animate begin="click" .../>         browser:  never-fires
+    \endcode
+    and the browser model leaves out the findings about the default model's
+    own limits (begin lists, keySplines, repeats without freeze, clip paths
+    drawn as erasers, the CONCLUSION animation).
+
+    The rules need a pass of their own over the text (the author's DOM, parsed
+    again with positions), so the item runs them only when asked
+    (ItemDiagnostics). What Qt's renderer says while drawing is heard there,
+    by drawing frames; these rules never draw.
+*/
+class DocumentRules
+{
+public:
+    //! The rules for \a text, which \a document was loaded from. Both must outlive the rules.
+    DocumentRules(const QString &text, const SvgDocument &document);
+
+    //! Every finding, by line; findings about the whole document (line 0) come last.
+    QList<TinySvgDiagnostic> diagnostics();
+
+    //! Whether the text loaded, and why not (the first of: not XML, rejected by the renderer, no viewBox).
+    static TinySvgLoadVerdict verdict(const QString &text, const SvgDocument &document);
+
+    //! "rect#tile", or the tag alone for an element without id.
+    static QString describe(const QDomNode &node);
+    //! The kind of value \a attribute animates: colour, number, number list, text, adjustable point.
+    static QString kindName(const AnimatableAttribute &attribute);
+
+private:
+    struct Animation {
+        int line = 0;
+        int column = 0;
+        QString element;
+        QString attributeName;
+        QString kind;
+        int begin = 0;
+        int end = 0;
+    };
+
+    void add(int line, int column, const QString &code, const QString &message);
+    void add(const QDomNode &node, const QString &code, const QString &message);
+
+    void readAnimations();
+    void checkViewBox();
+    void checkUnplayedElements();
+    void checkUndrawnConstructs();
+    void checkAnimateAttributes(const QDomElement &animate);
+    void checkKeys(const QDomElement &animate, const QString &kind);
+    void checkBegin(const QDomElement &element, const QDomElement &received);
+    void checkReferenceCycles();
+    void checkAnimatesNothing();
+    void checkColours();
+    void checkClipPaths();
+    void checkPoints();
+    void checkConclusion();
+    void checkBrowserTimes();
+    void suggestBrowserTiming();
+    void checkStyleProperties();
+
+    QString m_text;
+    QDomDocument m_author;
+    const SvgDocument &m_document;
+    SourcePositions m_positions;
+    bool m_hasAnimate;
+    bool m_browser; // the document is timed by the browser model
+    //! The built attributes, in order, as the engine plays them.
+    QVector<Animation> m_animations;
+    //! Every id of the author's document.
+    QSet<QString> m_ids;
+    //! id -> first animate, animateColor or animateTransform with it (the
+    //! elements that begin references can name).
+    QHash<QString, QDomElement> m_timedIds;
+    QList<TinySvgDiagnostic> m_diagnostics;
+    QSet<QString> m_said; // the findings given, as text, so that none is given twice
+};
+
+#endif // TINYSVG_DOCUMENTRULES_H
