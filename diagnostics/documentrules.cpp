@@ -6,6 +6,7 @@
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
 #include "platform/qtcompat.h"
 #include "timing/timingparser.h"
 
@@ -19,13 +20,13 @@
 
 namespace {
 
-const QString Animate = QStringLiteral("animate");
-const QString AnimateColor = QStringLiteral("animateColor");
-const QString AnimateTransform = QStringLiteral("animateTransform");
-const QStringList TimedTags = {Animate, AnimateColor, AnimateTransform};
+using SvgNames::AnimateColorTag;
+using SvgNames::AnimateTag;
+using SvgNames::AnimateTransformTag;
+const QStringList TimedTags = {AnimateTag, AnimateColorTag, AnimateTransformTag};
 // Every animation element: the ones the browser model times.
-const QStringList AnimationTags = {Animate, QStringLiteral("set"), AnimateColor, AnimateTransform,
-                                   QStringLiteral("animateMotion")};
+const QStringList AnimationTags = {AnimateTag, SvgNames::SetTag, AnimateColorTag, AnimateTransformTag,
+                                   SvgNames::AnimateMotionTag};
 
 // SMIL attributes of animate that the engine does not read, with what happens instead.
 const QVector<QPair<QString, QString>> UnreadAttributes = {
@@ -155,8 +156,8 @@ DocumentRules::DocumentRules(const QString &text, const SvgDocument &document)
     QVector<QDomElement> elements;
     allElements(m_author, elements);
     for (const QDomElement &element : qAsConst(elements)) {
-        if (element.hasAttribute(QStringLiteral("id")))
-            m_ids.insert(element.attribute(QStringLiteral("id")));
+        if (element.hasAttribute(SvgNames::IdAttribute))
+            m_ids.insert(element.attribute(SvgNames::IdAttribute));
     }
     for (const QString &tag : TimedTags) {
         for (const QDomElement &element : elementsOf(m_author, tag)) {
@@ -199,7 +200,7 @@ QString DocumentRules::describe(const QDomNode &node)
     const QDomElement element = node.toElement();
     if (element.isNull())
         return QStringLiteral("?");
-    const QString id = element.attribute(QStringLiteral("id"));
+    const QString id = element.attribute(SvgNames::IdAttribute);
     return id.isEmpty() ? element.tagName() : element.tagName() + QLatin1Char('#') + id;
 }
 
@@ -225,8 +226,8 @@ void DocumentRules::readAnimations()
     // The engine builds one attribute per animate element with an
     // attributeName, in document order: the two lists pair up.
     QVector<QDomElement> elements;
-    for (const QDomElement &element : elementsOf(m_author, Animate)) {
-        if (element.hasAttribute(QStringLiteral("attributeName")))
+    for (const QDomElement &element : elementsOf(m_author, AnimateTag)) {
+        if (element.hasAttribute(SvgNames::AttributeNameAttribute))
             elements.append(element);
     }
     const SvgDocument::AttributeList &attributes = m_document.attributes();
@@ -263,7 +264,7 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         const QVector<QDomElement> authored = elementsOf(m_author, tag);
         const QVector<QDomElement> received = elementsOf(m_document.dom(), tag);
         for (int i = 0; i < authored.size(); ++i) {
-            if (tag == Animate)
+            if (tag == AnimateTag)
                 checkAnimateAttributes(authored.at(i));
             if (!m_browser)
                 checkBegin(authored.at(i), i < received.size() ? received.at(i) : authored.at(i));
@@ -274,8 +275,8 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
     // The kinds come from the built attributes, which pair with the animate
     // elements that have an attributeName.
     int index = 0;
-    for (const QDomElement &element : elementsOf(m_author, Animate)) {
-        if (element.hasAttribute(QStringLiteral("attributeName")) && index < m_animations.size())
+    for (const QDomElement &element : elementsOf(m_author, AnimateTag)) {
+        if (element.hasAttribute(SvgNames::AttributeNameAttribute) && index < m_animations.size())
             checkKeys(element, m_animations.at(index++).kind);
     }
     if (!m_browser)
@@ -302,8 +303,8 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
 
 void DocumentRules::checkViewBox()
 {
-    const QDomElement svg = m_author.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
-    if (!svg.hasAttribute(QStringLiteral("viewBox"))) {
+    const QDomElement svg = m_author.elementsByTagName(SvgNames::SvgTag).item(0).toElement();
+    if (!svg.hasAttribute(SvgNames::ViewBoxAttribute)) {
         add(svg, QStringLiteral("no-viewbox"),
             QStringLiteral("the svg element has no viewBox: the document rectangle is empty and nothing is drawn "
                            "(width and height are not read)"));
@@ -332,10 +333,10 @@ void DocumentRules::checkViewBox()
 
 void DocumentRules::checkUnplayedElements()
 {
-    for (const QDomElement &element : elementsOf(m_author, QStringLiteral("animateMotion")))
+    for (const QDomElement &element : elementsOf(m_author, SvgNames::AnimateMotionTag))
         add(element, QStringLiteral("animate-motion"),
             QStringLiteral("<animateMotion> is not played: neither the library nor Qt's renderer moves along paths"));
-    for (const QDomElement &element : elementsOf(m_author, QStringLiteral("set")))
+    for (const QDomElement &element : elementsOf(m_author, SvgNames::SetTag))
         add(element, QStringLiteral("set-element"),
             QStringLiteral("<set> is not played: use <animate> with calcMode=\"discrete\" or a single value"));
 }
@@ -356,7 +357,7 @@ void DocumentRules::checkUndrawnConstructs()
 
 void DocumentRules::checkAnimateAttributes(const QDomElement &animate)
 {
-    if (!animate.hasAttribute(QStringLiteral("attributeName"))) {
+    if (!animate.hasAttribute(SvgNames::AttributeNameAttribute)) {
         add(animate, QStringLiteral("no-attribute-name"), QStringLiteral("<animate> without attributeName is skipped"));
         return;
     }
@@ -479,7 +480,7 @@ void DocumentRules::checkBegin(const QDomElement &element, const QDomElement &re
     const int at = refId.size();
     const int length = timing->refToBegin ? 6 : 4;
     if (begin.contains(QLatin1Char(';'))) {
-        const bool reference = !refId.isEmpty() && (tag == Animate || m_hasAnimate);
+        const bool reference = !refId.isEmpty() && (tag == AnimateTag || m_hasAnimate);
         add(element, QStringLiteral("begin-list"),
             QStringLiteral("begin lists (\"%1\") are not read: the whole text is read as one value, %2, so the "
                            "animation begins at %3 ms")
@@ -492,7 +493,7 @@ void DocumentRules::checkBegin(const QDomElement &element, const QDomElement &re
         return;
     }
     if (!refId.isEmpty()) {
-        if (tag != Animate && !m_hasAnimate) {
+        if (tag != AnimateTag && !m_hasAnimate) {
             add(element, QStringLiteral("unresolved-reference"),
                 QStringLiteral("begin \"%1\" is not resolved: references are resolved only in documents with an "
                                "<animate> element, and Qt's renderer does not resolve them")
@@ -630,7 +631,7 @@ void DocumentRules::checkColours()
 
 void DocumentRules::checkClipPaths()
 {
-    const QVector<QDomElement> clipPaths = elementsOf(m_author, QStringLiteral("clipPath"));
+    const QVector<QDomElement> clipPaths = elementsOf(m_author, SvgNames::ClipPathTag);
     if (clipPaths.isEmpty())
         return;
     add(clipPaths.constFirst(), QStringLiteral("clip-eraser"),
@@ -645,7 +646,7 @@ void DocumentRules::checkPoints()
     QSet<QString> complete;
     const QDomElement root = m_document.dom().documentElement();
     for (const auto &point : m_document.adjustablePoints())
-        complete.insert(point->node(root).toElement().attribute(QStringLiteral("id")));
+        complete.insert(point->node(root).toElement().attribute(SvgNames::IdAttribute));
     for (const QDomElement &point : elementsOf(m_author, AdjustablePointTag)) {
         const QString id = attr(point, "id");
         QStringList missing;
@@ -700,7 +701,7 @@ void DocumentRules::checkPoints()
 void DocumentRules::checkConclusion()
 {
     int count = 0;
-    for (const QString &tag : {Animate, QStringLiteral("animateMotion"), AnimateColor, AnimateTransform}) {
+    for (const QString &tag : {AnimateTag, SvgNames::AnimateMotionTag, AnimateColorTag, AnimateTransformTag}) {
         const QVector<QDomElement> library = elementsOf(m_document.dom(), tag);
         const QVector<QDomElement> author = elementsOf(m_author, tag);
         for (int i = 0; i < library.size() && i < author.size(); ++i) {
@@ -734,7 +735,7 @@ void DocumentRules::checkBrowserTimes()
     for (const QString &tag : AnimationTags) {
         for (const QDomElement &element : elementsOf(m_author, tag)) {
             animations.append(element);
-            if (element.hasAttribute(QStringLiteral("id")))
+            if (element.hasAttribute(SvgNames::IdAttribute))
                 timedIds.insert(attr(element, "id"));
         }
     }
@@ -832,10 +833,10 @@ void DocumentRules::suggestBrowserTiming()
             && !evenlySpaced(attr(element, "keyTimes"), keyTexts(element).size()))
             note(QStringLiteral("keyTimes"));
         const QString repeatCount = attr(element, "repeatCount").trimmed();
-        if (tag == Animate && !repeatCount.isEmpty() && repeatCount != QLatin1String("1")
+        if (tag == AnimateTag && !repeatCount.isEmpty() && repeatCount != QLatin1String("1")
             && attr(element, "fill") != QLatin1String("freeze"))
             note(QStringLiteral("repeats without fill=\"freeze\""));
-        if (tag == AnimateTransform && attr(element, "values").split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > 2)
+        if (tag == AnimateTransformTag && attr(element, "values").split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > 2)
             note(QStringLiteral("animateTransform with more than two values"));
     }
     if (!seen.isEmpty())
