@@ -102,8 +102,7 @@ void SourceNormaliser::declareUtf8(QByteArray &bytes)
 QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
 {
     QRectF rect;
-    const QString viewBox =
-        dom.elementsByTagName(QStringLiteral("svg")).item(0).toElement().attribute(QStringLiteral("viewBox"));
+    const QString viewBox = firstElement(dom, QStringLiteral("svg")).attribute(QStringLiteral("viewBox"));
     if (viewBox.isEmpty())
         return rect;
     // Commas, spaces and runs of both separate the numbers; min-x and min-y are
@@ -115,4 +114,23 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
     if (parts.size() > 3)
         rect.setHeight(parts.at(3).toDouble());
     return rect;
+}
+
+QDomElement SourceNormaliser::firstElement(const QDomDocument &dom, const QString &tag)
+{
+    // Pre-order along the tree's own links: usually the document element
+    // itself, found at once.
+    QDomNode node = dom.firstChild();
+    while (!node.isNull()) {
+        if (node.isElement() && node.nodeName() == tag)
+            return node.toElement();
+        QDomNode next = node.firstChild();
+        while (next.isNull() && !node.isNull()) {
+            next = node.nextSibling();
+            if (next.isNull())
+                node = node.parentNode();
+        }
+        node = next;
+    }
+    return QDomElement();
 }

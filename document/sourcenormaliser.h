@@ -7,6 +7,7 @@
 #include <QString>
 
 class QDomDocument;
+class QDomElement;
 
 /*!
     Brings source text into the form that the engine and the renderer expect.
@@ -23,6 +24,9 @@ public:
     static void declareUtf8(QByteArray &bytes);
     //! (0, 0, width, height) from the viewBox of the first svg element; null when absent.
     static QRectF viewBoxRect(const QDomDocument &dom);
+    //! The first element of \a dom in document order whose name is \a tag, as
+    //! elementsByTagName(tag).item(0) gives it but without listing the others.
+    static QDomElement firstElement(const QDomDocument &dom, const QString &tag);
 };
 
 #endif // TINYSVG_SOURCENORMALISER_H

@@ -1,6 +1,7 @@
 #include "document/svgdocument.h"
 
 #include "attributes/animatableattribute.h"
+#include "attributes/animatableattributeadjustablepoint.h"
 #include "document/animationparser.h"
 #include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
@@ -13,9 +14,13 @@
 #include "document/rendererprobe.h"
 #include "platform/qtcompat.h"
 
+#include <QDomAttr>
+#include <QDomNamedNodeMap>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 const QString AdjustablePointTag = QStringLiteral("adjustablePoint");
 const QString PosXAttribute = QStringLiteral("posX");
@@ -186,6 +191,82 @@ bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points
     return true;
 }
 
+// Bytes that point ids and coordinates may hold for a binding in place: with
+// these only, a reference reads the same in the text and in a DOM value (no
+// quote, markup or escape character can take part in a match).
+bool isPlainReferenceText(const QByteArray &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+            || c == '-' || c == '+' || c == ':' || c == ',' || c == ' ';
+    });
+}
+
+/*
+    The declared points' references, ready to be replaced in any bytes. A
+    coordinate may itself hold a reference to a point. Each pass resolves one
+    level of such nesting; a cycle of references ends after as many passes as
+    there are coordinates holding one, and at most after MaxNestedPasses, so
+    that thousands of such points cost a few passes over the text, not
+    thousands.
+*/
+class PointSubstitution
+{
+public:
+    explicit PointSubstitution(QVector<PointReferences> points)
+        : m_points(std::move(points))
+        , m_ids(m_points)
+    {
+        constexpr int MaxNestedPasses = 8;
+        int nestedValues = 0;
+        for (const PointReferences &point : qAsConst(m_points)) {
+            nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
+            m_plain = m_plain && isPlainReferenceText(point.id) && isPlainReferenceText(point.posX)
+                && isPlainReferenceText(point.posY);
+        }
+        m_passes = std::min(nestedValues, MaxNestedPasses);
+    }
+
+    //! Replaces the references in \a bytes; true when anything was replaced.
+    bool apply(QByteArray &bytes) const
+    {
+        bool replaced = false;
+        for (int pass = 0; pass <= m_passes; ++pass) {
+            if (!replaceReferences(bytes, m_points, m_ids))
+                break;
+            replaced = true;
+        }
+        return replaced;
+    }
+
+    //! Whether every id and coordinate is plain reference text.
+    bool isPlain() const { return m_plain; }
+
+private:
+    QVector<PointReferences> m_points;
+    ReversedIds m_ids;
+    int m_passes = 0;
+    bool m_plain = true;
+};
+
+// The points of \a located under \a root, found in one walk.
+PointSubstitution pointSubstitution(const SvgDocument::ElementList &located, const QDomElement &root)
+{
+    QVector<const SvgElement *> locators;
+    locators.reserve(located.size());
+    for (const auto &point : located)
+        locators.append(point.get());
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+    QVector<PointReferences> points;
+    points.reserve(nodes.size());
+    for (const QDomNode &node : nodes) {
+        const QDomElement element = node.toElement();
+        points.append({element.attribute(QStringLiteral("id")).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
+                       element.attribute(PosYAttribute).toUtf8()});
+    }
+    return PointSubstitution(std::move(points));
+}
+
 // Indentation grows with depth: a tree thousands of levels deep would
 // serialise to hundreds of megabytes of leading spaces. Trees deeper than
 // this are written without indentation.
@@ -219,7 +300,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     : m_timingModel(model)
     , m_source(text.toUtf8())
 {
+    const QByteArray given = m_source;
     fixRgbaColors(m_source);
+    m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
     setBufferData(&m_source);
 
@@ -232,7 +315,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    if (renderer.accepts(substituted(m_source), &m_rendererDuration)) {
+    if (renderer.accepts(substituted(source()), &m_rendererDuration)) {
         const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_duration = m_rendererDuration;
@@ -252,7 +335,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             // again from what it will draw, so that its clock is seeked and the
             // document lasts until those animations end.
             if (m_source != loaded) {
-                if (!renderer.accepts(substituted(m_source), &m_rendererDuration))
+                if (!renderer.accepts(substituted(source()), &m_rendererDuration))
                     m_rendererDuration = 0;
                 m_duration = std::max(m_duration, m_rendererDuration);
             }
@@ -285,7 +368,12 @@ QDomNodeList SvgDocument::elementsByTagName(const QString &tag) const
     return m_dom.elementsByTagName(tag);
 }
 
-void SvgDocument::setBufferData(QByteArray *bytes)
+QDomElement SvgDocument::firstElement(const QString &tag) const
+{
+    return SourceNormaliser::firstElement(m_dom, tag);
+}
+
+void SvgDocument::setBufferData(QByteArray *bytes) const
 {
     m_buffer.close();
     m_buffer.setBuffer(bytes);
@@ -294,31 +382,46 @@ void SvgDocument::setBufferData(QByteArray *bytes)
 
 void SvgDocument::reloadDom()
 {
-    // Stages write their changes to the DOM through saveDom(), so a DOM
-    // parsed from or saved to the current source is that source already.
-    if (!m_domSource.isNull() && m_domSource.isSharedWith(m_source))
+    // Stages write their changes to the DOM through saveDom() or
+    // markDomChanged(), so a DOM parsed from or saved to the current source,
+    // or one with edits still to write, is that source already.
+    if (m_domChanged || (!m_domSource.isNull() && m_domSource.isSharedWith(m_source)))
         return;
     m_buffer.seek(0);
-    QtCompat::setContent(m_dom, &m_buffer);
+    const bool parsed = QtCompat::setContent(m_dom, &m_buffer);
+    ++m_domParses;
     m_domSource = m_source;
+    m_domPlain = parsed && !m_source.contains('&');
 }
 
 void SvgDocument::saveDom()
+{
+    writeDom();
+}
+
+void SvgDocument::writeDom() const
 {
     // The serialised DOM replaces the source entirely: no bytes of a longer
     // previous text may remain behind the root element's end tag. Attributes
     // keep the order of the source; the order written is kept for the next
     // save, so that the source is read for it only after a change of its own.
+    // Edits of values alone add no attribute: written at once or after
+    // several edits, the bytes are the same.
     const int indent = savedIndent(m_dom);
     if (m_attributeOrderSource != m_source)
         m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
     DomWriter::AttributeOrder written;
     const QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    ++m_serialisations;
     m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
     m_attributeOrderSource = m_source;
     m_domSource = m_source;
+    m_domChanged = false;
+    // The writer escapes what a value holds; no reference of plain
+    // characters reads otherwise in the text.
+    m_domPlain = true;
     setBufferData(&m_source);
 }
 
@@ -345,32 +448,7 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         return;
     // The points are located in one walk and the bytes, usually, rewritten in
     // one pass: a shape with thousands of points is not scanned once per point.
-    QVector<const SvgElement *> locators;
-    locators.reserve(m_adjustablePoints.size());
-    for (const auto &point : m_adjustablePoints)
-        locators.append(point.get());
-    const QVector<QDomNode> nodes = SvgElement::nodes(m_dom.documentElement(), locators);
-    QVector<PointReferences> points;
-    points.reserve(nodes.size());
-    for (const QDomNode &node : nodes) {
-        const QDomElement element = node.toElement();
-        points.append({element.attribute(QStringLiteral("id")).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
-                       element.attribute(PosYAttribute).toUtf8()});
-    }
-    const ReversedIds ids(points);
-    // A coordinate may itself hold a reference to a point. Each pass resolves
-    // one level of such nesting; a cycle of references ends after as many
-    // passes as there are coordinates holding one, and at most after
-    // MaxNestedPasses, so that thousands of such points cost a few passes over
-    // the text, not thousands.
-    constexpr int MaxNestedPasses = 8;
-    int nestedValues = 0;
-    for (const PointReferences &point : qAsConst(points))
-        nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-    for (int pass = 0; pass <= std::min(nestedValues, MaxNestedPasses); ++pass) {
-        if (!replaceReferences(bytes, points, ids))
-            break;
-    }
+    pointSubstitution(m_adjustablePoints, m_dom.documentElement()).apply(bytes);
 }
 
 QByteArray SvgDocument::substituted(QByteArray bytes) const
@@ -383,15 +461,77 @@ void SvgDocument::bindAdjustablePoints()
 {
     if (m_adjustablePoints.isEmpty())
         return;
+    QVector<AnimatableAttribute *> bound;
+    for (const auto &attribute : qAsConst(m_attributes)) {
+        if (dynamic_cast<AnimatableAttributeAdjustablePoint *>(attribute.get()))
+            bound.append(attribute.get());
+    }
+    if (bound.isEmpty() || bindInPlace(bound))
+        return;
     // Bind against a throw-away DOM in which the references are numbers; the
     // working DOM and the source keep the references for the next binding.
-    QByteArray substituted = m_source;
-    substituteAdjustablePoints(substituted);
-    QDomDocument bound;
-    QtCompat::setContent(bound, substituted);
-    const QDomElement root = bound.documentElement();
-    for (const auto &attribute : qAsConst(m_attributes))
+    QDomDocument substitutedDom;
+    QtCompat::setContent(substitutedDom, substituted(source()));
+    ++m_domParses;
+    const QDomElement root = substitutedDom.documentElement();
+    for (AnimatableAttribute *attribute : qAsConst(bound))
         attribute->bindToPoints(root);
+}
+
+/*
+    A binding reads the attributes of each point-driven animation and of the
+    element it animates. In a DOM that reads as its text does (m_domPlain),
+    with ids and coordinates of plain characters only, replacing the
+    references in those attribute values gives the values that the parse of
+    the substituted text would: a reference lies within one value, and the
+    same passes resolve the nesting. The values are replaced in the working
+    DOM for the binding and put back after it, so that no second parse is
+    needed; the DOM ends as it was.
+*/
+bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
+{
+    if (!m_domPlain)
+        return false;
+    const QDomElement root = m_dom.documentElement();
+    const PointSubstitution substitution = pointSubstitution(m_adjustablePoints, root);
+    if (!substitution.isPlain())
+        return false;
+
+    QVector<const SvgElement *> locators;
+    locators.reserve(2 * bound.size());
+    for (AnimatableAttribute *attribute : bound) {
+        const auto *point = static_cast<const AnimatableAttributeAdjustablePoint *>(attribute);
+        locators.append(&point->element());
+        locators.append(&point->animationElement());
+    }
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+
+    // Each element is substituted once, however many bindings read it.
+    QSet<QVector<int>> substitutedPaths;
+    QVector<std::pair<QDomAttr, QString>> originals;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomElement element = nodes.at(i).toElement();
+        if (element.isNull() || substitutedPaths.contains(locators.at(i)->path()))
+            continue;
+        substitutedPaths.insert(locators.at(i)->path());
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int a = 0; a < attributes.size(); ++a) {
+            QDomAttr attribute = attributes.item(a).toAttr();
+            const QString value = attribute.value();
+            if (!value.contains(QLatin1String(".pos")))
+                continue;
+            QByteArray bytes = value.toUtf8();
+            if (!substitution.apply(bytes))
+                continue;
+            originals.append({attribute, value});
+            attribute.setValue(QString::fromUtf8(bytes));
+        }
+    }
+    for (AnimatableAttribute *attribute : bound)
+        attribute->bindToPoints(root);
+    for (auto &original : originals)
+        original.first.setValue(original.second);
+    return true;
 }
 
 int SvgDocument::parseClockValue(const QString &text)
@@ -418,10 +558,12 @@ const BrowserComposer *SvgDocument::browserComposer() const
 {
     if (m_timingModel != TimingModel::Browser)
         return nullptr;
+    writePendingEdits();
     if (!m_browser || m_browserSource.isNull() || !m_browserSource.isSharedWith(m_source)) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
         QtCompat::setContent(dom, substituted(m_source));
+        ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
         m_browserSource = m_source;
     }
@@ -430,6 +572,7 @@ const BrowserComposer *SvgDocument::browserComposer() const
 
 QByteArray SvgDocument::frameAt(int t) const
 {
+    writePendingEdits();
     if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
         m_frameDom = m_dom.cloneNode(true).toDocument();
         m_frameSource = m_source;

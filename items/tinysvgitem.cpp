@@ -482,10 +482,17 @@ void TinySvgItem::updateSvgItem()
     m_fillOpacity = -1;
     m_outlineOpacity = -1;
 
-    // Style declared on the root svg element applies to the whole shape.
+    m_document = std::make_shared<SvgDocument>(m_svgText, m_timingModel);
+
+    // Style declared on the root svg element applies to the whole shape, as
+    // the text wrote it: read from the document's DOM, or from a parse of the
+    // text where the load rewrote colours.
     QDomDocument declared;
-    QtCompat::setContent(declared, m_svgText);
-    const QDomElement svg = declared.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
+    if (m_document->normalisedColours())
+        QtCompat::setContent(declared, m_svgText);
+    const QDomElement svg = m_document->normalisedColours()
+        ? declared.elementsByTagName(QStringLiteral("svg")).item(0).toElement()
+        : m_document->firstElement(QStringLiteral("svg"));
     if (!svg.isNull()) {
         const auto read = [&svg](const QString &name) { return svg.attribute(name); };
         if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
@@ -500,7 +507,6 @@ void TinySvgItem::updateSvgItem()
             outlineOpacity = readOpacity(text);
     }
 
-    m_document = std::make_shared<SvgDocument>(m_svgText, m_timingModel);
     m_style = std::make_unique<StyleState>();
     StyleRegistry::registerStyleAttributes(
         *m_document, *m_style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
