@@ -106,9 +106,17 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
     if (viewBox.isEmpty())
         return rect;
     // Commas, spaces and runs of both separate the numbers; min-x and min-y are
-    // ignored because the document rectangle always starts at the origin.
-    static const QRegularExpression separators(QStringLiteral("[, ]"));
-    const QStringList parts = viewBox.split(separators, Qt::SkipEmptyParts);
+    // ignored because the document rectangle always starts at the origin. A
+    // plain scan: splitting at a pattern cost more than the rest of the step.
+    QStringList parts;
+    int start = 0;
+    for (int at = 0; at <= viewBox.size(); ++at) {
+        if (at < viewBox.size() && viewBox.at(at) != QLatin1Char(',') && viewBox.at(at) != QLatin1Char(' '))
+            continue;
+        if (at > start)
+            parts.append(viewBox.mid(start, at - start));
+        start = at + 1;
+    }
     if (parts.size() > 2)
         rect.setWidth(parts.at(2).toDouble());
     if (parts.size() > 3)
