@@ -312,11 +312,21 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     if (containsElement(text, AdjustablePointTag))
         collectAdjustablePoints();
 
+    // Begins that refer to other animations (a reference, a begin list) are
+    // resolved first, so that the renderer is asked once, about the text that
+    // its frames will hold: it times the resolved animations as it will draw
+    // them. A begin it cannot read makes it skip that animation, never reject
+    // the text, so the answer on drawing is that of the author's text.
+    const bool resolvesTiming =
+        m_timingModel == TimingModel::Default && containsElement(text, QStringLiteral("animate"));
+    const QByteArray loaded = m_source;
+    if (resolvesTiming)
+        fixConditionalTiming();
+
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
     if (renderer.accepts(substituted(source()), &m_rendererDuration)) {
-        const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_duration = m_rendererDuration;
         if (m_timingModel == TimingModel::Browser) {
@@ -326,19 +336,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             m_duration = browserComposer()->duration();
             m_hasAnimation = browserComposer()->hasAnimations();
         } else {
-            m_hasAnimation = containsElement(text, QStringLiteral("animate"));
+            m_hasAnimation = resolvesTiming;
         }
         if (m_hasAnimation && m_timingModel == TimingModel::Default) {
-            fixConditionalTiming();
-            // Resolved begins can give the renderer animations that it could
-            // not time before (a begin list, a reference): its length is read
-            // again from what it will draw, so that its clock is seeked and the
-            // document lasts until those animations end.
-            if (m_source != loaded) {
-                if (!renderer.accepts(substituted(source()), &m_rendererDuration))
-                    m_rendererDuration = 0;
-                m_duration = std::max(m_duration, m_rendererDuration);
-            }
             int maxEnd = 0;
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);
@@ -346,6 +346,14 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
         m_hasClipPath = containsElement(text, QStringLiteral("clipPath"));
     } else {
         m_adjustablePoints.clear();
+        // Rejected text keeps the author's timing: the resolution is undone,
+        // and the next step parses the text again.
+        if (m_source != loaded) {
+            m_buffer.close();
+            m_source = loaded;
+            m_domSource = QByteArray();
+            setBufferData(&m_source);
+        }
     }
 
     collectUseReferences();

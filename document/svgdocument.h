@@ -45,15 +45,16 @@ extern const QString PosYAttribute;      // "posY"
     The constructor runs the whole load pipeline:
     \code
         text -> fixRgbaColors
-             -> [has <adjustablePoint>] collectAdjustablePoints
+             -> [has <adjustablePoint>] collectAdjustablePoints   (the one parse)
+             -> [has <animate>] fixConditionalTiming
              -> renderer validity check of the text with references replaced
              -> readViewBox, renderer duration
-             -> [has <animate>] fixConditionalTiming, parseAnimations
+             -> [has <animate>] parseAnimations
              -> collectUseReferences, findConclusion, fixDefsVisibility
              -> bindAdjustablePoints
     \endcode
     Text that the renderer rejects still yields a document: its rectangle is
-    null, so it draws nothing.
+    null, so it draws nothing, and its timing is left as written.
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
     AnimationParser, FrameComposer, StructuralRewriter, ClipDocumentBuilder)
