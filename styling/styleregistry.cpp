@@ -118,43 +118,25 @@ bool isInsideClipPath(const QDomNode &node)
     return false;
 }
 
-} // namespace
-
-void StyleRegistry::registerStyleAttributes(SvgDocument &document, StyleState &style, const QStringList &names)
+// Files the occurrences of \a name among \a nodes (see collectStyleAttribute()),
+// with the placements of those nodes worked out once for every name.
+void collectOccurrences(const QDomElement &root, StyleState &style, const QString &name,
+                        const QVector<QDomNode> &nodes, const NodePlacements &placements)
 {
-    // The registry always reflects the saved document, overrides included.
-    document.reloadDom();
-    style.occurrences.clear();
-
-    // Every node under and including the document element, of every kind, in
-    // pre-order. Without a document element this is a single null node.
-    QVector<QDomNode> nodes;
-    StructuralRewriter::collectSubtree(document.dom().documentElement(), nodes);
-
-    for (const QString &name : names)
-        collectStyleAttribute(document, style, name, nodes);
-}
-
-void StyleRegistry::collectStyleAttribute(SvgDocument &document, StyleState &style, const QString &name,
-                                          const QVector<QDomNode> &nodes)
-{
-    const QDomElement root = document.dom().documentElement();
     const bool paintSensitive = name == FillName || name == StrokeName;
     const bool clipSensitive = ClipSensitiveNames.contains(name);
-    // Paths are taken from the list only when it starts at the document element.
-    const NodePlacements placements(!nodes.isEmpty() && nodes.constFirst() == root ? nodes
-                                                                                  : QVector<QDomNode>());
     const QString marker = RetainMarker + name;
 
     StyleState::Occurrences occurrences;
     for (int i = 0; i < nodes.size(); ++i) {
         const QDomNode &node = nodes.at(i);
         const QDomNamedNodeMap attributes = node.attributes();
-        const QString id = attributes.namedItem(IdAttribute).nodeValue();
-        if (id.indexOf(marker, 0, Qt::CaseInsensitive) >= 0)
-            continue;
+        // Most nodes lack the attribute: that is asked first.
         const QDomNode attribute = attributes.namedItem(name);
         if (attribute.isNull())
+            continue;
+        const QString id = attributes.namedItem(IdAttribute).nodeValue();
+        if (id.indexOf(marker, 0, Qt::CaseInsensitive) >= 0)
             continue;
         if (name == FillName && AnimationTags.contains(node.nodeName()))
             continue;
@@ -171,6 +153,35 @@ void StyleRegistry::collectStyleAttribute(SvgDocument &document, StyleState &sty
     // A name listed twice keeps what its first listing found.
     if (!style.occurrences.contains(name))
         style.occurrences.insert(name, occurrences);
+}
+
+} // namespace
+
+void StyleRegistry::registerStyleAttributes(SvgDocument &document, StyleState &style, const QStringList &names)
+{
+    // The registry always reflects the saved document, overrides included.
+    document.reloadDom();
+    style.occurrences.clear();
+
+    // Every node under and including the document element, of every kind, in
+    // pre-order. Without a document element this is a single null node.
+    QVector<QDomNode> nodes;
+    StructuralRewriter::collectSubtree(document.dom().documentElement(), nodes);
+
+    const QDomElement root = document.dom().documentElement();
+    const NodePlacements placements(nodes);
+    for (const QString &name : names)
+        collectOccurrences(root, style, name, nodes, placements);
+}
+
+void StyleRegistry::collectStyleAttribute(SvgDocument &document, StyleState &style, const QString &name,
+                                          const QVector<QDomNode> &nodes)
+{
+    const QDomElement root = document.dom().documentElement();
+    // Paths are taken from the list only when it starts at the document element.
+    const NodePlacements placements(!nodes.isEmpty() && nodes.constFirst() == root ? nodes
+                                                                                  : QVector<QDomNode>());
+    collectOccurrences(root, style, name, nodes, placements);
 }
 
 void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
