@@ -322,11 +322,14 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     const QByteArray loaded = m_source;
     if (resolvesTiming)
         fixConditionalTiming();
+    // Begins of animate elements alone may still wait in the DOM: the renderer
+    // does not play those elements, and reads the text as it was.
+    const QByteArray &asked = m_domChanged ? loaded : source();
 
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    if (renderer.accepts(substituted(source()), &m_rendererDuration)) {
+    if (renderer.accepts(substituted(asked), &m_rendererDuration)) {
         m_rect = readViewBox();
         m_duration = m_rendererDuration;
         if (m_timingModel == TimingModel::Browser) {
@@ -348,7 +351,8 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
         m_adjustablePoints.clear();
         // Rejected text keeps the author's timing: the resolution is undone,
         // and the next step parses the text again.
-        if (m_source != loaded) {
+        if (m_domChanged || m_source != loaded) {
+            m_domChanged = false;
             m_buffer.close();
             m_source = loaded;
             m_domSource = QByteArray();

@@ -384,11 +384,17 @@ void TestSvgDocument::loadParsesTheSourceOnce_data()
                               "<rect width=\"p.posX\" height=\"10\"><animate attributeName=\"width\" "
                               "values=\"p.posX;p.posY\" dur=\"1s\"/></rect>"))
         << 0;
-    // Written once by the step that resolves the begins: the renderer is asked again about that text.
+    // Resolved begins of animate elements wait in the DOM; those of the
+    // renderer's own animations are written at once, for the renderer to time.
     QTest::newRow("resolved begins")
         << svg(QStringLiteral("<rect width=\"10\" height=\"10\"><animate id=\"a\" attributeName=\"x\" "
                               "from=\"0\" to=\"5\" dur=\"1s\"/><animate attributeName=\"y\" from=\"0\" "
                               "to=\"5\" begin=\"a.end\" dur=\"1s\"/></rect>"))
+        << 0;
+    QTest::newRow("resolved begin of a renderer animation")
+        << svg(QStringLiteral("<rect width=\"10\" height=\"10\"><animate id=\"a\" attributeName=\"x\" "
+                              "from=\"0\" to=\"5\" dur=\"1s\"/><animateTransform attributeName=\"transform\" "
+                              "type=\"rotate\" from=\"0\" to=\"90\" begin=\"a.end\" dur=\"1s\"/></rect>"))
         << 1;
     QTest::newRow("text the renderer rejects") << QStringLiteral("<html><body><rect/></body></html>") << 0;
 }
