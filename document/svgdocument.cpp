@@ -193,12 +193,13 @@ bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points
 
 // Bytes that point ids and coordinates may hold for a binding in place: with
 // these only, a reference reads the same in the text and in a DOM value (no
-// quote, markup or escape character can take part in a match).
-bool isPlainReferenceText(const QByteArray &text)
+// quote, markup or escape character can take part in a match, and no white
+// space, which the parser normalises in values, can be part of an id).
+bool isPlainReferenceText(const QByteArray &text, bool spaces)
 {
-    return std::all_of(text.cbegin(), text.cend(), [](char c) {
+    return std::all_of(text.cbegin(), text.cend(), [spaces](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
-            || c == '-' || c == '+' || c == ':' || c == ',' || c == ' ';
+            || c == '-' || c == '+' || c == ':' || c == ',' || (spaces && c == ' ');
     });
 }
 
@@ -221,8 +222,8 @@ public:
         int nestedValues = 0;
         for (const PointReferences &point : qAsConst(m_points)) {
             nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-            m_plain = m_plain && isPlainReferenceText(point.id) && isPlainReferenceText(point.posX)
-                && isPlainReferenceText(point.posY);
+            m_plain = m_plain && isPlainReferenceText(point.id, false) && isPlainReferenceText(point.posX, true)
+                && isPlainReferenceText(point.posY, true);
         }
         m_passes = std::min(nestedValues, MaxNestedPasses);
     }
