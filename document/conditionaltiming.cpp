@@ -103,6 +103,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
     // entry that reaches it (by reference, or in its own turn) rewrites it as
     // 0ms. That rewrite follows no reference, so resolution still ends.
     enum State : unsigned char { Unvisited, Resolving, Done };
+    bool rendererBeginWritten = false;
     struct Entry
     {
         int element;
@@ -142,6 +143,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
             }
             const int begin = ClockValue::add(params->offset, params->refToBegin ? refBegin : refEnd);
             node.toElement().setAttribute(SvgNames::BeginAttribute, beginText(begin));
+            rendererBeginWritten = rendererBeginWritten || node.nodeName() != SvgNames::AnimateTag;
             state[current] = Done;
             chain.removeLast();
         }
@@ -149,8 +151,14 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
     for (int index : qAsConst(unresolvedList))
         resolveBegin(index);
 
-    if (!unresolvedList.isEmpty())
+    // Only begins that were written (unresolved ones) change: values alone.
+    // Qt's renderer plays animateColor and animateTransform, and is asked
+    // about the text at once when their begins changed; those of animate
+    // elements wait in the DOM until the text is next read.
+    if (rendererBeginWritten)
         document.saveDom();
+    else if (!unresolvedList.isEmpty())
+        document.markDomChanged();
 }
 
 int ConditionalTiming::conclusionDuration(SvgDocument &document)

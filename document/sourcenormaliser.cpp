@@ -1,10 +1,10 @@
 #include "document/sourcenormaliser.h"
 
 #include "document/svgnames.h"
+#include "document/treewalker.h"
 
 #include <QDomDocument>
 #include <QList>
-#include <QRegularExpression>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -103,16 +103,24 @@ void SourceNormaliser::declareUtf8(QByteArray &bytes)
 
 QStringList SourceNormaliser::viewBoxParts(const QString &viewBox)
 {
-    // Commas, spaces and runs of both separate the numbers.
-    static const QRegularExpression separators(QStringLiteral("[, ]"));
-    return viewBox.split(separators, Qt::SkipEmptyParts);
+    // Commas, spaces and runs of both separate the numbers. A plain scan:
+    // splitting at a pattern cost more than the rest of reading the view box.
+    QStringList parts;
+    int start = 0;
+    for (int at = 0; at <= viewBox.size(); ++at) {
+        if (at < viewBox.size() && viewBox.at(at) != QLatin1Char(',') && viewBox.at(at) != QLatin1Char(' '))
+            continue;
+        if (at > start)
+            parts.append(viewBox.mid(start, at - start));
+        start = at + 1;
+    }
+    return parts;
 }
 
 QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
 {
     QRectF rect;
-    const QString viewBox =
-        dom.elementsByTagName(SvgNames::SvgTag).item(0).toElement().attribute(SvgNames::ViewBoxAttribute);
+    const QString viewBox = firstElement(dom, SvgNames::SvgTag).attribute(SvgNames::ViewBoxAttribute);
     if (viewBox.isEmpty())
         return rect;
     // min-x and min-y are ignored because the document rectangle always
@@ -123,4 +131,14 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
     if (parts.size() > 3)
         rect.setHeight(parts.at(3).toDouble());
     return rect;
+}
+
+QDomElement SourceNormaliser::firstElement(const QDomDocument &dom, const QString &tag)
+{
+    // Usually the document element itself, found at once.
+    for (TreeWalker walk(dom); !walk.atEnd(); walk.next()) {
+        if (walk.node().isElement() && walk.node().nodeName() == tag)
+            return walk.node().toElement();
+    }
+    return QDomElement();
 }

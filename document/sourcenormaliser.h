@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QDomDocument;
+class QDomElement;
 
 /*!
     Brings source text into the form that the engine and the renderer expect.
@@ -26,6 +27,9 @@ public:
     static QRectF viewBoxRect(const QDomDocument &dom);
     //! The numbers of a viewBox text as the library splits them: at commas and spaces only.
     static QStringList viewBoxParts(const QString &viewBox);
+    //! The first element of \a dom in document order whose name is \a tag, as
+    //! elementsByTagName(tag).item(0) gives it but without listing the others.
+    static QDomElement firstElement(const QDomDocument &dom, const QString &tag);
 };
 
 #endif // TINYSVG_SOURCENORMALISER_H

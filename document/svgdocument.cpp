@@ -1,6 +1,7 @@
 #include "document/svgdocument.h"
 
 #include "attributes/animatableattribute.h"
+#include "attributes/animatableattributeadjustablepoint.h"
 #include "document/animationparser.h"
 #include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
@@ -15,9 +16,13 @@
 #include "document/rendererprobe.h"
 #include "platform/qtcompat.h"
 
+#include <QDomAttr>
+#include <QDomNamedNodeMap>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -184,6 +189,83 @@ bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points
     return true;
 }
 
+// Bytes that point ids and coordinates may hold for a binding in place: with
+// these only, a reference reads the same in the text and in a DOM value (no
+// quote, markup or escape character can take part in a match, and no white
+// space, which the parser normalises in values, can be part of an id).
+bool isPlainReferenceText(const QByteArray &text, bool spaces)
+{
+    return std::all_of(text.cbegin(), text.cend(), [spaces](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
+            || c == '-' || c == '+' || c == ':' || c == ',' || (spaces && c == ' ');
+    });
+}
+
+/*
+    The declared points' references, ready to be replaced in any bytes. A
+    coordinate may itself hold a reference to a point. Each pass resolves one
+    level of such nesting; a cycle of references ends after as many passes as
+    there are coordinates holding one, and at most after MaxNestedPasses, so
+    that thousands of such points cost a few passes over the text, not
+    thousands.
+*/
+class PointSubstitution
+{
+public:
+    explicit PointSubstitution(QVector<PointReferences> points)
+        : m_points(std::move(points))
+        , m_ids(m_points)
+    {
+        constexpr int MaxNestedPasses = 8;
+        int nestedValues = 0;
+        for (const PointReferences &point : qAsConst(m_points)) {
+            nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
+            m_plain = m_plain && isPlainReferenceText(point.id, false) && isPlainReferenceText(point.posX, true)
+                && isPlainReferenceText(point.posY, true);
+        }
+        m_passes = std::min(nestedValues, MaxNestedPasses);
+    }
+
+    //! Replaces the references in \a bytes; true when anything was replaced.
+    bool apply(QByteArray &bytes) const
+    {
+        bool replaced = false;
+        for (int pass = 0; pass <= m_passes; ++pass) {
+            if (!replaceReferences(bytes, m_points, m_ids))
+                break;
+            replaced = true;
+        }
+        return replaced;
+    }
+
+    //! Whether every id and coordinate is plain reference text.
+    bool isPlain() const { return m_plain; }
+
+private:
+    QVector<PointReferences> m_points;
+    ReversedIds m_ids;
+    int m_passes = 0;
+    bool m_plain = true;
+};
+
+// The points of \a located under \a root, found in one walk.
+PointSubstitution pointSubstitution(const SvgDocument::ElementList &located, const QDomElement &root)
+{
+    QVector<const SvgElement *> locators;
+    locators.reserve(located.size());
+    for (const auto &point : located)
+        locators.append(point.get());
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+    QVector<PointReferences> points;
+    points.reserve(nodes.size());
+    for (const QDomNode &node : nodes) {
+        const QDomElement element = node.toElement();
+        points.append({element.attribute(SvgNames::IdAttribute).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
+                       element.attribute(PosYAttribute).toUtf8()});
+    }
+    return PointSubstitution(std::move(points));
+}
+
 // Indentation grows with depth: a tree thousands of levels deep would
 // serialise to hundreds of megabytes of leading spaces. Trees deeper than
 // this are written without indentation.
@@ -204,16 +286,16 @@ bool deeperThan(const QDomNode &top, int limit)
 struct SvgDocument::PointTable
 {
     QByteArray source; //!< the source the table was read from
-    QVector<PointReferences> points;
-    std::unique_ptr<ReversedIds> ids;
-    int passes = 0; //!< passes over the text that nested references may need
+    PointSubstitution substitution;
 };
 
 SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
     : m_timingModel(model)
     , m_source(text.toUtf8())
 {
+    const QByteArray given = m_source;
     fixRgbaColors(m_source);
+    m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
     setBufferData(&m_source);
 
@@ -223,12 +305,25 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     if (containsElement(text, AdjustablePointTag))
         collectAdjustablePoints();
 
+    // Begins that refer to other animations (a reference, a begin list) are
+    // resolved first, so that the renderer is asked once, about the text that
+    // its frames will hold: it times the resolved animations as it will draw
+    // them. A begin it cannot read makes it skip that animation, never reject
+    // the text, so the answer on drawing is that of the author's text.
+    const bool resolvesTiming =
+        m_timingModel == TimingModel::Default && containsElement(text, SvgNames::AnimateTag);
+    const QByteArray loaded = m_source;
+    if (resolvesTiming)
+        fixConditionalTiming();
+    // Begins of animate elements alone may still wait in the DOM: the renderer
+    // does not play those elements, and reads the text as it was.
+    const QByteArray &asked = m_domChanged ? loaded : source();
+
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    m_rendererAccepted = renderer.accepts(substituted(m_source), &m_rendererDuration);
+    m_rendererAccepted = renderer.accepts(substituted(asked), &m_rendererDuration);
     if (m_rendererAccepted) {
-        const QByteArray loaded = m_source;
         m_rect = readViewBox();
         m_duration = m_rendererDuration;
         if (m_timingModel == TimingModel::Browser) {
@@ -238,19 +333,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             m_duration = browserComposer()->duration();
             m_hasAnimation = browserComposer()->hasAnimations();
         } else {
-            m_hasAnimation = containsElement(text, SvgNames::AnimateTag);
+            m_hasAnimation = resolvesTiming;
         }
         if (m_hasAnimation && m_timingModel == TimingModel::Default) {
-            fixConditionalTiming();
-            // Resolved begins can give the renderer animations that it could
-            // not time before (a begin list, a reference): its length is read
-            // again from what it will draw, so that its clock is seeked and the
-            // document lasts until those animations end.
-            if (m_source != loaded) {
-                if (!renderer.accepts(substituted(m_source), &m_rendererDuration))
-                    m_rendererDuration = 0;
-                m_duration = std::max(m_duration, m_rendererDuration);
-            }
             int maxEnd = 0;
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);
@@ -258,6 +343,15 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
         m_hasClipPath = containsElement(text, SvgNames::ClipPathTag);
     } else {
         m_adjustablePoints.clear();
+        // Rejected text keeps the author's timing: the resolution is undone,
+        // and the next step parses the text again.
+        if (m_domChanged || m_source != loaded) {
+            m_domChanged = false;
+            m_buffer.close();
+            m_source = loaded;
+            m_domSource = QByteArray();
+            setBufferData(&m_source);
+        }
     }
 
     collectUseReferences();
@@ -280,7 +374,12 @@ QDomNodeList SvgDocument::elementsByTagName(const QString &tag) const
     return m_dom.elementsByTagName(tag);
 }
 
-void SvgDocument::setBufferData(QByteArray *bytes)
+QDomElement SvgDocument::firstElement(const QString &tag) const
+{
+    return SourceNormaliser::firstElement(m_dom, tag);
+}
+
+void SvgDocument::setBufferData(QByteArray *bytes) const
 {
     m_buffer.close();
     m_buffer.setBuffer(bytes);
@@ -289,31 +388,46 @@ void SvgDocument::setBufferData(QByteArray *bytes)
 
 void SvgDocument::reloadDom()
 {
-    // Stages write their changes to the DOM through saveDom(), so a DOM
-    // parsed from or saved to the current source is that source already.
-    if (!m_domSource.isNull() && m_domSource.isSharedWith(m_source))
+    // Stages write their changes to the DOM through saveDom() or
+    // markDomChanged(), so a DOM parsed from or saved to the current source,
+    // or one with edits still to write, is that source already.
+    if (m_domChanged || (!m_domSource.isNull() && m_domSource.isSharedWith(m_source)))
         return;
     m_buffer.seek(0);
-    QtCompat::setContent(m_dom, &m_buffer);
+    const bool parsed = QtCompat::setContent(m_dom, &m_buffer);
+    ++m_domParses;
     m_domSource = m_source;
+    m_domPlain = parsed && !m_source.contains('&');
 }
 
 void SvgDocument::saveDom()
+{
+    writeDom();
+}
+
+void SvgDocument::writeDom() const
 {
     // The serialised DOM replaces the source entirely: no bytes of a longer
     // previous text may remain behind the root element's end tag. Attributes
     // keep the order of the source; the order written is kept for the next
     // save, so that the source is read for it only after a change of its own.
+    // Edits of values alone add no attribute: written at once or after
+    // several edits, the bytes are the same.
     const int indent = savedIndent(m_dom);
     if (m_attributeOrderSource != m_source)
         m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
     DomWriter::AttributeOrder written;
     const QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    ++m_serialisations;
     m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
     m_attributeOrderSource = m_source;
     m_domSource = m_source;
+    m_domChanged = false;
+    // The writer escapes what a value holds; no reference of plain
+    // characters reads otherwise in the text.
+    m_domPlain = true;
     setBufferData(&m_source);
 }
 
@@ -340,39 +454,16 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         return;
     // The points are located in one walk and the bytes, usually, rewritten in
     // one pass: a shape with thousands of points is not scanned once per point.
-    // Their ids and coordinates change only with the source (a point move
-    // saves the document), so they are read once per source, not per frame.
-    if (!m_pointTable || m_pointTable->source.isNull() || !m_pointTable->source.isSharedWith(m_source)) {
-        auto table = std::make_unique<PointTable>();
-        table->source = m_source;
-        QVector<const SvgElement *> locators;
-        locators.reserve(m_adjustablePoints.size());
-        for (const auto &point : m_adjustablePoints)
-            locators.append(point.get());
-        const QVector<QDomNode> nodes = SvgElement::nodes(m_dom.documentElement(), locators);
-        table->points.reserve(nodes.size());
-        for (const QDomNode &node : nodes) {
-            const QDomElement element = node.toElement();
-            table->points.append({element.attribute(SvgNames::IdAttribute).toUtf8(),
-                                  element.attribute(PosXAttribute).toUtf8(), element.attribute(PosYAttribute).toUtf8()});
-        }
-        table->ids = std::make_unique<ReversedIds>(table->points);
-        // A coordinate may itself hold a reference to a point. Each pass
-        // resolves one level of such nesting; a cycle of references ends after
-        // as many passes as there are coordinates holding one, and at most
-        // after MaxNestedPasses, so that thousands of such points cost a few
-        // passes over the text, not thousands.
-        constexpr int MaxNestedPasses = 8;
-        int nestedValues = 0;
-        for (const PointReferences &point : qAsConst(table->points))
-            nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-        table->passes = std::min(nestedValues, MaxNestedPasses);
-        m_pointTable = std::move(table);
+    // Their ids and coordinates change only with the DOM: a written source
+    // that the table was read from holds them still, so they are read once
+    // per edit, not per frame. Edits still to be written are read afresh.
+    if (m_domChanged) {
+        pointSubstitution(m_adjustablePoints, m_dom.documentElement()).apply(bytes);
+        return;
     }
-    for (int pass = 0; pass <= m_pointTable->passes; ++pass) {
-        if (!replaceReferences(bytes, m_pointTable->points, *m_pointTable->ids))
-            break;
-    }
+    if (!m_pointTable || m_pointTable->source.isNull() || !m_pointTable->source.isSharedWith(m_source))
+        m_pointTable.reset(new PointTable{m_source, pointSubstitution(m_adjustablePoints, m_dom.documentElement())});
+    m_pointTable->substitution.apply(bytes);
 }
 
 QByteArray SvgDocument::substituted(QByteArray bytes) const
@@ -385,15 +476,77 @@ void SvgDocument::bindAdjustablePoints()
 {
     if (m_adjustablePoints.isEmpty())
         return;
+    QVector<AnimatableAttribute *> bound;
+    for (const auto &attribute : qAsConst(m_attributes)) {
+        if (dynamic_cast<AnimatableAttributeAdjustablePoint *>(attribute.get()))
+            bound.append(attribute.get());
+    }
+    if (bound.isEmpty() || bindInPlace(bound))
+        return;
     // Bind against a throw-away DOM in which the references are numbers; the
     // working DOM and the source keep the references for the next binding.
-    QByteArray substituted = m_source;
-    substituteAdjustablePoints(substituted);
-    QDomDocument bound;
-    QtCompat::setContent(bound, substituted);
-    const QDomElement root = bound.documentElement();
-    for (const auto &attribute : qAsConst(m_attributes))
+    QDomDocument substitutedDom;
+    QtCompat::setContent(substitutedDom, substituted(source()));
+    ++m_domParses;
+    const QDomElement root = substitutedDom.documentElement();
+    for (AnimatableAttribute *attribute : qAsConst(bound))
         attribute->bindToPoints(root);
+}
+
+/*
+    A binding reads the attributes of each point-driven animation and of the
+    element it animates. In a DOM that reads as its text does (m_domPlain),
+    with ids and coordinates of plain characters only, replacing the
+    references in those attribute values gives the values that the parse of
+    the substituted text would: a reference lies within one value, and the
+    same passes resolve the nesting. The values are replaced in the working
+    DOM for the binding and put back after it, so that no second parse is
+    needed; the DOM ends as it was.
+*/
+bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
+{
+    if (!m_domPlain)
+        return false;
+    const QDomElement root = m_dom.documentElement();
+    const PointSubstitution substitution = pointSubstitution(m_adjustablePoints, root);
+    if (!substitution.isPlain())
+        return false;
+
+    QVector<const SvgElement *> locators;
+    locators.reserve(2 * bound.size());
+    for (AnimatableAttribute *attribute : bound) {
+        const auto *point = static_cast<const AnimatableAttributeAdjustablePoint *>(attribute);
+        locators.append(&point->element());
+        locators.append(&point->animationElement());
+    }
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+
+    // Each element is substituted once, however many bindings read it.
+    QSet<QVector<int>> substitutedPaths;
+    QVector<std::pair<QDomAttr, QString>> originals;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomElement element = nodes.at(i).toElement();
+        if (element.isNull() || substitutedPaths.contains(locators.at(i)->path()))
+            continue;
+        substitutedPaths.insert(locators.at(i)->path());
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int a = 0; a < attributes.size(); ++a) {
+            QDomAttr attribute = attributes.item(a).toAttr();
+            const QString value = attribute.value();
+            if (!value.contains(QLatin1String(".pos")))
+                continue;
+            QByteArray bytes = value.toUtf8();
+            if (!substitution.apply(bytes))
+                continue;
+            originals.append({attribute, value});
+            attribute.setValue(QString::fromUtf8(bytes));
+        }
+    }
+    for (AnimatableAttribute *attribute : bound)
+        attribute->bindToPoints(root);
+    for (auto &original : originals)
+        original.first.setValue(original.second);
+    return true;
 }
 
 int SvgDocument::parseClockValue(const QString &text)
@@ -415,10 +568,12 @@ const BrowserComposer *SvgDocument::browserComposer() const
 {
     if (m_timingModel != TimingModel::Browser)
         return nullptr;
+    writePendingEdits();
     if (!m_browser || m_browserSource.isNull() || !m_browserSource.isSharedWith(m_source)) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
         QtCompat::setContent(dom, substituted(m_source));
+        ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
         m_browserSource = m_source;
     }
@@ -427,6 +582,7 @@ const BrowserComposer *SvgDocument::browserComposer() const
 
 QByteArray SvgDocument::frameAt(int t) const
 {
+    writePendingEdits();
     if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
         m_frameDom = m_dom.cloneNode(true).toDocument();
         m_frameSource = m_source;

@@ -34,8 +34,10 @@ using SvgNames::PosYAttribute;
     The document keeps three views of its content side by side:
     \list
     \li \c source, the working UTF-8 bytes. Between steps this is the state;
-    \li \c dom, re-parsed from \c source by every step that needs it (reloadDom())
-        and written back with saveDom() when a change must last;
+    \li \c dom, parsed from \c source once per change of the source text
+        (reloadDom() parses only when the source changed otherwise than
+        through the DOM) and written back with saveDom(), or, for edits of
+        values, once when the source is next read (markDomChanged());
     \li indexes (animated attributes, \c use references, adjustable points)
         that find their elements again by
         SvgElement path, never by a node handle kept across steps.
@@ -44,15 +46,16 @@ using SvgNames::PosYAttribute;
     The constructor runs the whole load pipeline:
     \code
         text -> fixRgbaColors
-             -> [has <adjustablePoint>] collectAdjustablePoints
+             -> [has <adjustablePoint>] collectAdjustablePoints   (the one parse)
+             -> [has <animate>] fixConditionalTiming
              -> renderer validity check of the text with references replaced
              -> readViewBox, renderer duration
-             -> [has <animate>] fixConditionalTiming, parseAnimations
+             -> [has <animate>] parseAnimations
              -> collectUseReferences, findConclusion, fixDefsVisibility
              -> bindAdjustablePoints
     \endcode
     Text that the renderer rejects still yields a document: its rectangle is
-    null, so it draws nothing.
+    null, so it draws nothing, and its timing is left as written.
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
     AnimationParser, FrameComposer, StructuralRewriter, ClipDocumentBuilder)
@@ -103,13 +106,34 @@ public:
 
     //! Elements of the current working DOM with the tag name \a tag.
     QDomNodeList elementsByTagName(const QString &tag) const;
+    //! The first of them in document order, found without listing the others; null when none.
+    QDomElement firstElement(const QString &tag) const;
+    /*!
+        Whether the load rewrote colour values of the text (rgba() colours):
+        the working DOM's values then differ from those the text wrote.
+    */
+    bool normalisedColours() const { return m_coloursNormalised; }
 
     //! Re-parses the working DOM from the source bytes, unless it was parsed
-    //! from or saved to them since they last changed.
+    //! from or saved to them since they last changed, or holds edits not yet
+    //! written (markDomChanged()): then it is ahead of them already.
     void reloadDom();
     //! Writes the working DOM over the source bytes (indent 1, attributes in
     //! the source's order: the same bytes in every process).
     void saveDom();
+    /*!
+        Records that the working DOM was edited in attribute values only: the
+        source is written from it when it is next read (source(), a frame, the
+        clip document), so that several edits in a row cost one serialisation.
+        The bytes are those that saveDom() after each edit would have left.
+    */
+    void markDomChanged() { m_domChanged = true; }
+
+    //! Parses of source text into a DOM since the document was created (the
+    //! load's own included), and serialisations of the working DOM into the
+    //! source. For tests and benchmarks.
+    int domParses() const { return m_domParses; }
+    int serialisations() const { return m_serialisations; }
 
     //! The indentation with which \a dom is saved: 1, or -1 (none) for trees too deep to indent.
     static int savedIndent(const QDomDocument &dom);
@@ -138,7 +162,12 @@ public:
     std::shared_ptr<SvgDocument> buildClipDocument();
 
     // Read access to the working state, for the item, tools and tests.
-    const QByteArray &source() const { return m_source; }
+    //! The current source bytes, the working DOM's pending edits written first.
+    const QByteArray &source() const
+    {
+        writePendingEdits();
+        return m_source;
+    }
     const QDomDocument &dom() const { return m_dom; }
     /*!
         The working DOM, for steps that edit it (style overrides, point
@@ -176,26 +205,48 @@ private:
     void fixDefsVisibility();
 
     //! Points the buffer at \a bytes and reopens it read-write.
-    void setBufferData(QByteArray *bytes);
+    void setBufferData(QByteArray *bytes) const;
+    //! Serialises the working DOM over the source when it holds edits not yet written.
+    void writePendingEdits() const
+    {
+        if (m_domChanged)
+            writeDom();
+    }
+    void writeDom() const;
+    //! Binds the point-driven animations against the working DOM, whose
+    //! references are replaced in place for the binding and restored after.
+    //! False, binding nothing, where that could read otherwise than the
+    //! substituted text would (see bindAdjustablePoints()).
+    bool bindInPlace(const QVector<AnimatableAttribute *> &bound);
 
-    QBuffer m_buffer;
+    // The source is written lazily from the DOM (markDomChanged()), also by
+    // const readers: the members that writing touches are mutable.
+    mutable QBuffer m_buffer;
     TimingModel m_timingModel = TimingModel::Default;
-    QByteArray m_source;
+    mutable QByteArray m_source;
     QDomDocument m_dom;
-    QByteArray m_domSource; //!< the source m_dom was parsed from or saved to
+    mutable QByteArray m_domSource; //!< the source m_dom was parsed from or saved to
+    mutable bool m_domChanged = false; //!< m_dom holds edits that m_source lacks
+    //! m_dom reads, attribute by attribute, as the text it came from with
+    //! references replaced would: it parsed completely from text without
+    //! character or entity references, or was written by saveDom() since.
+    mutable bool m_domPlain = false;
+    mutable int m_domParses = 0;
+    mutable int m_serialisations = 0;
     QRectF m_rect;
     int m_duration = 0;
     int m_conclusionDuration = 0;
     bool m_hasAnimation = false;
     bool m_rendererAccepted = false;
     bool m_hasClipPath = false;
+    bool m_coloursNormalised = false;
     AttributeList m_attributes;
     UseIndex m_useIndex;
     ElementList m_adjustablePoints;
     int m_rendererDuration = 0;
     // The attribute order that saveDom() follows, and the source it describes.
-    DomWriter::AttributeOrder m_attributeOrder;
-    QByteArray m_attributeOrderSource;
+    mutable DomWriter::AttributeOrder m_attributeOrder;
+    mutable QByteArray m_attributeOrderSource;
 
     QVector<EndingRendererAnimation> m_endingRendererAnimations;
 

@@ -4,6 +4,7 @@
 #include "document/domwriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "document/svgnames.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
 #include "items/itemdiagnostics.h"
@@ -634,10 +635,17 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     fillOpacity = -1;
     outlineOpacity = -1;
 
-    // Style declared on the root svg element applies to the whole shape.
+    document = std::make_shared<SvgDocument>(svgText, timingModel);
+
+    // Style declared on the root svg element applies to the whole shape, as
+    // the text wrote it: read from the document's DOM, or from a parse of the
+    // text where the load rewrote colours.
     QDomDocument declared;
-    QtCompat::setContent(declared, svgText);
-    const QDomElement svg = declared.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
+    if (document->normalisedColours())
+        QtCompat::setContent(declared, svgText);
+    const QDomElement svg = document->normalisedColours()
+        ? declared.elementsByTagName(SvgNames::SvgTag).item(0).toElement()
+        : document->firstElement(SvgNames::SvgTag);
     if (!svg.isNull()) {
         const auto read = [&svg](const QString &name) { return svg.attribute(name); };
         if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
@@ -652,7 +660,6 @@ void TinySvgItem::Private::load(TinySvgItem *item)
             declaredOutlineOpacity = readOpacity(text);
     }
 
-    document = std::make_shared<SvgDocument>(svgText, timingModel);
     style = std::make_unique<StyleState>();
     StyleRegistry::registerStyleAttributes(
         *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});

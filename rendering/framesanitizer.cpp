@@ -1,5 +1,6 @@
 #include "rendering/framesanitizer.h"
 
+#include "document/domwriter.h"
 #include "document/svgnames.h"
 #include "document/treewalker.h"
 #include "platform/qtcompat.h"
@@ -10,7 +11,6 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QLoggingCategory>
-#include <QTextStream>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -87,12 +87,10 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
         }
     }
 
-    QByteArray text;
-    {
-        QTextStream stream(&text, QIODevice::WriteOnly);
-        dom.save(stream, -1, QDomNode::EncodingFromDocument);
-    }
-    return text;
+    // The library's own writer, in QDomDocument's layout: several times faster
+    // than QDomNode::save, whose attribute order follows the hash seed anyway.
+    // Attributes come by name; the renderer reads them in any order.
+    return DomWriter::toString(dom, -1, DomWriter::AttributeOrder()).toUtf8();
 }
 
 } // namespace

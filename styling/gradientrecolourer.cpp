@@ -75,7 +75,7 @@ void GradientRecolourer::recolourGradientStops(SvgDocument &document, const Styl
     if (style.gradientStops.empty())
         return;
 
-    // The working DOM was just saved by the fill setter: it is written as it is.
+    // The working DOM holds the fill setter's edit: the stops are written into it as it is.
     QVector<const AdjustableAttribute *> targets;
     QVector<const SvgElement *> locators;
     QStringList colours;
@@ -92,5 +92,5 @@ void GradientRecolourer::recolourGradientStops(SvgDocument &document, const Styl
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
     for (int i = 0; i < targets.size(); ++i)
         targets.at(i)->setValueOn(elements.at(i), colours.at(i));
-    document.saveDom();
+    document.markDomChanged();
 }

@@ -80,7 +80,8 @@ void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &s
 {
     if (!writeStyleAttribute(document, style, name, value, id))
         return;
-    document.saveDom();
+    // Values only: the source is written when it is next read.
+    document.markDomChanged();
     if (name == PosXAttribute || name == PosYAttribute)
         document.bindAdjustablePoints();
 }
@@ -122,6 +123,6 @@ void StyleRegistry::moveAdjustablePoint(SvgDocument &document, const StyleState 
     const bool wroteY = writeStyleAttribute(document, style, PosYAttribute, y, id);
     if (!wroteX && !wroteY)
         return;
-    document.saveDom();
+    document.markDomChanged();
     document.bindAdjustablePoints();
 }

@@ -33,8 +33,10 @@ class SvgDocument;
     "fill", "retainstroke-width" also protects "stroke".
 
     setStyleAttribute() writes one text into every registered occurrence (or
-    into those of one element id) and saves the document, so that the next
-    step, which re-parses the source, sees the change.
+    into those of one element id) in the working DOM and marks it changed:
+    the next step reads the DOM as it is, and the source is written from it
+    once, when it is next read (several setters in a row, as at load, cost
+    one serialisation).
 */
 class StyleRegistry
 {
@@ -42,7 +44,7 @@ public:
     //! Rebuilds the style index of \a style for \a names from the document's current source bytes.
     static void registerStyleAttributes(SvgDocument &document, StyleState &style, const QStringList &names);
     //! Writes \a value into the registered occurrences of \a name, only those
-    //! whose element id is \a id when it is not empty, then saves the document.
+    //! whose element id is \a id when it is not empty, then marks the document changed.
     //! Moving a point coordinate also re-binds the point-driven animations.
     static void setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
                                   const QString &value, const QString &id);
@@ -51,7 +53,7 @@ public:
     static bool writeStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
                                     const QString &value, const QString &id);
     //! Writes a point's posX and posY texts into the occurrences with element id
-    //! \a id, then saves and re-binds the point-driven animations once.
+    //! \a id, then marks the document changed and re-binds the point-driven animations once.
     static void moveAdjustablePoint(SvgDocument &document, const StyleState &style, const QString &id,
                                     const QString &x, const QString &y);
 };

@@ -2,6 +2,9 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
+#include "attributes/animatableattribute.h"
+#include "styling/styleregistry.h"
+#include "styling/stylestate.h"
 #include "document/treewalker.h"
 
 #include <QDomElement>
@@ -30,6 +33,11 @@ private slots:
     void substitutionReplacesReferences();
     void substitutionRespectsNameBoundaries_data();
     void substitutionRespectsNameBoundaries();
+    void loadParsesTheSourceOnce_data();
+    void loadParsesTheSourceOnce();
+    void pointBindingReadsAsTheSubstitutedText_data();
+    void pointBindingReadsAsTheSubstitutedText();
+    void valueEditsWriteTheSourceOnceWhenRead();
 };
 
 namespace {
@@ -365,6 +373,126 @@ void TestSvgDocument::rendererAnswersDecideDrawingAndLength()
     QCOMPARE(document.duration(), 4000);
     // Asked about the text as frames reach the renderer: references replaced.
     QVERIFY(playing.asked.first().contains("width=\"4\""));
+}
+
+void TestSvgDocument::loadParsesTheSourceOnce_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("serialisations");
+
+    QTest::newRow("static shape") << svg(QStringLiteral("<rect width=\"10\" height=\"10\" fill=\"red\"/>")) << 0;
+    QTest::newRow("points and a point-driven animation")
+        << svg(QStringLiteral("<adjustablePoint id=\"p\" posX=\"4\" posY=\"5\"/>"
+                              "<rect width=\"p.posX\" height=\"10\"><animate attributeName=\"width\" "
+                              "values=\"p.posX;p.posY\" dur=\"1s\"/></rect>"))
+        << 0;
+    // Resolved begins of animate elements wait in the DOM; those of the
+    // renderer's own animations are written at once, for the renderer to time.
+    QTest::newRow("resolved begins")
+        << svg(QStringLiteral("<rect width=\"10\" height=\"10\"><animate id=\"a\" attributeName=\"x\" "
+                              "from=\"0\" to=\"5\" dur=\"1s\"/><animate attributeName=\"y\" from=\"0\" "
+                              "to=\"5\" begin=\"a.end\" dur=\"1s\"/></rect>"))
+        << 0;
+    QTest::newRow("resolved begin of a renderer animation")
+        << svg(QStringLiteral("<rect width=\"10\" height=\"10\"><animate id=\"a\" attributeName=\"x\" "
+                              "from=\"0\" to=\"5\" dur=\"1s\"/><animateTransform attributeName=\"transform\" "
+                              "type=\"rotate\" from=\"0\" to=\"90\" begin=\"a.end\" dur=\"1s\"/></rect>"))
+        << 1;
+    QTest::newRow("text the renderer rejects") << QStringLiteral("<html><body><rect/></body></html>") << 0;
+}
+
+void TestSvgDocument::loadParsesTheSourceOnce()
+{
+    QFETCH(QString, text);
+    QFETCH(int, serialisations);
+    const SvgDocument document(text);
+    QCOMPARE(document.domParses(), 1);
+    QCOMPARE(document.serialisations(), serialisations);
+}
+
+void TestSvgDocument::pointBindingReadsAsTheSubstitutedText_data()
+{
+    QTest::addColumn<QString>("body");
+
+    const QString points = QStringLiteral("<adjustablePoint id=\"p\" posX=\"4\" posY=\"8\"/>"
+                                          "<adjustablePoint id=\"q\" posX=\"p.posY\" posY=\"30\"/>");
+    QTest::newRow("values") << points
+            + QStringLiteral("<rect width=\"p.posX\" height=\"10\"><animate attributeName=\"width\" "
+                             "values=\"p.posX;p.posY;20\" dur=\"1s\"/></rect>");
+    QTest::newRow("from and to, a nested coordinate") << points
+            + QStringLiteral("<rect width=\"10\" height=\"10\"><animate attributeName=\"height\" "
+                             "from=\"q.posX\" to=\"q.posY\" dur=\"1s\"/></rect>");
+    QTest::newRow("coordinate lists") << points
+            + QStringLiteral("<polyline points=\"p.posX p.posY 9 9\"><animate attributeName=\"points\" "
+                             "values=\"p.posX p.posY 9 9;q.posX q.posY 9 9\" dur=\"1s\"/></polyline>");
+    QTest::newRow("two animations of one element") << points
+            + QStringLiteral("<rect width=\"10\" height=\"10\"><animate attributeName=\"width\" "
+                             "from=\"p.posX\" to=\"q.posX\" dur=\"1s\"/><animate attributeName=\"height\" "
+                             "from=\"p.posY\" to=\"q.posY\" dur=\"2s\"/></rect>");
+}
+
+void TestSvgDocument::pointBindingReadsAsTheSubstitutedText()
+{
+    // The binding replaces references in the working DOM's values; a text
+    // with a character reference is bound against a parse of the substituted
+    // text instead. Both read the same keys.
+    QFETCH(QString, body);
+    SvgDocument inPlace(svg(body));
+    SvgDocument reparsed(svg(QStringLiteral("<desc>&#x41;</desc>") + body));
+    QCOMPARE(inPlace.domParses(), 1);
+    QCOMPARE(reparsed.domParses(), 2);
+    QVERIFY(!inPlace.attributes().isEmpty());
+    QCOMPARE(inPlace.attributes().size(), reparsed.attributes().size());
+    for (int i = 0; i < inPlace.attributes().size(); ++i) {
+        for (int t : {0, 250, 500, 1000, 1500}) {
+            const QString value = inPlace.attributes().at(i)->valueAt(t);
+            QVERIFY2(!value.isEmpty(), qPrintable(QString::number(t)));
+            QCOMPARE(value, reparsed.attributes().at(i)->valueAt(t));
+        }
+    }
+    // Binding again leaves the DOM as it was, references included, and
+    // neither parses nor writes.
+    const QString before = inPlace.dom().toString();
+    QVERIFY(before.contains(QStringLiteral(".posX")));
+    inPlace.bindAdjustablePoints();
+    QCOMPARE(inPlace.dom().toString(), before);
+    QCOMPARE(inPlace.domParses(), 1);
+    QCOMPARE(inPlace.serialisations(), 0);
+}
+
+void TestSvgDocument::valueEditsWriteTheSourceOnceWhenRead()
+{
+    // Style edits mark the DOM changed; the source is written when read, with
+    // the bytes that saving after every edit gives.
+    const QString text = svg(QStringLiteral("<rect width=\"10\" height=\"10\" fill=\"red\" fill-opacity=\"1\" "
+                                            "stroke=\"blue\"/><circle r=\"3\" fill=\"green\"/>"),
+                             QStringLiteral("stroke=\"black\" viewBox=\"0 0 100 50\""));
+    const QStringList names = {QStringLiteral("fill"), QStringLiteral("fill-opacity"), QStringLiteral("stroke")};
+    const QVector<QPair<QString, QString>> edits = {{QStringLiteral("fill"), QStringLiteral("#00ff00")},
+                                                     {QStringLiteral("fill-opacity"), QStringLiteral("0.5")},
+                                                     {QStringLiteral("stroke"), QStringLiteral("#123456")}};
+
+    SvgDocument eager(text);
+    StyleState eagerStyle;
+    StyleRegistry::registerStyleAttributes(eager, eagerStyle, names);
+    for (const auto &edit : edits) {
+        StyleRegistry::setStyleAttribute(eager, eagerStyle, edit.first, edit.second, QString());
+        eager.saveDom();
+    }
+
+    SvgDocument lazy(text);
+    StyleState lazyStyle;
+    StyleRegistry::registerStyleAttributes(lazy, lazyStyle, names);
+    for (const auto &edit : edits)
+        StyleRegistry::setStyleAttribute(lazy, lazyStyle, edit.first, edit.second, QString());
+    QCOMPARE(lazy.serialisations(), 0);
+    // The DOM is current before the write.
+    QCOMPARE(lazy.firstElement(QStringLiteral("rect")).attribute(QStringLiteral("fill")), QStringLiteral("#00ff00"));
+    QCOMPARE(lazy.source(), eager.source());
+    QCOMPARE(lazy.serialisations(), 1);
+    QCOMPARE(lazy.frameAt(0), eager.frameAt(0));
+    QCOMPARE(lazy.serialisations(), 1);
+    QCOMPARE(lazy.domParses(), 1);
 }
 
 QTEST_MAIN(TestSvgDocument)
