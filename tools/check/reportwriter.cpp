@@ -1,7 +1,6 @@
 #include "reportwriter.h"
 
 #include "common/optionvalues.h"
-#include "document/svgdocument.h"
 
 #include <QJsonArray>
 
@@ -31,12 +30,9 @@ QString repeatText(int repeatCount)
 QString animationLine(const ShapeReport::Animation &a)
 {
     QString begin = QStringLiteral("%1 ms").arg(a.begin);
-    const QString written = a.beginText.trimmed();
     // A begin that the library rewrote (a reference) is shown as written too.
-    const bool rewritten = written.contains(QLatin1String(".begin")) || written.contains(QLatin1String(".end"))
-        || SvgDocument::parseClockValue(written) != a.begin;
-    if (!written.isEmpty() && rewritten)
-        begin = QStringLiteral("\"%1\" = %2 ms").arg(written).arg(a.begin);
+    if (a.beginRewritten)
+        begin = QStringLiteral("\"%1\" = %2 ms").arg(a.beginText.trimmed()).arg(a.begin);
     QStringList parts{QStringLiteral("%1 on %2").arg(a.attributeName, a.element), a.kind,
                       QStringLiteral("%1 to %2 ms").arg(begin).arg(a.end)};
     if (a.freeze)

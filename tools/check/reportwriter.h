@@ -1,7 +1,7 @@
 #ifndef TINYSVG_CHECK_REPORTWRITER_H
 #define TINYSVG_CHECK_REPORTWRITER_H
 
-#include "shapereport.h"
+#include "diagnostics/shapereading.h"
 
 #include <QJsonObject>
 

@@ -1,7 +1,13 @@
-#ifndef TINYSVG_CHECK_SHAPEREPORT_H
-#define TINYSVG_CHECK_SHAPEREPORT_H
+// Tools-only interface: for the programs bundled with the library
+// (tinysvg-check, tinysvg-studio). Exported from the shared library so that
+// they need nothing else, but not installed, and without any compatibility
+// promise: it changes with the tools, in the same commit. Hosts use the
+// public headers under include/tinysvg/.
+#ifndef TINYSVG_SHAPEREADING_H
+#define TINYSVG_SHAPEREADING_H
 
 #include <tinysvg/timingmodel.h>
+#include <tinysvg/tinysvg_export.h>
 
 #include <QMap>
 #include <QPointF>
@@ -14,6 +20,12 @@
     Times are document times in milliseconds; line numbers refer to the
     start of an element in the author's text (0 when unknown), and columns
     (from 1) to the "<" that starts it.
+
+    ShapeReading::read() fills what only the library's internals know. The
+    fields marked "from the item" are what a host reads from a TinySvgItem
+    (TinySvgItem::fullViewTime(), adjustablePointPos(), adjustablePointBounds(),
+    adjustablePointId(), diagnostics()); read() leaves them empty and the
+    tools fill them through that public API.
 */
 struct ShapeReport
 {
@@ -26,6 +38,7 @@ struct ShapeReport
         QString kind;          // colour, number, number list, text, adjustable point
         QString beginText;     // "begin" as written
         int begin = 0;         // resolved
+        bool beginRewritten = false; // begin written otherwise than as its resolved clock value (a reference)
         int end = 0;           // begin + one dur
         int repeatCount = 1;   // -1: indefinite
         bool freeze = false;
@@ -47,13 +60,14 @@ struct ShapeReport
         QString repeatCount;
     };
 
+    //! One adjustable point, in the order of TinySvgItem's point indexes.
     struct Point {
         int index = 0;
         int line = 0;
         int column = 0;
-        QString id;
-        QPointF position;
-        QRectF bounds;
+        QString id;            // from the item
+        QPointF position;      // from the item
+        QRectF bounds;         // from the item
         bool complete = false; // id, posX and posY: references to it are replaced
     };
 
@@ -80,7 +94,7 @@ struct ShapeReport
         int hiddenDefinitions = 0; // clip paths, masks, ... moved into defs
     };
 
-    QString name;
+    QString name; // the tool's name for the input
     //! The model the shape was read with.
     TimingModel timing = TimingModel::Default;
     //! The text is one line, so columns are shown beside line numbers.
@@ -89,7 +103,7 @@ struct ShapeReport
     QRectF rect;
     int duration = 0;
     int rendererDuration = 0;
-    int fullViewTime = 0;
+    int fullViewTime = 0; // from the item
     int conclusionDuration = 0;
     QString conclusion; // the deciding CONCLUSION element, empty without one
     QVector<Animation> animations;
@@ -97,7 +111,25 @@ struct ShapeReport
     QVector<Point> points;
     QMap<QString, QVector<StyleOccurrence>> styleAttributes; // the five overridable names
     Lowering lowering;
-    QVector<Warning> warnings;
+    QVector<Warning> warnings; // from the item, and the tools' own findings
 };
 
-#endif // TINYSVG_CHECK_SHAPEREPORT_H
+/*!
+    The library's reading of a shape, for the report of tinysvg-check: what
+    the document resolved (animations with their begins and ends, what Qt's
+    renderer receives, the conclusion, the overridable style occurrences,
+    the lowering of a frame), pointed at the author's text.
+*/
+class TINYSVG_EXPORT ShapeReading
+{
+public:
+    /*!
+        The report of \a text read with the timing model \a model, without
+        the fields marked "from the item" and without a name; points come one
+        per adjustable point element, in document order. The text must be
+        one that TinySvgItem::loadVerdict() accepts as XML.
+    */
+    static ShapeReport read(const QString &text, TimingModel model = TimingModel::Default);
+};
+
+#endif // TINYSVG_SHAPEREADING_H
