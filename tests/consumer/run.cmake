@@ -31,6 +31,19 @@ endfunction()
 # is installed must describe where it was installed, not where it was meant to go.
 run_step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
+# The installed tools (when built) find the library of their own prefix
+# through their RPATH, with no library path set.
+unset(ENV{LD_LIBRARY_PATH})
+get_filename_component(real_prefix ${prefix} REALPATH)
+file(GLOB tools ${prefix}/bin/tinysvg-*)
+foreach(tool ${tools})
+    run_step(${tool} --version)
+    execute_process(COMMAND ldd ${tool} OUTPUT_VARIABLE linked)
+    if(NOT linked MATCHES "lib${NAME}\\.so[.0-9]* => ${real_prefix}/")
+        message(FATAL_ERROR "${tool} does not find the library in ${prefix}:\n${linked}")
+    endif()
+endforeach()
+
 run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer/project -B ${WORK_DIR}/build
          -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DCONSUMER_PACKAGE=${PACKAGE})
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
