@@ -6,8 +6,8 @@
 
 /*!
     Collects what Qt's SVG renderer says (the "qt.svg" logging category)
-    while the library draws a frame on purpose to hear it, instead of letting
-    it reach the host's log:
+    while the library draws a shape, instead of letting it reach the host's
+    log (the item keeps it for its diagnostics):
 
     \code
         {

@@ -60,10 +60,14 @@ QList<TinySvgDiagnostic> ItemDiagnostics::of(std::shared_ptr<ItemDiagnostics> &c
     fresh->m_document = document;
     fresh->m_diagnostics = DocumentRules(text, *document).diagnostics();
     for (const QString &message : rendererMessages(*document, clipDocument.get()))
-        fresh->m_diagnostics.append({QStringLiteral("renderer-message"), 0, 0,
-                                     QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message)});
+        fresh->m_diagnostics.append(rendererDiagnostic(message));
     cache = fresh;
     return cache->m_diagnostics;
+}
+
+TinySvgDiagnostic ItemDiagnostics::rendererDiagnostic(const QString &message)
+{
+    return {QStringLiteral("renderer-message"), 0, 0, QStringLiteral("Qt's renderer, drawing a frame: %1").arg(message)};
 }
 
 TinySvgLoadVerdict ItemDiagnostics::verdict(const QString &text, const SvgDocument &document)

@@ -51,6 +51,9 @@ public:
     */
     static QStringList rendererMessages(const SvgDocument &document, const SvgDocument *clipDocument);
 
+    //! \a message of Qt's renderer as a "renderer-message" diagnostic.
+    static TinySvgDiagnostic rendererDiagnostic(const QString &message);
+
 private:
     std::weak_ptr<SvgDocument> m_document;
     QList<TinySvgDiagnostic> m_diagnostics;

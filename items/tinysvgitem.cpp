@@ -7,6 +7,7 @@
 #include "document/svgnames.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
+#include "diagnostics/messagecapture.h"
 #include "items/itemdiagnostics.h"
 #include "items/playbackclock.h"
 #include "platform/qtcompat.h"
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QVector>
@@ -158,6 +160,11 @@ public:
     std::unique_ptr<CachedDrawer> drawer;
     //! Of document, made on the first diagnostics() call.
     mutable std::shared_ptr<ItemDiagnostics> diagnostics;
+    //! What Qt's renderer said while the item drew document, each
+    //! message once and at most MaxHeardMessages of them: kept for
+    //! diagnostics() instead of reaching the host's log.
+    mutable QStringList heardMessages;
+    void keepHeard(const MessageCapture &capture) const;
     std::unique_ptr<FrameRenderer> frameRenderer; // for document
     std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
 };
@@ -174,9 +181,22 @@ int TinySvgItem::Private::documentTime(int time, Clock clock) const
     return clock == Clock::Item ? frameAt(time).documentTime : time;
 }
 
+void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
+{
+    // A message that names a value of the frame may differ from frame to
+    // frame: the list is bounded.
+    constexpr int MaxHeardMessages = 64;
+    for (const QString &message : capture.messages()) {
+        if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
+            heardMessages.append(message);
+    }
+}
+
 void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
                                 QImage &composition) const
 {
+    MessageCapture capture;
+    const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
     const auto render = [time](FrameRenderer *with, const SvgDocument &frames, QPainter *painter, bool composeClips) {
         if (with)
             with->render(frames, painter, time, composeClips);
@@ -635,6 +655,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     fillOpacity = -1;
     outlineOpacity = -1;
 
+    heardMessages.clear();
     document = std::make_shared<SvgDocument>(svgText, timingModel);
 
     // Style declared on the root svg element applies to the whole shape, as
@@ -694,7 +715,13 @@ void TinySvgItem::Private::load(TinySvgItem *item)
 
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
 {
-    return ItemDiagnostics::of(d->diagnostics, d->svgText, d->document, d->clipDocument);
+    QList<TinySvgDiagnostic> diagnostics = ItemDiagnostics::of(d->diagnostics, d->svgText, d->document, d->clipDocument);
+    for (const QString &message : qAsConst(d->heardMessages)) {
+        const TinySvgDiagnostic heard = ItemDiagnostics::rendererDiagnostic(message);
+        if (!diagnostics.contains(heard))
+            diagnostics.append(heard);
+    }
+    return diagnostics;
 }
 
 TinySvgLoadVerdict TinySvgItem::loadVerdict() const

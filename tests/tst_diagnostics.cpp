@@ -161,8 +161,10 @@ void DiagnosticsTest::verdicts()
 
 void DiagnosticsTest::rendererMessagesStayOffTheHostsLog()
 {
+    // Neither drawing the shape nor diagnosing it reaches the log.
     const TinySvgItem item(shape("<path d=\"M10,10 L20,unheard\" stroke=\"black\"/>"));
     HostLog::messages().clear();
+    QVERIFY(!item.renderFrame(0, QSize(20, 20)).isNull());
     const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
     QCOMPARE(withCode(diagnostics, QStringLiteral("renderer-message")).size(), 1);
     QVERIFY2(!HostLog::heard(QStringLiteral("Invalid path data")), qPrintable(HostLog::messages().join('\n')));

@@ -274,7 +274,8 @@ public:
         in the text this item loaded (the constructor's or the last
         resetSvgContent()'s), by line, then what concerns the whole document,
         then what Qt's renderer said while drawing frames of it
-        ("renderer-message"). The first call reads the text again and draws
+        ("renderer-message"), also while this item painted it (at most 64
+        such messages; they do not reach the host's log). The first call reads the text again and draws
         three frames of the shape with renderers of its own (the item's clock
         and cached picture stay as they are); later calls return the kept list
         until the item loads another text. Host overrides and point
