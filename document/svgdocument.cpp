@@ -466,6 +466,16 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
     m_pointTable->substitution.apply(bytes);
 }
 
+const DomWriter::AttributeOrder &SvgDocument::sourceAttributeOrder() const
+{
+    const QByteArray &text = source();
+    if (m_attributeOrderSource.isNull() || !m_attributeOrderSource.isSharedWith(text)) {
+        m_attributeOrder = DomWriter::AttributeOrder::read(text);
+        m_attributeOrderSource = text;
+    }
+    return m_attributeOrder;
+}
+
 QByteArray SvgDocument::substituted(QByteArray bytes) const
 {
     substituteAdjustablePoints(bytes);
@@ -586,8 +596,7 @@ QByteArray SvgDocument::frameAt(int t) const
     if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
         m_frameDom = m_dom.cloneNode(true).toDocument();
         m_frameSource = m_source;
-        m_frameOrder = m_attributeOrderSource.isSharedWith(m_source) ? m_attributeOrder
-                                                                    : DomWriter::AttributeOrder::read(m_source);
+        m_frameOrder = sourceAttributeOrder();
         m_frameDomChanged = false;
         if (const BrowserComposer *composer = browserComposer()) {
             m_browserTargets = composer->prepare(m_frameDom);

@@ -169,6 +169,9 @@ public:
         return m_source;
     }
     const QDomDocument &dom() const { return m_dom; }
+    //! The order of every element's attributes in source(): the order last
+    //! written, or read from the text once when it was not written here.
+    const DomWriter::AttributeOrder &sourceAttributeOrder() const;
     /*!
         The working DOM, for steps that edit it (style overrides, point
         moves): as the last step left it, not re-parsed. saveDom() writes the

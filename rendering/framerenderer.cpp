@@ -211,7 +211,7 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
             m_lowered = document.dom().cloneNode(true).toDocument();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
-            m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
+            m_loweredOrder = document.sourceAttributeOrder();
             m_template = FrameTemplate(m_lowered, document, m_targets, SvgDocument::savedIndent(m_lowered),
                                        m_loweredOrder);
             m_transformPlaces.clear();
@@ -282,7 +282,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             m_lowered = document.dom().cloneNode(true).toDocument();
             m_browserTargets = composer->prepare(m_lowered);
             FrameLowering::lower(m_lowered);
-            m_loweredOrder = DomWriter::AttributeOrder::read(document.source());
+            m_loweredOrder = document.sourceAttributeOrder();
             QVector<FrameTemplate::Place> places;
             m_transformPlaces.clear();
             bool readElsewhere = false;
