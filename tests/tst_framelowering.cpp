@@ -92,12 +92,15 @@ void TestFrameLowering::drawsLikeTheHandWrittenEquivalent_data()
              <use href="#s" width="10" height="10"/><use href="#s" y="20" width="20" height="20"/>)x"))
         << document(QStringLiteral(R"x(<rect width="5" height="10" fill="#ff0000"/>
              <rect y="20" width="10" height="20" fill="#ff0000"/>)x")) << 500;
+    // Drawn at its frozen end: Qt's renderer reads the wall clock when it
+    // draws, so a moment inside the animation may move by a millisecond
+    // between the seek and the drawing (a column of edge pixels).
     QTest::newRow("renderer animation on a use of a symbol")
         << document(QStringLiteral(R"x(<symbol id="s" viewBox="0 0 10 10">SQUARE</symbol>
              <use href="#s" width="20" height="20" transform="translate(0 10)">
                <animateTransform attributeName="transform" type="translate" from="0 0" to="20 0" dur="1s"
                                  additive="sum" fill="freeze"/></use>)x"))
-        << document(QStringLiteral(R"x(<g transform="translate(10 10) scale(2)">SQUARE</g>)x")) << 500;
+        << document(QStringLiteral(R"x(<g transform="translate(20 10) scale(2)">SQUARE</g>)x")) << 1500;
 
     QTest::newRow("plain href on a gradient")
         << document(QStringLiteral(R"x(<linearGradient id="a"><stop offset="0" stop-color="#ff0000"/>
