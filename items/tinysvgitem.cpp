@@ -133,10 +133,10 @@ public:
 
     /*!
         Draws the frame at document time \a time with \a target, in document
-        coordinates. The item's paints draw with its renderers, which keep
-        what they loaded, and its composition image; queries pass null
-        renderers (each frame then gets renderers of its own) and an image of
-        their own, so that they leave the item as it was.
+        coordinates, with \a renderer for the document, \a clipRenderer for
+        the clip document and \a composition as the image they are composed
+        in. The item's paints pass theirs; queries pass the query renderers,
+        so that they leave what the paints loaded as it was.
     */
     void draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
               QImage &composition) const;
@@ -167,6 +167,12 @@ public:
     void keepHeard(const MessageCapture &capture) const;
     std::unique_ptr<FrameRenderer> frameRenderer; // for document
     std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
+    // The same for drawFrame() and renderFrame(): renderers of their own, so
+    // that those calls leave the paints' renderers as they were, kept across
+    // calls so that a tool drawing many frames prepares the document once.
+    std::unique_ptr<FrameRenderer> queryRenderer;
+    std::unique_ptr<FrameRenderer> queryClipRenderer;
+    QImage queryComposition;
 };
 
 PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
@@ -197,18 +203,12 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
 {
     MessageCapture capture;
     const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
-    const auto render = [time](FrameRenderer *with, const SvgDocument &frames, QPainter *painter, bool composeClips) {
-        if (with)
-            with->render(frames, painter, time, composeClips);
-        else
-            FrameRenderer::renderFrame(frames, painter, time, composeClips);
-    };
 
     if (!clipDocument) {
         // The browser model clips as SVG says: clip paths and symbol
         // viewports are composed, not erased by a companion document.
         target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        render(renderer, *document, target, timingModel == TimingModel::Browser);
+        renderer->render(*document, target, time, timingModel == TimingModel::Browser);
         return;
     }
 
@@ -230,9 +230,9 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
         painter.setRenderHints(FrameRenderHints);
         painter.scale(scale, scale);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        render(renderer, *document, &painter, false);
+        renderer->render(*document, &painter, time, false);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        render(clipRenderer, *clipDocument, &painter, false);
+        clipRenderer->render(*clipDocument, &painter, time, false);
     }
     target->setRenderHints(FrameRenderHints);
     if (scale == 1.0)
@@ -568,8 +568,8 @@ QImage TinySvgItem::renderFrame(int time, const QSize &size) const
 
 void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
 {
-    QImage composition;
-    d->draw(painter, d->documentTime(time, clock), nullptr, nullptr, composition);
+    d->draw(painter, d->documentTime(time, clock), d->queryRenderer.get(), d->queryClipRenderer.get(),
+            d->queryComposition);
 }
 
 QString TinySvgItem::toSvgText() const
@@ -703,6 +703,8 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
     frameRenderer = std::make_unique<FrameRenderer>();
     clipFrameRenderer = std::make_unique<FrameRenderer>();
+    queryRenderer = std::make_unique<FrameRenderer>();
+    queryClipRenderer = std::make_unique<FrameRenderer>();
 
     auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
         const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);

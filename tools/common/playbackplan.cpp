@@ -1,20 +1,8 @@
 #include "common/playbackplan.h"
 
-#include <tinysvg/tinysvgitem.h>
-
 #include <cmath>
 
 namespace PlaybackPlan {
-
-int fullViewTime(const TinySvgItem &item)
-{
-    return item.fullViewTime();
-}
-
-int endTime(const TinySvgItem &item)
-{
-    return item.playbackEndTime();
-}
 
 TimeList spread(int end, int count)
 {

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-class TinySvgItem;
-
 /*!
     Item times worth drawing: the item's own moments (TinySvgItem::fullViewTime()
     and playbackEndTime(), which show how the item clock plays a document),
@@ -15,10 +13,6 @@ using TimeList = std::vector<int>;
 
 namespace PlaybackPlan {
 
-//! Item time at which the full view is first drawn: TinySvgItem::fullViewTime().
-int fullViewTime(const TinySvgItem &item);
-//! Item time at which the playback ends: TinySvgItem::playbackEndTime().
-int endTime(const TinySvgItem &item);
 //! \a count times spread evenly from 0 to \a end, both included; one time gives \a end.
 TimeList spread(int end, int count);
 //! \a count times at \a fps frames per second from 0.

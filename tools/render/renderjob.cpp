@@ -71,7 +71,7 @@ ToolError RenderJob::load()
 ToolError RenderJob::resolveTimes()
 {
     const RenderOptions &o = m_options;
-    const int end = PlaybackPlan::endTime(*m_item);
+    const int end = m_item->playbackEndTime();
     if (!o.documentTimes.empty())
         m_times = o.documentTimes;
     else if (!o.times.empty())
@@ -85,7 +85,7 @@ ToolError RenderJob::resolveTimes()
     else if (!o.sheetFile.isEmpty())
         m_times = PlaybackPlan::spread(end, DefaultSheetFrames);
     else
-        m_times = {PlaybackPlan::fullViewTime(*m_item)};
+        m_times = {m_item->fullViewTime()};
 
     if (m_times.size() > 1) {
         if (!o.framePattern.isEmpty() && o.framePattern != QLatin1String("-")

@@ -2,6 +2,8 @@
 
 #include "common/playbackplan.h"
 
+#include <tinysvg/tinysvgitem.h>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -63,7 +65,7 @@ FrameExport ExportDialog::request(const TinySvgItem &item) const
     FrameExport frames;
     const int count = m_frameCount->value();
     frames.times = m_fps->value() > 0 ? PlaybackPlan::atRate(count, m_fps->value())
-                                      : PlaybackPlan::spread(PlaybackPlan::endTime(item), count);
+                                      : PlaybackPlan::spread(item.playbackEndTime(), count);
     const QDir folder(m_folder->text());
     if (m_pngFrames->isChecked())
         frames.framePattern = folder.filePath(m_shapeName + QStringLiteral("-{n}.png"));

@@ -9,7 +9,6 @@
 #include "check/shapeinspector.h"
 #include "common/optionvalues.h"
 #include "common/outputfile.h"
-#include "common/playbackplan.h"
 #include "common/shapeinput.h"
 
 #include <tinysvg/stylingobject.h>
@@ -335,7 +334,7 @@ void StudioWindow::loadText(const QString &path, const QString &text)
     syncControls();
     rebuildHandles();
     refreshTimeline();
-    setTime(PlaybackPlan::fullViewTime(*m_item));
+    setTime(m_item->fullViewTime());
     m_play->parentWidget()->setEnabled(true);
     updateActions();
     statusBar()->showMessage(bounds.isEmpty() ? tr("%1 has no viewBox: nothing is drawn").arg(path)
@@ -379,7 +378,7 @@ void StudioWindow::showPlayback()
         return;
     // Without a set duration, the playback ends where the item's clock mapping puts it.
     const QSignalBlocker blocker(m_playback);
-    m_playback->setValue(PlaybackPlan::endTime(*m_item));
+    m_playback->setValue(m_item->playbackEndTime());
 }
 
 void StudioWindow::showWarnings(const QString &name, const QString &text)
@@ -424,7 +423,7 @@ void StudioWindow::refreshTimeline()
     if (!m_item)
         return;
     const QSignalBlocker blocker(m_timeline);
-    m_timeline->setRange(0, PlaybackPlan::endTime(*m_item));
+    m_timeline->setRange(0, m_item->playbackEndTime());
 }
 
 void StudioWindow::repaintShape()

@@ -5,7 +5,6 @@
 #include "shapeview.h"
 #include "studiowindow.h"
 
-#include "common/playbackplan.h"
 #include "common/toolmessages.h"
 
 #include <tinysvg/tinysvgitem.h>
@@ -357,10 +356,10 @@ void TestToolsStudio::playbackShowsTheShapesLengthUntilSet()
     TinySvgItem *item = m_window->item();
     // The arrow plays 1.5 s and holds the full view for a second.
     QCOMPARE(item->duration(), 0);
-    QCOMPARE(playback->value(), PlaybackPlan::endTime(*item));
+    QCOMPARE(playback->value(), item->playbackEndTime());
     QCOMPARE(playback->value(), 2500);
     speed->setValue(2);
-    QCOMPARE(playback->value(), PlaybackPlan::endTime(*item));
+    QCOMPARE(playback->value(), item->playbackEndTime());
     QCOMPARE(playback->value(), 1750);
     QCOMPARE(item->duration(), 0);
 
@@ -537,7 +536,7 @@ void TestToolsStudio::browserTimingReloadsTheShape()
     browserTiming->trigger();
     QCOMPARE(m_window->item()->timingModel(), TimingModel::Default);
     QVERIFY(playback->isEnabled());
-    QCOMPARE(timeline->maximum(), PlaybackPlan::endTime(*m_window->item()));
+    QCOMPARE(timeline->maximum(), m_window->item()->playbackEndTime());
     QCOMPARE(timeline->maximum(), 2000);
 }
 
