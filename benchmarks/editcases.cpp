@@ -89,6 +89,9 @@ void runEdit(benchmark::State &state, const QString &text, Edit edit)
     }
     const std::array<QColor, 2> colours{QColor(0xcc, 0x33, 0x33), QColor(0x33, 0x66, 0xcc)};
     const std::array<QPointF, 2> positions = dragPositions(item);
+    // The item's first frame prepares what later frames share; the drag
+    // steps measured are those that follow it, as in a host.
+    canvas.paint();
     int turn = 0;
     for (auto _ : state) {
         switch (edit) {

@@ -285,7 +285,8 @@ bool deeperThan(const QDomNode &top, int limit)
 
 struct SvgDocument::PointTable
 {
-    QByteArray source; //!< the source the table was read from
+    QByteArray source; //!< the structure source the table was read from
+    int pointMoves; //!< and the point moves up to then
     PointSubstitution substitution;
 };
 
@@ -347,6 +348,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
         // and the next step parses the text again.
         if (m_domChanged || m_source != loaded) {
             m_domChanged = false;
+            m_structureChanged = false;
             m_buffer.close();
             m_source = loaded;
             m_domSource = QByteArray();
@@ -402,7 +404,21 @@ void SvgDocument::reloadDom()
 
 void SvgDocument::saveDom()
 {
+    m_structureChanged = true;
     writeDom();
+}
+
+const QByteArray &SvgDocument::structureSource() const
+{
+    if (m_structureChanged)
+        writePendingEdits();
+    // Written while only points moved, m_source still stands for the structure;
+    // replaced in any other way, it is the structure itself.
+    if (m_structureOf.isNull() || !m_structureOf.isSharedWith(m_source)) {
+        m_structureSource = m_source;
+        m_structureOf = m_source;
+    }
+    return m_structureSource;
 }
 
 void SvgDocument::writeDom() const
@@ -413,6 +429,7 @@ void SvgDocument::writeDom() const
     // save, so that the source is read for it only after a change of its own.
     // Edits of values alone add no attribute: written at once or after
     // several edits, the bytes are the same.
+    const bool pointsOnly = !m_structureChanged && !m_structureOf.isNull() && m_structureOf.isSharedWith(m_source);
     const int indent = savedIndent(m_dom);
     if (m_attributeOrderSource != m_source)
         m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
@@ -425,6 +442,10 @@ void SvgDocument::writeDom() const
     m_attributeOrderSource = m_source;
     m_domSource = m_source;
     m_domChanged = false;
+    m_structureChanged = false;
+    if (!pointsOnly)
+        m_structureSource = m_source;
+    m_structureOf = m_source;
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;
@@ -454,15 +475,18 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         return;
     // The points are located in one walk and the bytes, usually, rewritten in
     // one pass: a shape with thousands of points is not scanned once per point.
-    // Their ids and coordinates change only with the DOM: a written source
-    // that the table was read from holds them still, so they are read once
-    // per edit, not per frame. Edits still to be written are read afresh.
-    if (m_domChanged) {
+    // Their ids and coordinates change only with the structure or a point
+    // move, so they are read once per edit, not per frame. Other edits still
+    // to be written are read afresh.
+    if (m_domChanged && m_structureChanged) {
         pointSubstitution(m_adjustablePoints, m_dom.documentElement()).apply(bytes);
         return;
     }
-    if (!m_pointTable || m_pointTable->source.isNull() || !m_pointTable->source.isSharedWith(m_source))
-        m_pointTable.reset(new PointTable{m_source, pointSubstitution(m_adjustablePoints, m_dom.documentElement())});
+    const QByteArray &structure = structureSource();
+    if (!m_pointTable || structure.isNull() || !m_pointTable->source.isSharedWith(structure)
+        || m_pointTable->pointMoves != m_pointMoves)
+        m_pointTable.reset(
+            new PointTable{structure, m_pointMoves, pointSubstitution(m_adjustablePoints, m_dom.documentElement())});
     m_pointTable->substitution.apply(bytes);
 }
 

@@ -127,7 +127,33 @@ public:
         clip document), so that several edits in a row cost one serialisation.
         The bytes are those that saveDom() after each edit would have left.
     */
-    void markDomChanged() { m_domChanged = true; }
+    void markDomChanged()
+    {
+        m_domChanged = true;
+        m_structureChanged = true;
+    }
+    /*!
+        Records that the working DOM was edited in the adjustable points'
+        coordinates alone (posX and posY of adjustablePoint elements), as
+        markDomChanged() records other edits: structureSource() stays as it
+        was, and pointMoves() counts one more.
+    */
+    void markPointsMoved()
+    {
+        m_domChanged = true;
+        ++m_pointMoves;
+    }
+    //! How often markPointsMoved() was called.
+    int pointMoves() const { return m_pointMoves; }
+    /*!
+        The source as it stood after the last edit other than a point move:
+        the current source, but while only points move it is kept as it was
+        and nothing is written. The frames of the document then differ from
+        those of that text only in the points' coordinates and wherever
+        references carry them. Compared by identity (isSharedWith), as
+        source() is by the stages that keep what they made of it.
+    */
+    const QByteArray &structureSource() const;
 
     //! Parses of source text into a DOM since the document was created (the
     //! load's own included), and serialisations of the working DOM into the
@@ -230,6 +256,13 @@ private:
     QDomDocument m_dom;
     mutable QByteArray m_domSource; //!< the source m_dom was parsed from or saved to
     mutable bool m_domChanged = false; //!< m_dom holds edits that m_source lacks
+    //! Of those edits, some are not point moves (markDomChanged(), saveDom()).
+    mutable bool m_structureChanged = false;
+    int m_pointMoves = 0;
+    //! structureSource(), and the source it stands for (m_source, unless
+    //! something other than a point move replaced that since).
+    mutable QByteArray m_structureSource;
+    mutable QByteArray m_structureOf;
     //! m_dom reads, attribute by attribute, as the text it came from with
     //! references replaced would: it parsed completely from text without
     //! character or entity references, or was written by saveDom() since.

@@ -183,6 +183,78 @@ bool animatesLoweredAttribute(const SvgDocument &document)
     return false;
 }
 
+// The element of each of \a document's adjustable points in \a dom, which
+// has the structure of the document's DOM (null where a point is missing).
+QVector<QDomElement> pointElements(const SvgDocument &document, const QDomDocument &dom)
+{
+    const SvgDocument::ElementList &points = document.adjustablePoints();
+    QVector<const SvgElement *> locators;
+    locators.reserve(points.size());
+    for (const auto &point : points)
+        locators.append(point.get());
+    QVector<QDomElement> elements;
+    if (locators.isEmpty())
+        return elements;
+    const QVector<QDomNode> nodes = SvgElement::nodes(dom.documentElement(), locators);
+    elements.reserve(nodes.size());
+    for (const QDomNode &node : nodes)
+        elements.append(node.toElement());
+    return elements;
+}
+
+bool isInDocument(const QDomNode &node, const QDomDocument &dom)
+{
+    QDomNode top = node;
+    while (!top.parentNode().isNull())
+        top = top.parentNode();
+    return top == dom;
+}
+
+// Whether lowering left \a dom with \a before adjustablePoint elements, the
+// points of \a places still among them: then no point was copied or dropped.
+bool keepsPoints(const QDomDocument &dom, const QVector<QDomElement> &places, int before)
+{
+    if (dom.elementsByTagName(AdjustablePointTag).size() != before)
+        return false;
+    return std::all_of(places.cbegin(), places.cend(),
+                       [&dom](const QDomElement &place) { return place.isNull() || isInDocument(place, dom); });
+}
+
+/*
+    Whether a point reference (".posX", ".posY") lies in an attribute or a
+    style sheet that the sanitiser's analysis reads: nothing, only transform
+    attributes (a kept analysis checks those again, as animated ones), or
+    more. \a transforms receives the elements of those transform attributes.
+*/
+ValuesRead referencesReadByTheAnalysis(const QDomDocument &dom, QVector<QDomElement> &transforms)
+{
+    const auto hasReference = [](const QString &text) {
+        return text.contains(QLatin1String(".posX")) || text.contains(QLatin1String(".posY"));
+    };
+    ValuesRead read = ValuesRead::Nothing;
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomElement element = walk.node().toElement();
+        if (element.isNull())
+            continue;
+        const QString local = FrameAnalysis::localName(element.tagName());
+        if (local == QLatin1String("style") && hasReference(element.text()))
+            return ValuesRead::More;
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.size(); ++i) {
+            const QDomAttr attribute = attributes.item(i).toAttr();
+            const QString name = attribute.name();
+            if (!hasReference(attribute.value())
+                || !FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
+                continue;
+            if (name != SvgNames::TransformAttribute || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
+                return ValuesRead::More;
+            transforms.append(element);
+            read = ValuesRead::Transforms;
+        }
+    }
+    return read;
+}
+
 } // namespace
 
 FrameRenderer::FrameRenderer() = default;
@@ -200,27 +272,52 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 
     // A copy of the document lowered once after each change of the document,
     // and the places of its animated values in it: a frame writes only the
-    // values, with no lowering, parse or walk of its own.
-    if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
-        m_loweredSource = document.source();
+    // values, with no lowering, parse or walk of its own. Moved points only
+    // write their coordinates into it.
+    const QByteArray &structure = document.structureSource();
+    if (m_loweredSource.isSharedWith(structure) && !m_loweredSource.isNull() && m_pointMoves != document.pointMoves()
+        && !followPoints(document))
+        m_loweredSource = QByteArray();
+    if (!m_loweredSource.isSharedWith(structure) || m_loweredSource.isNull()) {
+        m_loweredSource = structure;
+        m_pointMoves = document.pointMoves();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
         m_verdict = Verdict::PerFrame;
+        m_pointPlaces.clear();
+        m_pointsFollow = false;
         forgetWrittenFrames();
         if (!animatesLoweredAttribute(document)) {
             m_lowered = document.dom().cloneNode(true).toDocument();
+            m_pointPlaces = pointElements(document, m_lowered);
+            const int points = m_lowered.elementsByTagName(AdjustablePointTag).size();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
+            m_pointsFollow = !m_loweredChanged || keepsPoints(m_lowered, m_pointPlaces, points);
             m_loweredOrder = document.sourceAttributeOrder();
-            m_template = FrameTemplate(m_lowered, document, m_targets, SvgDocument::savedIndent(m_lowered),
-                                       m_loweredOrder);
+            m_template = FrameTemplate(m_lowered, document, m_targets, m_pointPlaces,
+                                       SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             m_transformPlaces.clear();
             const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces);
             if (read != ValuesRead::More)
                 m_verdict = Verdict::Unknown;
+            // Transforms that carry a point's coordinates are checked again
+            // like animated ones; references anywhere else the sanitiser
+            // reads make it judge the frames after a move anew.
+            m_pointsReachAnalysis = false;
+            if (!m_pointPlaces.isEmpty()) {
+                QVector<QDomElement> carriers;
+                const ValuesRead reached = referencesReadByTheAnalysis(m_lowered, carriers);
+                m_pointsReachAnalysis = reached == ValuesRead::More;
+                for (const QDomElement &carrier : qAsConst(carriers)) {
+                    if (!m_transformPlaces.contains(carrier))
+                        m_transformPlaces.append(carrier);
+                }
+            }
             m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
         }
+        m_firstVerdict = m_verdict;
     }
     if (m_lowered.isNull())
         return document.frameAt(time);
@@ -250,6 +347,36 @@ QByteArray FrameRenderer::loweredText(const SvgDocument &document)
     m_writtenText = text;
     m_writtenFrame = frame;
     return frame;
+}
+
+bool FrameRenderer::followPoints(const SvgDocument &document)
+{
+    if (m_lowered.isNull()) {
+        // Each frame is the document's own, which follows the points itself.
+        m_pointMoves = document.pointMoves();
+        return true;
+    }
+    if (!m_pointsFollow)
+        return false;
+    const QVector<QDomElement> moved = pointElements(document, document.dom());
+    for (int i = 0; i < m_pointPlaces.size() && i < moved.size(); ++i) {
+        QDomElement place = m_pointPlaces.at(i);
+        if (place.isNull())
+            continue;
+        if (moved.at(i).isNull())
+            return false;
+        for (const QString &name : {PosXAttribute, PosYAttribute})
+            place.setAttribute(name, moved.at(i).attribute(name));
+    }
+    m_pointMoves = document.pointMoves();
+    // From now on the template writes the frames, the source no longer.
+    m_loweredChanged = true;
+    if (m_pointsReachAnalysis) {
+        // The coordinates reach what the sanitiser reads: its verdict is taken anew.
+        m_verdict = m_firstVerdict;
+        m_sanitized = FrameSanitizer::Verdict();
+    }
+    return true;
 }
 
 void FrameRenderer::forgetWrittenFrames()

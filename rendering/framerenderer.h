@@ -75,6 +75,12 @@ private:
     QByteArray loweredText(const SvgDocument &document);
     //! Forgets the frames written from the previous m_lowered.
     void forgetWrittenFrames();
+    /*!
+        Brings m_lowered to the points' coordinates after they moved, with
+        nothing made anew; false when its frames cannot follow them so
+        (the lowering copied or dropped a point): then it is made anew.
+    */
+    bool followPoints(const SvgDocument &document);
     //! frameText() of a document in the browser timing model.
     QByteArray browserFrameText(const SvgDocument &document, int time);
     //! Lowers, prepares and templates a browser-model document once per change of it.
@@ -84,7 +90,12 @@ private:
     //! Draws the frame at \a time from the transform layers; false when this frame cannot be.
     bool drawLayers(const SvgDocument &document, QPainter *painter, int time);
 
-    QByteArray m_loweredSource; //!< the document source m_lowered was made from
+    QByteArray m_loweredSource; //!< the document's structure source m_lowered was made from
+    int m_pointMoves = 0; //!< the document's point moves m_lowered follows
+    //! The element of each of the document's adjustable points in m_lowered (null where none).
+    QVector<QDomElement> m_pointPlaces;
+    bool m_pointsFollow = false; //!< m_lowered holds its points at m_pointPlaces, each once
+    bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
     QDomDocument m_lowered; //!< the document lowered once; null when a frame must be lowered on its own
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
@@ -102,6 +113,7 @@ private:
         Clean, //!< frames need nothing before m_verdictUntil, while their transforms fit
     };
     Verdict m_verdict = Verdict::PerFrame;
+    Verdict m_firstVerdict = Verdict::PerFrame; //!< m_verdict when m_lowered was made
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     //! The animated transform attributes, the one value the verdict reads that frames change.
     QVector<QDomElement> m_transformPlaces;

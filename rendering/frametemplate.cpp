@@ -24,7 +24,7 @@ QString marker(int place)
 } // namespace
 
 FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets,
-                             int indent, const DomWriter::AttributeOrder &order)
+                             const QVector<QDomElement> &points, int indent, const DomWriter::AttributeOrder &order)
 {
     // The places, each once. Every node was found from one root by its
     // locator, so two places are one exactly when their paths and attributes
@@ -54,6 +54,11 @@ FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, con
     const auto &ending = document.endingRendererAnimations();
     for (int i = 0; i < targets.rendererAnimations.size() && i < ending.size(); ++i)
         addPlace(targets.rendererAnimations.at(i), *ending.at(i).element, QString());
+    const SvgDocument::ElementList &located = document.adjustablePoints();
+    for (int i = 0; i < points.size() && i < located.size(); ++i) {
+        addPlace(points.at(i), *located.at(i), PosXAttribute);
+        addPlace(points.at(i), *located.at(i), PosYAttribute);
+    }
     build(dom, indent, order);
 }
 

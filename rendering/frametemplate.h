@@ -13,8 +13,8 @@ class SvgDocument;
 /*!
     The text of a frame DOM, serialised once with the places where frames
     write left open: the animated attributes of every group, the visibility
-    of the uses that definitions route it to, and the names of renderer
-    animations that end. A frame then writes only those places, from the
+    of the uses that definitions route it to, the names of renderer
+    animations that end, and the coordinates of adjustable points. A frame then writes only those places, from the
     nodes that FrameComposer wrote:
     \code
         template:  <rect width="9"[ height="…"]/>      per frame:  <rect width="9" height="4.5"/>
@@ -34,9 +34,14 @@ public:
     };
 
     FrameTemplate() = default;
-    //! The template of \a dom, whose values \a targets resolve; \a dom is left as it was.
-    FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets, int indent,
-                  const DomWriter::AttributeOrder &order);
+    /*!
+        The template of \a dom, whose values \a targets resolve; \a dom is
+        left as it was. \a points (may be empty) holds the element of each of
+        the document's adjustable points in \a dom, or a null element: their
+        coordinates are open places too.
+    */
+    FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets,
+                  const QVector<QDomElement> &points, int indent, const DomWriter::AttributeOrder &order);
     //! The template of \a dom with \a places open (each once); \a dom is left as it was.
     FrameTemplate(QDomDocument &dom, const QVector<Place> &places, int indent, const DomWriter::AttributeOrder &order);
 

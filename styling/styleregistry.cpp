@@ -87,7 +87,7 @@ void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &s
 }
 
 bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
-                                        const QString &value, const QString &id)
+                                        const QString &value, const QString &id, bool *onPointsOnly)
 {
     const auto entry = style.occurrences.constFind(name);
     if (entry == style.occurrences.constEnd())
@@ -109,8 +109,11 @@ bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const StyleState 
     // All occurrences are located in one walk of the tree. An occurrence whose
     // element is gone writes nothing but still counts: the document is saved.
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
-    for (int i = 0; i < targets.size(); ++i)
+    for (int i = 0; i < targets.size(); ++i) {
         targets.at(i)->setValueOn(elements.at(i), value);
+        if (onPointsOnly && !elements.at(i).isNull() && elements.at(i).nodeName() != AdjustablePointTag)
+            *onPointsOnly = false;
+    }
     return true;
 }
 
@@ -119,10 +122,15 @@ void StyleRegistry::moveAdjustablePoint(SvgDocument &document, const StyleState 
 {
     // Both coordinates are written before the one save and the one binding:
     // the result is that of setting posX and then posY, at half the cost.
-    const bool wroteX = writeStyleAttribute(document, style, PosXAttribute, x, id);
-    const bool wroteY = writeStyleAttribute(document, style, PosYAttribute, y, id);
+    bool pointsOnly = true;
+    const bool wroteX = writeStyleAttribute(document, style, PosXAttribute, x, id, &pointsOnly);
+    const bool wroteY = writeStyleAttribute(document, style, PosYAttribute, y, id, &pointsOnly);
     if (!wroteX && !wroteY)
         return;
-    document.markDomChanged();
+    // Frames follow a move of points alone without being made anew.
+    if (pointsOnly)
+        document.markPointsMoved();
+    else
+        document.markDomChanged();
     document.bindAdjustablePoints();
 }

@@ -50,10 +50,13 @@ public:
                                   const QString &value, const QString &id);
     //! Writes like setStyleAttribute() without saving or binding; true when an
     //! occurrence was selected (even one whose element no longer resolves).
+    //! \a onPointsOnly (may be null) is cleared when an element written is
+    //! not an adjustablePoint element.
     static bool writeStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
-                                    const QString &value, const QString &id);
+                                    const QString &value, const QString &id, bool *onPointsOnly = nullptr);
     //! Writes a point's posX and posY texts into the occurrences with element id
-    //! \a id, then marks the document changed and re-binds the point-driven animations once.
+    //! \a id, then marks the document changed (as a point move, when only
+    //! adjustablePoint elements were written) and re-binds the point-driven animations once.
     static void moveAdjustablePoint(SvgDocument &document, const StyleState &style, const QString &id,
                                     const QString &x, const QString &y);
 };

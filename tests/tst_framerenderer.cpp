@@ -1,6 +1,9 @@
 #include "document/svgdocument.h"
+#include "document/svgnames.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
+#include "styling/styleregistry.h"
+#include "styling/stylestate.h"
 
 #include "corpusfolder.h"
 #include "rendering.h"
@@ -35,6 +38,8 @@ private slots:
     void browserFramesDrawWhatQtDrawsOfTheirText();
     void turningElementsAreDrawnFromLayersParsedOnce_data();
     void turningElementsAreDrawnFromLayersParsedOnce();
+    void movedPointsReachTheFrames_data();
+    void movedPointsReachTheFrames();
 };
 
 namespace {
@@ -255,8 +260,12 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
     QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="100s"
                           repeatCount="indefinite"/></rect>)") << 5;
-    // One that ends may have finished: every frame is loaded.
-    QTest::newRow("renderer animation that ends") << QString::fromUtf8(SlidingSquare) << 9;
+    // One that ends may have finished: every frame is loaded. (It moves a
+    // ten-thousandth of a unit per ms: a draw delayed by a busy machine
+    // changes no pixel.)
+    QTest::newRow("renderer animation that ends") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animateTransform attributeName="transform" type="translate" from="0 0" to="90 0" dur="900s"
+                          fill="freeze"/></rect>)") << 9;
     // A library animation changes the text while it runs; its frozen end does not.
     QTest::newRow("library animation") << svg(R"(<rect height="20" fill="#ff0000" width="0">
         <animate attributeName="width" from="0" to="100" dur="1s" fill="freeze"/></rect>)") << 8;
@@ -483,6 +492,87 @@ void TestFrameRenderer::turningElementsAreDrawnFromLayersParsedOnce()
     }
     // Layers are parsed with the first frame; other frames load a document each.
     QCOMPARE(renderer.loads() == loads, layered);
+}
+
+
+void TestFrameRenderer::movedPointsReachTheFrames_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("written");
+
+    // Each fixture holds the point p; its content is drawn in 100x20.
+    QTest::newRow("a reference in path data")
+        << QString::fromLatin1(R"svg(<path d="M0,0 L p.posX,p.posY L0,20 Z" fill="#ff0000"/>)svg") << false;
+    QTest::newRow("a reference in a transform")
+        << QString::fromLatin1(R"svg(<g transform="translate(p.posX,0)"><rect width="10" height="10" fill="#ff0000"/></g>)svg")
+        << false;
+    QTest::newRow("a point-driven animation")
+        << QString::fromLatin1(R"svg(<rect width="10" height="10" fill="#ff0000">
+                 <animate attributeName="x" values="0;p.posX" dur="1s" fill="freeze"/></rect>)svg")
+        << false;
+    // Lowering renames the symbol and moves the uses into groups.
+    QTest::newRow("a point in a symbol, used twice")
+        << QString::fromLatin1(R"svg(<symbol id="s" viewBox="0 0 50 20"><rect x="p.posX" width="10" height="10" fill="#ff0000"/></symbol>
+                 <use xlink:href="#s" width="50" height="20"/><use xlink:href="#s" x="50" width="50" height="20"/>)svg")
+        << false;
+    // Five scales of 1e37 and a move to 1e30 pass the sanitiser's limit
+    // on transforms: the moved content is then dropped.
+    const QString scaled = QStringLiteral(R"svg(<g transform="scale(1e37)">)svg").repeated(5);
+    const QString closed = QStringLiteral("</g>").repeated(5);
+    QTest::newRow("a transform that a move takes beyond the limit")
+        << scaled + QString::fromLatin1(R"svg(<g transform="translate(p.posX,0)"><rect width="10" height="10"/></g>)svg")
+            + closed
+        << false;
+    // At x 85 the use refers to its own group: the sanitiser drops it there.
+    QTest::newRow("a use that a move turns into a cycle")
+        << QString::fromLatin1(R"svg(<g id="g85.00"><rect width="10" height="10" fill="#ff0000"/><use xlink:href="#gp.posX"/></g>)svg")
+        << false;
+    // The move writes into another element too: the document is written anew.
+    QTest::newRow("coordinates on an element besides the point")
+        << QString::fromLatin1(R"svg(<g id="p" posX="0" posY="0"><rect width="p.posX" height="10" fill="#ff0000"/></g>)svg")
+        << true;
+}
+
+void TestFrameRenderer::movedPointsReachTheFrames()
+{
+    // A frame after a point move is the frame of the document as the move
+    // left it, however little of it is made anew; where the frames can follow
+    // the coordinates in place, nothing of the document is written.
+    QFETCH(QString, content);
+    QFETCH(bool, written);
+    const QString point = QString::fromLatin1(R"svg(<adjustablePoint id="p" posX="10" posY="10"/>)svg");
+    const QString text = QString::fromLatin1(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 20">%1</svg>)svg")
+                             .arg(content.contains(QLatin1String("<symbol"))
+                                      ? QString(content).replace(QLatin1String("viewBox=\"0 0 50 20\">"),
+                                                                 QLatin1String("viewBox=\"0 0 50 20\">") + point)
+                                      : point + content);
+    SvgDocument document(text);
+    StyleState style;
+    StyleRegistry::registerStyleAttributes(document, style, {PosXAttribute, PosYAttribute});
+    FrameRenderer renderer;
+    const auto draw = [&](int t) {
+        QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(document, &painter, t);
+        return image;
+    };
+    draw(0);
+    const QVector<std::pair<QString, int>> moves{{"30.00", 0}, {"60.00", 1500}, {"30.00", 500}, {"85.00", 500},
+                                                 {"1e30", 500}};
+    for (const auto &[x, t] : moves) {
+        StyleRegistry::moveAdjustablePoint(document, style, QStringLiteral("p"), x, QStringLiteral("12.00"));
+        const int serialisations = document.serialisations();
+        const QImage drawn = draw(t);
+        QCOMPARE(document.serialisations() > serialisations, written);
+        const QString at = QStringLiteral("x %1 at %2 ms").arg(x).arg(t);
+        QVERIFY2(TestRendering::differingPixels(drawn, TestRendering::renderFrame(document, t)) == 0, qPrintable(at));
+        // What the renderer was given is what the sanitiser makes of the frame.
+        const QByteArray fresh = FrameRenderer().frameText(document, t);
+        QCOMPARE(TestRendering::canonical(renderer.frameText(document, t)), TestRendering::canonical(fresh));
+        QCOMPARE(TestRendering::canonical(renderer.loadedText()),
+                 TestRendering::canonical(FrameSanitizer::sanitize(fresh, t)));
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)
