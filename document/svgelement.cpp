@@ -33,10 +33,8 @@ SvgElement::SvgElement(const QDomNode &node, const QDomNode &root)
         index = 0;
     }
     m_path.reserve(reversed.size());
-    for (auto it = reversed.crbegin(); it != reversed.crend(); ++it) {
+    for (auto it = reversed.crbegin(); it != reversed.crend(); ++it)
         m_path.append(*it);
-        m_pathKey += QString::number(*it);
-    }
     const QDomElement element = node.toElement();
     if (!element.isNull() && element.hasAttribute(IdAttribute))
         m_id = element.attribute(IdAttribute);
@@ -47,11 +45,19 @@ SvgElement::SvgElement(const QDomNode &node, const QVector<int> &path, bool unde
     , m_underVisibility(underVisibility)
     , m_inDefs(inDefs)
 {
-    for (int index : m_path)
-        m_pathKey += QString::number(index);
     const QDomElement element = node.toElement();
     if (!element.isNull() && element.hasAttribute(IdAttribute))
         m_id = element.attribute(IdAttribute);
+}
+
+QString SvgElement::pathKey() const
+{
+    if (m_pathKey.isNull()) {
+        m_pathKey = QLatin1String(""); // the key of the root itself: empty, not null
+        for (const int index : m_path)
+            m_pathKey += QString::number(index);
+    }
+    return m_pathKey;
 }
 
 QDomNode SvgElement::node(const QDomNode &root) const

@@ -53,8 +53,10 @@ public:
 
     //! Child indices from the root to the node, outermost first.
     const QVector<int> &path() const { return m_path; }
-    //! The indices in decimal, concatenated without separator (0, 3, 12 give "0312").
-    QString pathKey() const { return m_pathKey; }
+    //! The indices in decimal, concatenated without separator (0, 3, 12 give
+    //! "0312"). Written when first asked for: most locators never are, and a
+    //! deep tree's keys would cost the square of its depth to write.
+    QString pathKey() const;
     //! The element's "id" when it was located; empty otherwise.
     QString id() const { return m_id; }
     //! Some ancestor up to the root carries a "visibility" attribute.
@@ -64,7 +66,7 @@ public:
 
 private:
     QVector<int> m_path;
-    QString m_pathKey;
+    mutable QString m_pathKey; //!< pathKey() once written; null before
     QString m_id;
     bool m_underVisibility = false;
     bool m_inDefs = false;
