@@ -138,17 +138,14 @@ QVector<SvgDocument::EndingRendererAnimation> FrameComposer::endingRendererAnima
     return animations;
 }
 
-bool FrameComposer::renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t)
+bool FrameComposer::renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t,
+                                          Writer &writer)
 {
     const auto &animations = document.endingRendererAnimations();
     bool renamed = false;
     for (int i = 0; i < animations.size() && i < targets.rendererAnimations.size(); ++i) {
-        QDomElement element = targets.rendererAnimations.at(i).toElement();
         const QString tag = t >= animations.at(i).end ? endedTag(animations.at(i).tag) : animations.at(i).tag;
-        if (!element.isNull() && element.tagName() != tag) {
-            element.setTagName(tag);
-            renamed = true;
-        }
+        renamed = writer.setTagName(i, tag) || renamed;
     }
     return renamed;
 }
@@ -214,16 +211,61 @@ bool FrameComposer::compose(const SvgDocument &document, QDomDocument &dom, int 
     return compose(document, resolve(document, dom), t);
 }
 
+namespace {
+
+// Writes the frame into the nodes of the targets.
+class DomWriterOfTargets : public FrameComposer::Writer
+{
+public:
+    explicit DomWriterOfTargets(const FrameComposer::Targets &targets)
+        : m_targets(targets)
+    {
+    }
+
+    void setAttribute(int node, const QString &name, const QString &value) override
+    {
+        QDomElement element = m_targets.nodes.at(node).toElement();
+        if (!element.isNull())
+            element.setAttribute(name, value);
+    }
+
+    void removeAttribute(int node, const QString &name) override
+    {
+        QDomElement element = m_targets.nodes.at(node).toElement();
+        if (!element.isNull())
+            element.removeAttribute(name);
+    }
+
+    bool setTagName(int animation, const QString &tag) override
+    {
+        QDomElement element = m_targets.rendererAnimations.at(animation).toElement();
+        if (element.isNull() || element.tagName() == tag)
+            return false;
+        element.setTagName(tag);
+        return true;
+    }
+
+private:
+    const FrameComposer::Targets &m_targets;
+};
+
+} // namespace
+
 bool FrameComposer::compose(const SvgDocument &document, const Targets &targets, int t)
 {
-    const bool renamed = renameEndedAnimations(document, targets, t);
+    DomWriterOfTargets writer(targets);
+    return compose(document, targets, t, writer);
+}
+
+bool FrameComposer::compose(const SvgDocument &document, const Targets &targets, int t, Writer &writer)
+{
+    const bool renamed = renameEndedAnimations(document, targets, t, writer);
     const SvgDocument::AttributeList &attributes = document.attributes();
     const int count = attributes.size();
     if (count == 0)
         return renamed;
     const QVector<int> &groupOf = targets.groupOf;
     const int groups = targets.firstOfGroup.size();
-    const QVector<QDomNode> &nodes = targets.nodes;
 
     // 1. Winners: the last active attribute of a group; else the frozen one that
     //    ended last, the earlier one on equal ends.
@@ -246,9 +288,12 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
         const SvgDocument::ElementList *uses = targets.visibility.at(group);
         if (!uses)
             return false;
-        const bool visible = isVisibleText(text);
-        for (int u = 0; u < uses->size(); ++u)
-            uses->at(u)->setVisibleOn(nodes.at(targets.firstTarget.at(group) + u), visible);
+        const QString visibility = isVisibleText(text) ? QStringLiteral("visible") : QStringLiteral("hidden");
+        for (int u = 0; u < uses->size(); ++u) {
+            // Where an ancestor of the use carries a visibility of its own, that one governs.
+            if (!uses->at(u)->underVisibility())
+                writer.setAttribute(targets.firstTarget.at(group) + u, VisibilityProperty, visibility);
+        }
         return true;
     };
 
@@ -266,7 +311,7 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
             anyWinner = true;
             const QString text = attribute.valueAt(t);
             if (!routeVisibility(g, text))
-                attribute.setValueOn(nodes.at(g), text);
+                writer.setAttribute(g, attribute.name(), text);
         }
         if (restoreCandidate.at(g) != HasWinner)
             restoreCandidate[g] = isWinner ? HasWinner : i;
@@ -283,8 +328,13 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
                      [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.first < b.first; });
     for (const auto &restore : qAsConst(restores)) {
         const AnimatableAttribute &attribute = *attributes.at(restoreCandidate.at(restore.second));
-        if (!routeVisibility(restore.second, attribute.value()))
-            attribute.restoreValueOn(nodes.at(restore.second));
+        // The base value again; an attribute the element did not have goes.
+        if (routeVisibility(restore.second, attribute.value()))
+            continue;
+        if (attribute.value().isEmpty())
+            writer.removeAttribute(restore.second, attribute.name());
+        else
+            writer.setAttribute(restore.second, attribute.name(), attribute.value());
     }
 
     // 6. Every group was either won or restored.

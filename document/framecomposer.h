@@ -70,12 +70,31 @@ public:
         QVector<QDomNode> rendererAnimations; //!< the renderer animations that end, in index order
     };
 
+    /*!
+        Where compose() writes a frame: the attributes and names of the nodes
+        of Targets (node indexes Targets::nodes, animation
+        Targets::rendererAnimations). The DOM writer writes those nodes;
+        another writer may keep the values elsewhere (FrameTemplate keeps
+        them in its open places, and no DOM changes).
+    */
+    class Writer
+    {
+    public:
+        virtual ~Writer() = default;
+        virtual void setAttribute(int node, const QString &name, const QString &value) = 0;
+        virtual void removeAttribute(int node, const QString &name) = 0;
+        //! The name of renderer animation \a animation; true when it changed.
+        virtual bool setTagName(int animation, const QString &tag) = 0;
+    };
+
     //! The renderer animations of \a dom that end without freezing, located.
     static QVector<SvgDocument::EndingRendererAnimation> endingRendererAnimations(const QDomDocument &dom);
     //! The targets of the document's animations in \a dom.
     static Targets resolve(const SvgDocument &document, const QDomDocument &dom);
     //! Composes the frame at \a t into the nodes of \a targets; true when anything was written.
     static bool compose(const SvgDocument &document, const Targets &targets, int t);
+    //! Composes the frame at \a t through \a writer; true when anything was written.
+    static bool compose(const SvgDocument &document, const Targets &targets, int t, Writer &writer);
 
     //! Composes the frame at \a t in the document's working DOM and saves it over the source.
     static void composeFrame(SvgDocument &document, int t);
@@ -90,7 +109,7 @@ private:
 
     //! Renames the renderer animations of \a targets that have ended by \a t,
     //! and back those that have not; true when a name changed.
-    static bool renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t);
+    static bool renameEndedAnimations(const SvgDocument &document, const Targets &targets, int t, Writer &writer);
 };
 
 #endif // TINYSVG_FRAMECOMPOSER_H
