@@ -112,7 +112,7 @@ int reusableFrom(const QByteArray &text)
 enum class ValuesRead { Nothing, Transforms, More };
 
 ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameComposer::Targets &targets,
-                                   QVector<QDomElement> &transforms)
+                                   QVector<QDomElement> &transforms, QVector<int> &groups)
 {
     for (const auto *uses : targets.visibility) {
         if (uses)
@@ -131,6 +131,7 @@ ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameCompo
         if (name != QLatin1String("transform") || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
             return ValuesRead::More;
         transforms.append(targets.nodes.at(g).toElement());
+        groups.append(g);
         read = ValuesRead::Transforms;
     }
     return read;
@@ -286,6 +287,8 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
         m_verdict = Verdict::PerFrame;
         m_pointPlaces.clear();
         m_pointsFollow = false;
+        m_transformTexts.clear();
+        m_framesFromDocument = true;
         forgetWrittenFrames();
         if (!animatesLoweredAttribute(document)) {
             m_lowered = document.dom().cloneNode(true).toDocument();
@@ -298,7 +301,8 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
             m_template = FrameTemplate(m_lowered, document, m_targets, m_pointPlaces,
                                        SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             m_transformPlaces.clear();
-            const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces);
+            m_transformGroups.clear();
+            const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces, m_transformGroups);
             if (read != ValuesRead::More)
                 m_verdict = Verdict::Unknown;
             // Transforms that carry a point's coordinates are checked again
@@ -310,18 +314,26 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
                 const ValuesRead reached = referencesReadByTheAnalysis(m_lowered, carriers);
                 m_pointsReachAnalysis = reached == ValuesRead::More;
                 for (const QDomElement &carrier : qAsConst(carriers)) {
-                    if (!m_transformPlaces.contains(carrier))
+                    if (!m_transformPlaces.contains(carrier)) {
                         m_transformPlaces.append(carrier);
+                        m_transformGroups.append(-1);
+                    }
                 }
             }
             m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
+            m_framesFromDocument = false;
+            if (!m_template.isNull())
+                keepTemplateOnly();
         }
         m_firstVerdict = m_verdict;
     }
-    if (m_lowered.isNull())
+    if (m_framesFromDocument)
         return document.frameAt(time);
-    m_loweredChanged = FrameComposer::compose(document, m_targets, time) || m_loweredChanged;
+    // The template writes the values into its places; without one, into the lowered DOM.
+    m_loweredChanged = (m_template.isNull() ? FrameComposer::compose(document, m_targets, time)
+                                            : FrameComposer::compose(document, m_targets, time, m_template))
+        || m_loweredChanged;
     if (!m_loweredChanged) {
         // Nothing written, nothing lowered: the source itself, its points replaced once.
         if (m_sourceFrame.isNull())
@@ -349,24 +361,37 @@ QByteArray FrameRenderer::loweredText(const SvgDocument &document)
     return frame;
 }
 
+void FrameRenderer::keepTemplateOnly()
+{
+    // What the frames need of the lowered DOM is in the template now, and
+    // in the texts of the transforms that the sanitiser checks again: the
+    // DOM and every handle into it go.
+    m_transformTexts.clear();
+    for (int i = 0; i < m_transformPlaces.size(); ++i)
+        m_transformTexts.append(m_transformGroups.at(i) < 0
+                                    ? m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute)
+                                    : QString());
+    m_transformPlaces.clear();
+    m_pointPlaces.clear();
+    std::fill(m_targets.nodes.begin(), m_targets.nodes.end(), QDomNode());
+    std::fill(m_targets.rendererAnimations.begin(), m_targets.rendererAnimations.end(), QDomNode());
+    m_lowered = QDomDocument();
+}
+
 bool FrameRenderer::followPoints(const SvgDocument &document)
 {
-    if (m_lowered.isNull()) {
+    if (m_framesFromDocument) {
         // Each frame is the document's own, which follows the points itself.
         m_pointMoves = document.pointMoves();
         return true;
     }
-    if (!m_pointsFollow)
+    if (!m_pointsFollow || m_template.isNull())
         return false;
     const QVector<QDomElement> moved = pointElements(document, document.dom());
-    for (int i = 0; i < m_pointPlaces.size() && i < moved.size(); ++i) {
-        QDomElement place = m_pointPlaces.at(i);
-        if (place.isNull())
-            continue;
+    for (int i = 0; i < moved.size(); ++i) {
         if (moved.at(i).isNull())
             return false;
-        for (const QString &name : {PosXAttribute, PosYAttribute})
-            place.setAttribute(name, moved.at(i).attribute(name));
+        m_template.setPoint(i, moved.at(i).attribute(PosXAttribute), moved.at(i).attribute(PosYAttribute));
     }
     m_pointMoves = document.pointMoves();
     // From now on the template writes the frames, the source no longer.
@@ -398,6 +423,8 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
         m_template = FrameTemplate();
         m_targets = FrameComposer::Targets();
         m_verdict = Verdict::PerFrame;
+        m_transformGroups.clear();
+        m_transformTexts.clear();
         m_layers = TransformLayers();
         m_layerRenderers.clear();
         forgetWrittenFrames();
@@ -499,15 +526,21 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
 
 bool FrameRenderer::transformsStillFit(const SvgDocument &document)
 {
-    if (m_transformPlaces.isEmpty())
+    if (m_transformIndices.isEmpty())
         return true;
     if (!m_sanitized.analysis)
         return false;
-    for (int i = 0; i < m_transformPlaces.size(); ++i) {
+    for (int i = 0; i < m_transformIndices.size(); ++i) {
         if (m_transformIndices.at(i) < 0)
             return false;
-        // The attribute as the frame text holds it: point references replaced.
-        const QByteArray value = document.substituted(m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute).toUtf8());
+        // The attribute as the frame text holds it, point references
+        // replaced: from the template's place, or the lowered DOM.
+        QString text;
+        if (i < m_transformTexts.size())
+            text = m_transformGroups.at(i) < 0 ? m_transformTexts.at(i) : m_template.value(m_transformGroups.at(i));
+        else
+            text = m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute);
+        const QByteArray value = document.substituted(text.toUtf8());
         m_sanitized.analysis->setTransform(m_transformIndices.at(i), QString::fromUtf8(value));
     }
     return !m_sanitized.analysis->recheckTransforms();

@@ -81,6 +81,8 @@ private:
         (the lowering copied or dropped a point): then it is made anew.
     */
     bool followPoints(const SvgDocument &document);
+    //! Lets the lowered DOM go once the template holds what frames need of it.
+    void keepTemplateOnly();
     //! frameText() of a document in the browser timing model.
     QByteArray browserFrameText(const SvgDocument &document, int time);
     //! Lowers, prepares and templates a browser-model document once per change of it.
@@ -96,7 +98,9 @@ private:
     QVector<QDomElement> m_pointPlaces;
     bool m_pointsFollow = false; //!< m_lowered holds its points at m_pointPlaces, each once
     bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
-    QDomDocument m_lowered; //!< the document lowered once; null when a frame must be lowered on its own
+    //! The document lowered once (let go once the template holds what frames need of it).
+    QDomDocument m_lowered;
+    bool m_framesFromDocument = true; //!< each frame is lowered on its own, from SvgDocument::frameAt()
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
     DomWriter::AttributeOrder m_loweredOrder;
@@ -117,6 +121,11 @@ private:
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     //! The animated transform attributes, the one value the verdict reads that frames change.
     QVector<QDomElement> m_transformPlaces;
+    //! Of the default timing model: per transform place its group (the
+    //! template's target node), or -1 for a static transform that carries a
+    //! point; and, once the lowered DOM is let go, the static ones' texts.
+    QVector<int> m_transformGroups;
+    QStringList m_transformTexts;
     QVector<int> m_transformIndices; //!< their elements' indices in m_sanitized.analysis
 
     //! Whether this frame's animated transforms keep the verdict (see FrameAnalysis::recheckTransforms).

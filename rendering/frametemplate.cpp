@@ -7,7 +7,7 @@
 #include "document/svgnames.h"
 #include "platform/qtcompat.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -28,42 +28,52 @@ FrameTemplate::FrameTemplate(QDomDocument &dom, const SvgDocument &document, con
 {
     // The places, each once. Every node was found from one root by its
     // locator, so two places are one exactly when their paths and attributes
-    // are (a use that two animated definitions make visible, say); a set of
+    // are (a use that two animated definitions make visible, say); a hash of
     // them keeps this linear in the number of places.
-    QSet<QPair<QVector<int>, QString>> known;
+    QHash<QPair<QVector<int>, QString>, int> known;
     const auto addPlace = [this, &known](const QDomNode &node, const SvgElement &locator, const QString &attribute) {
         const QDomElement element = node.toElement();
         if (element.isNull())
-            return;
+            return -1;
         const QPair<QVector<int>, QString> key(locator.path(), attribute);
-        if (known.contains(key))
-            return;
-        known.insert(key);
+        const auto found = known.constFind(key);
+        if (found != known.constEnd())
+            return found.value();
+        known.insert(key, m_places.size());
         m_places.append({element, attribute});
+        return int(m_places.size() - 1);
     };
     const SvgDocument::AttributeList &attributes = document.attributes();
+    m_nodePlaces.fill(-1, targets.nodes.size());
     for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
         if (const SvgDocument::ElementList *uses = targets.visibility.at(g)) {
-            for (int u = 0; u < uses->size(); ++u)
-                addPlace(targets.nodes.at(targets.firstTarget.at(g) + u), *uses->at(u), SvgNames::VisibilityProperty);
+            for (int u = 0; u < uses->size(); ++u) {
+                const int node = targets.firstTarget.at(g) + u;
+                m_nodePlaces[node] = addPlace(targets.nodes.at(node), *uses->at(u), SvgNames::VisibilityProperty);
+            }
         } else {
             const AnimatableAttribute &attribute = *attributes.at(targets.firstOfGroup.at(g));
-            addPlace(targets.nodes.at(g), attribute.element(), attribute.name());
+            m_nodePlaces[g] = addPlace(targets.nodes.at(g), attribute.element(), attribute.name());
         }
     }
     const auto &ending = document.endingRendererAnimations();
+    m_animationPlaces.fill(-1, targets.rendererAnimations.size());
     for (int i = 0; i < targets.rendererAnimations.size() && i < ending.size(); ++i)
-        addPlace(targets.rendererAnimations.at(i), *ending.at(i).element, QString());
+        m_animationPlaces[i] = addPlace(targets.rendererAnimations.at(i), *ending.at(i).element, QString());
     const SvgDocument::ElementList &located = document.adjustablePoints();
+    m_pointPlaces.fill(-1, 2 * points.size());
     for (int i = 0; i < points.size() && i < located.size(); ++i) {
-        addPlace(points.at(i), *located.at(i), PosXAttribute);
-        addPlace(points.at(i), *located.at(i), PosYAttribute);
+        m_pointPlaces[2 * i] = addPlace(points.at(i), *located.at(i), PosXAttribute);
+        m_pointPlaces[2 * i + 1] = addPlace(points.at(i), *located.at(i), PosYAttribute);
     }
     build(dom, indent, order);
+    // The values live in the places now: the elements are let go.
+    m_places.clear();
 }
 
 FrameTemplate::FrameTemplate(QDomDocument &dom, const QVector<Place> &places, int indent,
                              const DomWriter::AttributeOrder &order)
+    : m_readsElements(true)
 {
     for (const Place &place : places) {
         if (place.element.isNull())
@@ -79,37 +89,32 @@ FrameTemplate::FrameTemplate(QDomDocument &dom, const QVector<Place> &places, in
 
 void FrameTemplate::build(QDomDocument &dom, int indent, const DomWriter::AttributeOrder &order)
 {
-
     // Serialised with a marker in every place, then cut at the markers.
-    struct Saved
-    {
-        bool present;
-        QString value;
-    };
-    QVector<Saved> saved;
-    saved.reserve(m_places.size());
+    m_names.reserve(m_places.size());
+    m_values.reserve(m_places.size());
     for (int i = 0; i < m_places.size(); ++i) {
         Place &place = m_places[i];
+        m_names.append(place.attribute);
         if (place.attribute.isEmpty()) {
-            saved.append({true, place.element.tagName()});
+            m_values.append({true, place.element.tagName()});
             place.element.setTagName(marker(i));
         } else {
-            saved.append({place.element.hasAttribute(place.attribute), place.element.attribute(place.attribute)});
+            m_values.append({place.element.hasAttribute(place.attribute), place.element.attribute(place.attribute)});
             place.element.setAttribute(place.attribute, marker(i));
         }
     }
     const QString text = DomWriter::toString(dom, indent, order);
     for (int i = 0; i < m_places.size(); ++i) {
         Place &place = m_places[i];
+        const Value &saved = m_values.at(i);
         if (place.attribute.isEmpty())
-            place.element.setTagName(saved.at(i).value);
-        else if (saved.at(i).present)
-            place.element.setAttribute(place.attribute, saved.at(i).value);
+            place.element.setTagName(saved.text);
+        else if (saved.present)
+            place.element.setAttribute(place.attribute, saved.text);
         else
             place.element.removeAttribute(place.attribute);
     }
 
-    QVector<int> sequence;
     QString segment;
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
@@ -121,46 +126,99 @@ void FrameTemplate::build(QDomDocument &dom, int indent, const DomWriter::Attrib
         bool ok = false;
         const int number = QtCompat::midRef(text, i + 1, close - i - 1).toInt(&ok);
         if (close < 0 || !ok || number < 0 || number >= m_places.size()) {
-            m_segments.clear(); // cannot happen with the writer's output; no template then
-            m_places.clear();
+            // Cannot happen with the writer's output; no template then.
+            m_segments.clear();
+            m_spots.clear();
             return;
         }
-        const Place &place = m_places.at(number);
-        if (!place.attribute.isEmpty()) {
+        if (!m_names.at(number).isEmpty()) {
             // ` name="` before the marker and `"` after it belong to the place.
-            segment.chop(place.attribute.size() + 3);
+            segment.chop(m_names.at(number).size() + 3);
             i = close + 1;
         } else {
             i = close;
         }
         m_segments.append(segment);
         segment.clear();
-        sequence.append(number);
+        m_spots.append(number);
     }
     m_segments.append(segment);
-    // Places in the order the text meets them (an element name twice).
-    QVector<Place> places;
-    places.reserve(sequence.size());
-    for (const int number : qAsConst(sequence))
-        places.append(m_places.at(number));
-    m_places = places;
+    if (m_readsElements)
+        m_values.clear(); // read from the elements
+    else
+        m_values.squeeze();
 }
 
 QString FrameTemplate::text() const
 {
     QString out = m_segments.first();
-    for (int i = 0; i < m_places.size(); ++i) {
-        const Place &place = m_places.at(i);
-        if (place.attribute.isEmpty()) {
-            out += place.element.tagName();
-        } else if (place.element.hasAttribute(place.attribute)) {
+    for (int i = 0; i < m_spots.size(); ++i) {
+        const int place = m_spots.at(i);
+        const QString &name = m_names.at(place);
+        bool present = true;
+        QString value;
+        if (m_readsElements) {
+            const QDomElement &element = m_places.at(place).element;
+            present = name.isEmpty() || element.hasAttribute(name);
+            value = name.isEmpty() ? element.tagName() : element.attribute(name);
+        } else {
+            present = m_values.at(place).present;
+            value = m_values.at(place).text;
+        }
+        if (name.isEmpty()) {
+            out += value;
+        } else if (present) {
             out += QLatin1Char(' ');
-            out += place.attribute;
+            out += name;
             out += QLatin1String("=\"");
-            DomWriter::appendAttributeValue(out, place.element.attribute(place.attribute));
+            DomWriter::appendAttributeValue(out, value);
             out += QLatin1Char('"');
         }
         out += m_segments.at(i + 1);
     }
     return out;
+}
+
+void FrameTemplate::setAttribute(int node, const QString &name, const QString &value)
+{
+    const int place = m_nodePlaces.value(node, -1);
+    if (place < 0)
+        return;
+    Q_ASSERT(m_names.at(place) == name);
+    Q_UNUSED(name)
+    m_values[place] = {true, value};
+}
+
+void FrameTemplate::removeAttribute(int node, const QString &name)
+{
+    const int place = m_nodePlaces.value(node, -1);
+    if (place < 0)
+        return;
+    Q_ASSERT(m_names.at(place) == name);
+    Q_UNUSED(name)
+    m_values[place] = {false, QString()};
+}
+
+bool FrameTemplate::setTagName(int animation, const QString &tag)
+{
+    const int place = m_animationPlaces.value(animation, -1);
+    if (place < 0 || m_values.at(place).text == tag)
+        return false;
+    m_values[place].text = tag;
+    return true;
+}
+
+void FrameTemplate::setPoint(int point, const QString &x, const QString &y)
+{
+    for (const int at : {2 * point, 2 * point + 1}) {
+        const int place = m_pointPlaces.value(at, -1);
+        if (place >= 0)
+            m_values[place] = {true, at == 2 * point ? x : y};
+    }
+}
+
+QString FrameTemplate::value(int node) const
+{
+    const int place = m_nodePlaces.value(node, -1);
+    return place < 0 || !m_values.at(place).present ? QString() : m_values.at(place).text;
 }

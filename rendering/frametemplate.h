@@ -14,16 +14,23 @@ class SvgDocument;
     The text of a frame DOM, serialised once with the places where frames
     write left open: the animated attributes of every group, the visibility
     of the uses that definitions route it to, the names of renderer
-    animations that end, and the coordinates of adjustable points. A frame then writes only those places, from the
-    nodes that FrameComposer wrote:
+    animations that end, and the coordinates of adjustable points. A frame
+    then writes only those places:
     \code
         template:  <rect width="9"[ height="…"]/>      per frame:  <rect width="9" height="4.5"/>
     \endcode
     An attribute that a frame removes (an animation restoring an absent base
-    value) leaves its place empty. Built once per lowered DOM; valid while the
-    DOM keeps its structure, which frames never change.
+    value) leaves its place empty.
+
+    Made from the frame composer's targets, the template is the writer of its
+    frames (FrameComposer::compose() with it as the writer): the values are
+    kept in the places, the DOM it was made from is not needed afterwards and
+    changes no more. Made from places of a DOM, it reads the places' current
+    values from their elements when the text is written (the browser timing
+    model composes into its DOM). Built once per lowered DOM; valid while
+    the DOM keeps its structure, which frames never change.
 */
-class FrameTemplate
+class FrameTemplate : public FrameComposer::Writer
 {
 public:
     //! One open place: an attribute of an element, or the element's name.
@@ -35,25 +42,51 @@ public:
 
     FrameTemplate() = default;
     /*!
-        The template of \a dom, whose values \a targets resolve; \a dom is
-        left as it was. \a points (may be empty) holds the element of each of
-        the document's adjustable points in \a dom, or a null element: their
-        coordinates are open places too.
+        The template of \a dom, whose values \a targets resolve, holding the
+        values that \a dom has now; \a dom is left as it was. \a points (may
+        be empty) holds the element of each of the document's adjustable
+        points in \a dom, or a null element: their coordinates are places
+        too (setPoint()).
     */
     FrameTemplate(QDomDocument &dom, const SvgDocument &document, const FrameComposer::Targets &targets,
                   const QVector<QDomElement> &points, int indent, const DomWriter::AttributeOrder &order);
-    //! The template of \a dom with \a places open (each once); \a dom is left as it was.
+    //! The template of \a dom with \a places open (each once), read from
+    //! their elements; \a dom is left as it was.
     FrameTemplate(QDomDocument &dom, const QVector<Place> &places, int indent, const DomWriter::AttributeOrder &order);
 
     bool isNull() const { return m_segments.isEmpty(); }
     //! The text with the current values of the open places.
     QString text() const;
 
+    // The writer of frames, for a template made from targets: a write to a
+    // node or animation without a place (its element is missing) is dropped.
+    void setAttribute(int node, const QString &name, const QString &value) override;
+    void removeAttribute(int node, const QString &name) override;
+    bool setTagName(int animation, const QString &tag) override;
+    //! Gives adjustable point \a point the coordinates \a x and \a y.
+    void setPoint(int point, const QString &x, const QString &y);
+    //! The value that target node \a node's place holds now: null when the
+    //! attribute is absent or the node has no place.
+    QString value(int node) const;
+
 private:
     void build(QDomDocument &dom, int indent, const DomWriter::AttributeOrder &order);
 
-    QVector<QString> m_segments; //!< text around the places: one more than m_places
-    QVector<Place> m_places;
+    struct Value
+    {
+        bool present = false;
+        QString text;
+    };
+
+    QVector<QString> m_segments; //!< text around the open spots: one more than m_spots
+    QVector<int> m_spots; //!< per open spot of the text, its place (an element's name opens two)
+    QVector<Place> m_places; //!< kept only when the places are read from their elements
+    QVector<QString> m_names; //!< per place, its attribute (empty for an element's name)
+    QVector<Value> m_values; //!< per place, its value, when the template is the writer
+    bool m_readsElements = false;
+    QVector<int> m_nodePlaces; //!< per target node, its place or -1
+    QVector<int> m_animationPlaces; //!< per renderer animation, its place or -1
+    QVector<int> m_pointPlaces; //!< per point, the place of its posX (posY follows), or -1
 };
 
 #endif // TINYSVG_FRAMETEMPLATE_H
