@@ -76,15 +76,15 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
     renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
 }
 
-// The earliest time from which a renderer document loaded from \a text draws
-// any time correctly when it is drawn again with its clock moved. Its
-// animation nodes keep state between draws: one that finished stays
-// finished, and before its begin one keeps the value it last computed. Only
+// Whether a renderer document loaded from \a text may be drawn again at
+// other times with its clock moved, and the begins of its animations, which
+// decide at which. Its animation nodes keep state between draws: one that
+// finished stays finished, and before its begin one keeps the value it last
+// computed (none, in a document drawn only before that begin). Only
 // animations that repeat indefinitely and have begun compute afresh at every
 // draw.
-int reusableFrom(const QByteArray &text)
+bool rendererBegins(const QByteArray &text, QVector<int> &begins)
 {
-    int from = std::numeric_limits<int>::min();
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -96,13 +96,13 @@ int reusableFrom(const QByteArray &text)
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.value(QLatin1String("repeatCount")) != QLatin1String("indefinite"))
-            return std::numeric_limits<int>::max();
+            return false;
         bool ok = true;
         const int begin = RendererReading::readClockValue(attributes.value(QLatin1String("begin")).toString(), &ok);
         if (ok)
-            from = std::max(from, begin);
+            begins.append(begin);
     }
-    return from;
+    return true;
 }
 
 // What the sanitiser reads of the values that frames write into \a targets:
@@ -571,12 +571,18 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     const bool sameFrame = m_renderer && frame == m_frame && rect == m_rect && !composeClips;
     // Read only when a frame repeats: most changing frames never do.
     if (sameFrame && !m_reusableKnown) {
-        m_reusableFrom = reusableFrom(m_text);
+        m_begins.clear();
+        m_reusable = rendererBegins(m_text, m_begins);
         m_reusableKnown = true;
     }
-    if (sameFrame && time >= m_reusableFrom) {
+    // Every animation has begun by this time, or the document was never
+    // drawn past its begin (then it holds no value of it yet).
+    if (sameFrame && m_reusable
+        && std::all_of(m_begins.cbegin(), m_begins.cend(),
+                       [this, time](int begin) { return time >= begin || m_latestDrawn < begin; })) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
+        m_latestDrawn = std::max(m_latestDrawn, time);
         return;
     }
     m_frame = frame;
@@ -616,6 +622,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_renderer = load(text);
     m_text = text;
     m_reusableKnown = false;
+    m_latestDrawn = time;
     if (m_renderer) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);

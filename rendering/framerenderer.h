@@ -42,10 +42,10 @@ public:
     /*!
         Draws \a document at document time \a time with \a painter, as
         renderFrame() does. When the frame text is the one drawn last, and the
-        renderer's own animations in it repeat indefinitely and have begun
-        by \a time (their state then does not depend on earlier draws), the
-        renderer document loaded for it is drawn again with its clock moved:
-        nothing is parsed.
+        renderer's own animations in it repeat indefinitely and each has
+        begun by \a time or was never drawn past its begin (their state then
+        does not depend on earlier draws), the renderer document loaded for
+        it is drawn again with its clock moved: nothing is parsed.
     */
     void render(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
     //! Renderer documents loaded so far (each a parse of a frame text).
@@ -138,8 +138,10 @@ private:
     QRectF m_rect; //!< the rectangle it was drawn in
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
     QByteArray m_text; //!< what m_renderer was loaded from
-    bool m_reusableKnown = false; //!< m_reusableFrom has been read from m_text
-    int m_reusableFrom = 0; //!< the earliest time m_renderer may be drawn at again
+    bool m_reusableKnown = false; //!< m_reusable and m_begins have been read from m_text
+    bool m_reusable = false; //!< m_renderer may be drawn again, at times m_begins allow
+    QVector<int> m_begins; //!< the begins of m_renderer's animations
+    int m_latestDrawn = 0; //!< the latest time m_renderer was drawn at
     int m_loads = 0;
 };
 

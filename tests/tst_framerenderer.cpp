@@ -256,10 +256,11 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
                           repeatCount="indefinite"/>
         <animateColor attributeName="fill" from="#ff0000" to="#0000ff" dur="100s" repeatCount="indefinite"/></rect>)")
                                                            << 1;
-    // Not yet begun at 500, 300, 100, 999 and 0: loaded at those times.
+    // Not yet begun at 500, 300, 100, 999 and 0: loaded at those times
+    // unless drawn only before its begin so far (999 after 100).
     QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="100s"
-                          repeatCount="indefinite"/></rect>)") << 5;
+                          repeatCount="indefinite"/></rect>)") << 4;
     // One that ends may have finished: every frame is loaded. (It moves a
     // ten-thousandth of a unit per ms: a draw delayed by a busy machine
     // changes no pixel.)
