@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 
@@ -570,18 +571,35 @@ const char *FrameAnalysis::faultText(Fault fault)
     return "";
 }
 
-// Ids, transforms and references of every element, and everything of the
-// elements whose content the analysis checks.
+// The element kinds whose content the analysis checks; of every other
+// element it reads ids, transform and style alone.
 bool FrameAnalysis::readsEveryAttribute(const QtCompat::StringRef &element)
 {
     return element == QLatin1String("use") || element == QLatin1String("image") || element == QLatin1String("svg")
         || element == QLatin1String("animateTransform") || element == QLatin1String("animateColor");
 }
 
+// Exactly the attributes that addElement() reads: a frame that differs from
+// another only in attributes outside this set gets the same verdict.
 bool FrameAnalysis::isReadAttribute(const QtCompat::StringRef &element, const QtCompat::StringRef &attribute)
 {
-    if (readsEveryAttribute(element))
+    if (attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
+        || attribute == QLatin1String("transform") || attribute == QLatin1String("style"))
         return true;
-    return attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
-        || attribute == QLatin1String("transform") || attribute == QLatin1String("style");
+    const auto isOneOf = [&attribute](std::initializer_list<const char *> names) {
+        return std::any_of(names.begin(), names.end(), [&attribute](const char *name) {
+            return attribute == QLatin1String(name);
+        });
+    };
+    if (element == QLatin1String("use"))
+        return isOneOf({"xlink:href", "href"});
+    if (element == QLatin1String("image"))
+        return attribute == QLatin1String("href") || attribute.endsWith(QLatin1String(":href"));
+    if (element == QLatin1String("svg"))
+        return isOneOf({"x", "y", "width", "height", "viewBox", "preserveAspectRatio"});
+    if (element == QLatin1String("animateTransform"))
+        return isOneOf({"type", "values", "from", "to", "by", "begin", "dur", "repeatCount"});
+    if (element == QLatin1String("animateColor"))
+        return isOneOf({"begin", "dur", "repeatCount"});
+    return false;
 }
