@@ -32,20 +32,10 @@ QStringList styleTransforms(const QString &css)
     return values;
 }
 
-bool isSafeImageReference(const QString &reference)
+// Whether inline image data decodes as a raster image within the pixel limit.
+bool isSafeImageData(const QString &base64)
 {
-    // The renderer trims the reference, opens every one that does not start
-    // with "data" as a file and decodes the data after the last "base64,"
-    // with Qt's image readers, whichever format the bytes look like.
-    const QString trimmed = reference.trimmed();
-    if (trimmed.isEmpty())
-        return true;
-    if (!trimmed.startsWith(QLatin1String("data")))
-        return false;
-    const int start = trimmed.lastIndexOf(QLatin1String("base64,"));
-    if (start < 0)
-        return true; // not decoded at all
-    const QByteArray data = QByteArray::fromBase64(trimmed.mid(start + 7).toLatin1());
+    const QByteArray data = QByteArray::fromBase64(base64.toLatin1());
     const bool rasterMagic = data.startsWith("\x89PNG") || data.startsWith("\xff\xd8\xff") || data.startsWith("GIF8")
         || data.startsWith("BM");
     if (!rasterMagic)
@@ -59,6 +49,73 @@ bool isSafeImageReference(const QString &reference)
         return false;
     const QSize size = reader.size();
     return size.isValid() && qint64(size.width()) * size.height() <= FrameSanitizer::ImagePixelLimit;
+}
+
+// The verdicts on the inline image references judged last on this thread.
+// Every frame of a document carries the same data again, and decoding it to
+// read its header costs more than the rest of the analysis. An entry is
+// found only by the whole reference text, so a reference that differs in
+// any character is judged anew; the cache is bounded in entries and in the
+// characters it keeps alive.
+class ImageVerdicts
+{
+public:
+    //! The verdict on \a reference, or -1 when it is not known.
+    int find(const QString &reference)
+    {
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries.at(i).reference == reference) {
+                const Entry entry = m_entries.takeAt(i);
+                m_entries.append(entry); // most recently used last
+                return entry.safe ? 1 : 0;
+            }
+        }
+        return -1;
+    }
+
+    void insert(const QString &reference, bool safe)
+    {
+        if (reference.size() > MaxCharacters)
+            return;
+        m_characters += reference.size();
+        m_entries.append({reference, safe});
+        while (m_entries.size() > MaxEntries || m_characters > MaxCharacters)
+            m_characters -= m_entries.takeFirst().reference.size();
+    }
+
+private:
+    static constexpr int MaxEntries = 8;
+    static constexpr qsizetype MaxCharacters = 4 * 1024 * 1024;
+
+    struct Entry
+    {
+        QString reference;
+        bool safe;
+    };
+    QVector<Entry> m_entries;
+    qsizetype m_characters = 0;
+};
+
+bool isSafeImageReference(const QString &reference)
+{
+    // The renderer trims the reference, opens every one that does not start
+    // with "data" as a file and decodes the data after the last "base64,"
+    // with Qt's image readers, whichever format the bytes look like.
+    const QString trimmed = reference.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (!trimmed.startsWith(QLatin1String("data")))
+        return false;
+    const int start = trimmed.lastIndexOf(QLatin1String("base64,"));
+    if (start < 0)
+        return true; // not decoded at all
+    thread_local ImageVerdicts verdicts;
+    const int known = verdicts.find(reference);
+    if (known >= 0)
+        return known == 1;
+    const bool safe = isSafeImageData(trimmed.mid(start + 7));
+    verdicts.insert(reference, safe);
+    return safe;
 }
 
 // The numbers per keyframe that each animateTransform type takes.
