@@ -33,7 +33,7 @@ QStringList styleTransforms(const QString &css)
 }
 
 // Whether inline image data decodes as a raster image within the pixel limit.
-bool isSafeImageData(const QString &base64)
+bool isSafeImageData(const QtCompat::StringRef &base64)
 {
     const QByteArray data = QByteArray::fromBase64(base64.toLatin1());
     const bool rasterMagic = data.startsWith("\x89PNG") || data.startsWith("\xff\xd8\xff") || data.startsWith("GIF8")
@@ -113,7 +113,7 @@ bool isSafeImageReference(const QString &reference)
     const int known = verdicts.find(reference);
     if (known >= 0)
         return known == 1;
-    const bool safe = isSafeImageData(trimmed.mid(start + 7));
+    const bool safe = isSafeImageData(QtCompat::midRef(trimmed, start + 7));
     verdicts.insert(reference, safe);
     return safe;
 }
