@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <limits>
 
@@ -31,20 +32,10 @@ QStringList styleTransforms(const QString &css)
     return values;
 }
 
-bool isSafeImageReference(const QString &reference)
+// Whether inline image data decodes as a raster image within the pixel limit.
+bool isSafeImageData(const QtCompat::StringRef &base64)
 {
-    // The renderer trims the reference, opens every one that does not start
-    // with "data" as a file and decodes the data after the last "base64,"
-    // with Qt's image readers, whichever format the bytes look like.
-    const QString trimmed = reference.trimmed();
-    if (trimmed.isEmpty())
-        return true;
-    if (!trimmed.startsWith(QLatin1String("data")))
-        return false;
-    const int start = trimmed.lastIndexOf(QLatin1String("base64,"));
-    if (start < 0)
-        return true; // not decoded at all
-    const QByteArray data = QByteArray::fromBase64(trimmed.mid(start + 7).toLatin1());
+    const QByteArray data = QByteArray::fromBase64(base64.toLatin1());
     const bool rasterMagic = data.startsWith("\x89PNG") || data.startsWith("\xff\xd8\xff") || data.startsWith("GIF8")
         || data.startsWith("BM");
     if (!rasterMagic)
@@ -58,6 +49,73 @@ bool isSafeImageReference(const QString &reference)
         return false;
     const QSize size = reader.size();
     return size.isValid() && qint64(size.width()) * size.height() <= FrameSanitizer::ImagePixelLimit;
+}
+
+// The verdicts on the inline image references judged last on this thread.
+// Every frame of a document carries the same data again, and decoding it to
+// read its header costs more than the rest of the analysis. An entry is
+// found only by the whole reference text, so a reference that differs in
+// any character is judged anew; the cache is bounded in entries and in the
+// characters it keeps alive.
+class ImageVerdicts
+{
+public:
+    //! The verdict on \a reference, or -1 when it is not known.
+    int find(const QString &reference)
+    {
+        for (int i = m_entries.size() - 1; i >= 0; --i) {
+            if (m_entries.at(i).reference == reference) {
+                const Entry entry = m_entries.takeAt(i);
+                m_entries.append(entry); // most recently used last
+                return entry.safe ? 1 : 0;
+            }
+        }
+        return -1;
+    }
+
+    void insert(const QString &reference, bool safe)
+    {
+        if (reference.size() > MaxCharacters)
+            return;
+        m_characters += reference.size();
+        m_entries.append({reference, safe});
+        while (m_entries.size() > MaxEntries || m_characters > MaxCharacters)
+            m_characters -= m_entries.takeFirst().reference.size();
+    }
+
+private:
+    static constexpr int MaxEntries = 8;
+    static constexpr qsizetype MaxCharacters = 4 * 1024 * 1024;
+
+    struct Entry
+    {
+        QString reference;
+        bool safe;
+    };
+    QVector<Entry> m_entries;
+    qsizetype m_characters = 0;
+};
+
+bool isSafeImageReference(const QString &reference)
+{
+    // The renderer trims the reference, opens every one that does not start
+    // with "data" as a file and decodes the data after the last "base64,"
+    // with Qt's image readers, whichever format the bytes look like.
+    const QString trimmed = reference.trimmed();
+    if (trimmed.isEmpty())
+        return true;
+    if (!trimmed.startsWith(QLatin1String("data")))
+        return false;
+    const int start = trimmed.lastIndexOf(QLatin1String("base64,"));
+    if (start < 0)
+        return true; // not decoded at all
+    thread_local ImageVerdicts verdicts;
+    const int known = verdicts.find(reference);
+    if (known >= 0)
+        return known == 1;
+    const bool safe = isSafeImageData(QtCompat::midRef(trimmed, start + 7));
+    verdicts.insert(reference, safe);
+    return safe;
 }
 
 // The numbers per keyframe that each animateTransform type takes.
@@ -570,18 +628,35 @@ const char *FrameAnalysis::faultText(Fault fault)
     return "";
 }
 
-// Ids, transforms and references of every element, and everything of the
-// elements whose content the analysis checks.
+// The element kinds whose content the analysis checks; of every other
+// element it reads ids, transform and style alone.
 bool FrameAnalysis::readsEveryAttribute(const QtCompat::StringRef &element)
 {
     return element == QLatin1String("use") || element == QLatin1String("image") || element == QLatin1String("svg")
         || element == QLatin1String("animateTransform") || element == QLatin1String("animateColor");
 }
 
+// Exactly the attributes that addElement() reads: a frame that differs from
+// another only in attributes outside this set gets the same verdict.
 bool FrameAnalysis::isReadAttribute(const QtCompat::StringRef &element, const QtCompat::StringRef &attribute)
 {
-    if (readsEveryAttribute(element))
+    if (attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
+        || attribute == QLatin1String("transform") || attribute == QLatin1String("style"))
         return true;
-    return attribute == QLatin1String("id") || attribute == QLatin1String("xml:id")
-        || attribute == QLatin1String("transform") || attribute == QLatin1String("style");
+    const auto isOneOf = [&attribute](std::initializer_list<const char *> names) {
+        return std::any_of(names.begin(), names.end(), [&attribute](const char *name) {
+            return attribute == QLatin1String(name);
+        });
+    };
+    if (element == QLatin1String("use"))
+        return isOneOf({"xlink:href", "href"});
+    if (element == QLatin1String("image"))
+        return attribute == QLatin1String("href") || attribute.endsWith(QLatin1String(":href"));
+    if (element == QLatin1String("svg"))
+        return isOneOf({"x", "y", "width", "height", "viewBox", "preserveAspectRatio"});
+    if (element == QLatin1String("animateTransform"))
+        return isOneOf({"type", "values", "from", "to", "by", "begin", "dur", "repeatCount"});
+    if (element == QLatin1String("animateColor"))
+        return isOneOf({"begin", "dur", "repeatCount"});
+    return false;
 }

@@ -80,9 +80,16 @@ public:
     //! earliest time at which a renderer animation runs too many cycles.
     int verdictUntil() const { return m_verdictUntil; }
 
-    //! Whether the analysis reads attribute \a attribute of an element named \a local.
+    /*!
+        Whether the analysis reads attribute \a attribute of an element named
+        \a local: ids, transform and style of every element, and what decides
+        the faults of uses (the reference), images (the reference), nested
+        svg elements (the viewport) and renderer animations (values and
+        timing). Frames that differ only in other attributes get the same verdict.
+    */
     static bool isReadAttribute(const QtCompat::StringRef &local, const QtCompat::StringRef &attribute);
-    //! Whether it reads every attribute of elements named \a local (uses, images, ...).
+    //! Whether it reads more of elements named \a local than ids, transform
+    //! and style (uses, images, nested svg elements, renderer animations).
     static bool readsEveryAttribute(const QtCompat::StringRef &local);
     static QString localName(const QString &qualifiedName);
     static const char *faultText(Fault fault);

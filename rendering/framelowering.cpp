@@ -86,6 +86,21 @@ QString referenceOf(const QDomElement &element)
     return href.startsWith(QLatin1Char('#')) ? href.mid(1) : QString();
 }
 
+// Browsers resolve an id to the first element that carries it.
+void addId(QHash<QString, QDomElement> &byId, const QDomElement &element)
+{
+    const QString id = element.attribute(SvgNames::IdAttribute);
+    if (!id.isEmpty() && !byId.contains(id))
+        byId.insert(id, element);
+}
+
+// Whether \a use is drawn through a symbol's viewport.
+bool refersToSymbol(const QDomElement &use, const QHash<QString, QDomElement> &byId)
+{
+    const auto target = byId.constFind(referenceOf(use));
+    return target != byId.constEnd() && localName(target->tagName()) == SvgNames::SymbolTag;
+}
+
 // Symbols clip their content to the viewport unless overflow is visible
 // (or auto, which draws like visible).
 bool clipsToViewport(const QDomElement &symbol)
@@ -192,11 +207,35 @@ bool FrameLowering::lowersAttribute(const QString &localName, const QString &att
     static const QStringList viewport = {QStringLiteral("x"), QStringLiteral("y"), SvgNames::WidthAttribute,
                                          SvgNames::HeightAttribute};
     if (localName == SvgNames::UseTag)
-        return viewport.contains(attribute);
+        return isViewportAttribute(attribute);
     static const QStringList symbol = viewport
         + QStringList{SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
                       QStringLiteral("style"), QStringLiteral("refX"), QStringLiteral("refY")};
     return localName == SvgNames::SymbolTag && symbol.contains(attribute);
+}
+
+bool FrameLowering::isViewportAttribute(const QString &attribute)
+{
+    return attribute == QLatin1String("x") || attribute == QLatin1String("y") || attribute == SvgNames::WidthAttribute
+        || attribute == SvgNames::HeightAttribute;
+}
+
+QVector<QDomElement> FrameLowering::symbolUses(const QDomElement &root)
+{
+    const QVector<QDomElement> elements = TreeWalker::elements(root);
+    QHash<QString, QDomElement> byId;
+    QVector<QDomElement> uses;
+    for (const QDomElement &element : elements) {
+        addId(byId, element);
+        if (localName(element.tagName()) == SvgNames::UseTag)
+            uses.append(element);
+    }
+    QVector<QDomElement> found;
+    for (const QDomElement &use : qAsConst(uses)) {
+        if (refersToSymbol(use, byId))
+            found.append(use);
+    }
+    return found;
 }
 
 FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
@@ -208,7 +247,6 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
 
     QVector<QDomElement> elements = TreeWalker::elements(root);
 
-    // Browsers resolve an id to the first element that carries it.
     QHash<QString, QDomElement> byId;
     QVector<QDomElement> symbols;
     QVector<QDomElement> uses;
@@ -218,9 +256,7 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
             element.setAttribute(SvgNames::XlinkHrefAttribute, element.attribute(SvgNames::HrefAttribute));
             ++summary.hrefs;
         }
-        const QString id = element.attribute(SvgNames::IdAttribute);
-        if (!id.isEmpty() && !byId.contains(id))
-            byId.insert(id, element);
+        addId(byId, element);
         const QString local = localName(element.tagName());
         if (local == SvgNames::SymbolTag)
             symbols.append(element);
@@ -234,11 +270,10 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
 
     const QSizeF viewport = rootViewport(root);
     for (const QDomElement &use : qAsConst(uses)) {
-        const auto target = byId.constFind(referenceOf(use));
-        if (target == byId.constEnd() || localName(target->tagName()) != SvgNames::SymbolTag)
+        if (!refersToSymbol(use, byId))
             continue;
         // Percentages are read against the viewport the use is drawn in.
-        lowerSymbolUse(dom, use, *target, enclosingViewport(use, viewport));
+        lowerSymbolUse(dom, use, byId.value(referenceOf(use)), enclosingViewport(use, viewport));
         ++summary.symbolUses;
     }
     for (const QDomElement &symbol : qAsConst(symbols))

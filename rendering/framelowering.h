@@ -2,7 +2,9 @@
 #ifndef TINYSVG_FRAMELOWERING_H
 #define TINYSVG_FRAMELOWERING_H
 
+#include <QDomElement>
 #include <QString>
+#include <QVector>
 #include <QXmlStreamAttributes>
 #include <QSizeF>
 
@@ -80,6 +82,15 @@ public:
         animation of that attribute.
     */
     static bool lowersAttribute(const QString &localName, const QString &attribute);
+    //! Whether \a attribute is one of the viewport attributes of a use (x, y, width, height).
+    static bool isViewportAttribute(const QString &attribute);
+    /*!
+        The uses under \a root (a document parsed without namespace
+        processing) that lower() draws through a symbol's viewport: the only
+        uses whose viewport attributes it reads. Of the others it reads at
+        most the reference.
+    */
+    static QVector<QDomElement> symbolUses(const QDomElement &root);
 
     /*!
         Transform text that maps a viewBox with preserveAspectRatio into the

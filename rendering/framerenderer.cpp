@@ -165,7 +165,9 @@ bool endedAnimations(const FrameComposer::Targets &targets)
 }
 
 // Whether an animation of \a document writes an attribute that lowering
-// reads: a DOM lowered once would not follow it.
+// reads: a DOM lowered once would not follow it. The viewport of a use that
+// refers to no symbol is left as it is by lowering, so a DOM lowered once
+// takes its animated values as the document does.
 bool animatesLoweredAttribute(const SvgDocument &document)
 {
     // The elements found in one walk: one search per attribute would cost
@@ -175,11 +177,25 @@ bool animatesLoweredAttribute(const SvgDocument &document)
     locators.reserve(attributes.size());
     for (const auto &attribute : attributes)
         locators.append(&attribute->element());
-    const QVector<QDomNode> nodes = SvgElement::nodes(document.dom().documentElement(), locators);
+    const QDomElement root = document.dom().documentElement();
+    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
+    QVector<QDomElement> symbolUses;
+    bool symbolUsesFound = false;
     for (int i = 0; i < attributes.size(); ++i) {
         const QString tag = nodes.at(i).nodeName();
-        if (FrameLowering::lowersAttribute(tag.mid(tag.indexOf(QLatin1Char(':')) + 1), attributes.at(i)->name()))
-            return true;
+        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
+        const QString name = attributes.at(i)->name();
+        if (!FrameLowering::lowersAttribute(local, name))
+            continue;
+        if (local == SvgNames::UseTag && FrameLowering::isViewportAttribute(name)) {
+            if (!symbolUsesFound) {
+                symbolUses = FrameLowering::symbolUses(root);
+                symbolUsesFound = true;
+            }
+            if (!symbolUses.contains(nodes.at(i).toElement()))
+                continue;
+        }
+        return true;
     }
     return false;
 }

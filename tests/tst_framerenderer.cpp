@@ -31,6 +31,8 @@ private slots:
     void unchangedFrameIsDrawnWithoutParsing();
     void documentLoweredOnceGivesTheLoweredFrame_data();
     void documentLoweredOnceGivesTheLoweredFrame();
+    void movedUsesGiveTheLoweredFrame_data();
+    void movedUsesGiveTheLoweredFrame();
     void sanitiserVerdictIsKeptOnlyWhereItHolds_data();
     void sanitiserVerdictIsKeptOnlyWhereItHolds();
     void animatedTransformsAreCheckedEveryFrame();
@@ -324,6 +326,43 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
     }
 }
 
+void TestFrameRenderer::movedUsesGiveTheLoweredFrame_data()
+{
+    // Lowering reads the viewport of a use that draws a symbol, and nothing
+    // of other uses: only the first kind makes each frame be lowered anew.
+    QTest::addColumn<QString>("text");
+    const auto svg = [](const char *body) {
+        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                              "viewBox=\"0 0 100 20\">")
+            + QString::fromUtf8(body) + QStringLiteral("</svg>");
+    };
+    QTest::newRow("use of a group, moved") << svg(R"(<defs><g id="a"><rect width="10" height="10" fill="#ff0000"/></g></defs>
+        <use xlink:href="#a"><animate attributeName="x" from="0" to="80" dur="2s"/></use>)");
+    QTest::newRow("use of a symbol, moved") << svg(R"(<defs><symbol id="a" viewBox="0 0 10 10">
+        <rect width="10" height="10" fill="#ff0000"/></symbol></defs>
+        <use xlink:href="#a" width="10" height="10"><animate attributeName="x" from="0" to="80" dur="2s"/></use>)");
+    QTest::newRow("use of a symbol, resized") << svg(R"(<defs><symbol id="a" viewBox="0 0 10 10">
+        <rect width="10" height="10" fill="#ff0000"/></symbol></defs>
+        <use xlink:href="#a" height="10"><animate attributeName="width" from="10" to="80" dur="2s"/></use>)");
+    QTest::newRow("use of a repeated id whose first element is a symbol") << svg(R"(<defs><symbol id="a" viewBox="0 0 10 10">
+        <rect width="10" height="10" fill="#ff0000"/></symbol><g id="a"><circle r="5"/></g></defs>
+        <use href="#a" width="10" height="10"><animate attributeName="y" from="0" to="10" dur="2s"/></use>)");
+    QTest::newRow("use of a repeated id whose first element is a group") << svg(R"(<defs><g id="a"><circle r="5"/></g>
+        <symbol id="a" viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000"/></symbol></defs>
+        <use xlink:href="#a" width="10" height="10"><animate attributeName="y" from="0" to="10" dur="2s"/></use>)");
+}
+
+void TestFrameRenderer::movedUsesGiveTheLoweredFrame()
+{
+    QFETCH(QString, text);
+    const SvgDocument document(text);
+    FrameRenderer renderer;
+    for (const int t : {0, 500, 1000, 1999, 3000, 250}) {
+        QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
+                 TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+    }
+}
+
 void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
 {
     QTest::addColumn<QString>("text");
@@ -336,6 +375,16 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
     QTest::newRow("animated transform") << svg(R"x(<rect width="50" height="20" fill="#ff0000" transform="scale(1)">
         <animate attributeName="transform" values="scale(1);scale(1e300)" calcMode="discrete" dur="2s" fill="freeze"/>
         <animate attributeName="width" from="50" to="100" dur="2s"/></rect>)x") << QVector<int>{0, 500, 1500, 3000, 200};
+    // Moving a use or an image changes nothing the sanitiser reads: the
+    // verdict holds while the transform that it does read fits.
+    QTest::newRow("moved use and image, animated transform") << svg(R"x(<defs><g id="a">
+        <rect width="10" height="10" fill="#0000ff"/></g></defs>
+        <use href="#a"><animate attributeName="x" from="0" to="80" dur="2s"/></use>
+        <image width="10" height="10" href="data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==">
+          <animate attributeName="y" from="0" to="10" dur="2s"/></image>
+        <rect width="50" height="20" fill="#ff0000" transform="scale(1)">
+        <animate attributeName="transform" values="scale(1);scale(1e300)" calcMode="discrete" dur="2s" fill="freeze"/>
+        </rect>)x") << QVector<int>{0, 500, 1500, 3000, 200};
     // The renderer's cycle count overflows 2^30 cycles past the begin: a
     // verdict taken at 0 does not hold there.
     QTest::newRow("renderer animation far past its begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">

@@ -33,6 +33,8 @@ private slots:
     void fileImageIsNotRead();
     void embeddedSvgImageIsDropped();
     void inlineRasterImageIsKept();
+    void imageVerdictFollowsTheWholeReference_data();
+    void imageVerdictFollowsTheWholeReference();
     void nestedSvgDrawsInItsViewport();
     void contentAfterRootIsCut();
 };
@@ -347,6 +349,75 @@ void TestFrameSanitizer::inlineRasterImageIsKept()
                                  .arg(QString::fromLatin1(png.toBase64())));
     QCOMPARE(FrameSanitizer::sanitize(text.toUtf8(), 0), text.toUtf8());
     QVERIFY(countPixels(renderDocument(text, 0), isRed) > 1000);
+}
+
+namespace {
+
+// A red 4x4 PNG as a data reference.
+QString redPngReference()
+{
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The same reference with its first data character changed: the PNG
+// signature breaks ("iVBOR" becomes "jVBOR").
+QString brokenPngReference()
+{
+    QString reference = redPngReference();
+    const int data = reference.indexOf(QLatin1String("base64,")) + 7;
+    reference[data] = QLatin1Char('j');
+    return reference;
+}
+
+QString imageFrame(const QStringList &references)
+{
+    QString text = svg(QStringLiteral(R"x(viewBox="0 0 40 40">)x"));
+    for (const QString &reference : references)
+        text += QStringLiteral(R"x(<image width="40" height="40" xlink:href="%1"/>)x").arg(reference);
+    return text + QStringLiteral("</svg>");
+}
+
+} // namespace
+
+void TestFrameSanitizer::imageVerdictFollowsTheWholeReference_data()
+{
+    // Frames sanitised one after another: the verdict on one reference is
+    // remembered, and a reference that differs by one character is judged
+    // on its own, whichever came first.
+    QTest::addColumn<QVector<QStringList>>("frames");
+    QTest::addColumn<QVector<int>>("kept");
+    const QString good = redPngReference();
+    const QString bad = brokenPngReference();
+    QTest::newRow("safe, then changed by one byte") << QVector<QStringList>{{good}, {bad}, {good}, {bad}}
+                                                    << QVector<int>{1, 0, 1, 0};
+    QTest::newRow("unsafe, then changed back by one byte") << QVector<QStringList>{{bad}, {good}, {bad}}
+                                                           << QVector<int>{0, 1, 0};
+    QTest::newRow("an unsafe image after a safe one in a frame") << QVector<QStringList>{{good, bad}, {good, bad}}
+                                                                 << QVector<int>{1, 1};
+    QTest::newRow("a safe image after an unsafe one in a frame") << QVector<QStringList>{{bad, good}, {bad}}
+                                                                 << QVector<int>{1, 0};
+}
+
+void TestFrameSanitizer::imageVerdictFollowsTheWholeReference()
+{
+    QFETCH(QVector<QStringList>, frames);
+    QFETCH(QVector<int>, kept);
+    const QString good = redPngReference();
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray sanitized = FrameSanitizer::sanitize(imageFrame(frames.at(i)).toUtf8(), 0);
+        QDomDocument dom;
+        QVERIFY(dom.setContent(sanitized));
+        const QDomNodeList images = dom.elementsByTagName(QStringLiteral("image"));
+        QCOMPARE(images.size(), kept.at(i));
+        for (int j = 0; j < images.size(); ++j)
+            QCOMPARE(images.item(j).toElement().attribute(QStringLiteral("xlink:href")), good);
+    }
 }
 
 void TestFrameSanitizer::nestedSvgDrawsInItsViewport()
