@@ -76,15 +76,17 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
     renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
 }
 
-// Whether a renderer document loaded from \a text may be drawn again at
-// other times with its clock moved, and the begins of its animations, which
-// decide at which. Its animation nodes keep state between draws: one that
-// finished stays finished, and before its begin one keeps the value it last
-// computed (none, in a document drawn only before that begin). Only
-// animations that repeat indefinitely and have begun compute afresh at every
-// draw.
-bool rendererBegins(const QByteArray &text, QVector<int> &begins)
+// The interval in which the renderer plays each of the animations of a
+// renderer document loaded from \a text (as it reads their timing). Such a
+// document may be drawn again at another time with its clock moved where
+// its animations' state does not depend on the draws before: an animation
+// node keeps state between draws. Before its begin one keeps the value it
+// last computed (none, in a document never drawn past that begin); while
+// it runs, one computes its value afresh at every draw; once past its end,
+// it has finished and stays so.
+QVector<FrameRenderer::Interval> rendererIntervals(const QByteArray &text)
 {
+    QVector<FrameRenderer::Interval> intervals;
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -95,14 +97,21 @@ bool rendererBegins(const QByteArray &text, QVector<int> &begins)
         if (local != QLatin1String("animateTransform") && local != QLatin1String("animateColor"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
-        if (attributes.value(QLatin1String("repeatCount")) != QLatin1String("indefinite"))
-            return false;
         bool ok = true;
         const int begin = RendererReading::readClockValue(attributes.value(QLatin1String("begin")).toString(), &ok);
-        if (ok)
-            begins.append(begin);
+        if (!ok)
+            continue; // the renderer does not play it
+        const int duration = RendererReading::readClockValue(attributes.value(QLatin1String("dur")).toString(), &ok);
+        if (!ok || duration <= 0)
+            continue;
+        const QString repeat = attributes.value(QLatin1String("repeatCount")).toString();
+        const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
+        const double end = repeat == QLatin1String("indefinite") || count < 0
+            ? std::numeric_limits<double>::infinity()
+            : double(begin) + double(duration) * count;
+        intervals.append({begin, end});
     }
-    return true;
+    return intervals;
 }
 
 // What the sanitiser reads of the values that frames write into \a targets:
@@ -587,15 +596,19 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     const bool sameFrame = m_renderer && frame == m_frame && rect == m_rect && !composeClips;
     // Read only when a frame repeats: most changing frames never do.
     if (sameFrame && !m_reusableKnown) {
-        m_begins.clear();
-        m_reusable = rendererBegins(m_text, m_begins);
+        m_intervals = rendererIntervals(m_text);
         m_reusableKnown = true;
     }
-    // Every animation has begun by this time, or the document was never
-    // drawn past its begin (then it holds no value of it yet).
-    if (sameFrame && m_reusable
-        && std::all_of(m_begins.cbegin(), m_begins.cend(),
-                       [this, time](int begin) { return time >= begin || m_latestDrawn < begin; })) {
+    // No animation has reached its end, in this draw or one before, and
+    // each has begun by this time or was never drawn past its begin. The
+    // renderer reads the wall clock when it draws, a little after its clock
+    // was set: a draw close before a begin or an end may already be past it.
+    constexpr double WallClockMargin = 100;
+    const auto unaffected = [this, time](const Interval &interval) {
+        return time < interval.end - WallClockMargin && m_latestDrawn < interval.end - WallClockMargin
+            && (time >= interval.begin || m_latestDrawn < interval.begin - WallClockMargin);
+    };
+    if (sameFrame && std::all_of(m_intervals.cbegin(), m_intervals.cend(), unaffected)) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
         m_latestDrawn = std::max(m_latestDrawn, time);

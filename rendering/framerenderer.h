@@ -34,6 +34,13 @@ class SvgDocument;
 class FrameRenderer
 {
 public:
+    //! When the renderer plays one of its own animations: from begin to end, in ms.
+    struct Interval
+    {
+        int begin;
+        double end;
+    };
+
     FrameRenderer();
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer &) = delete;
@@ -41,11 +48,11 @@ public:
 
     /*!
         Draws \a document at document time \a time with \a painter, as
-        renderFrame() does. When the frame text is the one drawn last, and the
-        renderer's own animations in it repeat indefinitely and each has
-        begun by \a time or was never drawn past its begin (their state then
-        does not depend on earlier draws), the renderer document loaded for
-        it is drawn again with its clock moved: nothing is parsed.
+        renderFrame() does. When the frame text is the one drawn last, and
+        none of the renderer's own animations in it has reached its end and
+        each has begun by \a time or was never drawn past its begin (their
+        state then does not depend on earlier draws), the renderer document
+        loaded for it is drawn again with its clock moved: nothing is parsed.
     */
     void render(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
     //! Renderer documents loaded so far (each a parse of a frame text).
@@ -138,9 +145,8 @@ private:
     QRectF m_rect; //!< the rectangle it was drawn in
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
     QByteArray m_text; //!< what m_renderer was loaded from
-    bool m_reusableKnown = false; //!< m_reusable and m_begins have been read from m_text
-    bool m_reusable = false; //!< m_renderer may be drawn again, at times m_begins allow
-    QVector<int> m_begins; //!< the begins of m_renderer's animations
+    bool m_reusableKnown = false; //!< m_intervals have been read from m_text
+    QVector<Interval> m_intervals; //!< when m_renderer's animations play
     int m_latestDrawn = 0; //!< the latest time m_renderer was drawn at
     int m_loads = 0;
 };

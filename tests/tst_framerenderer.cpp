@@ -263,12 +263,17 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
     QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="100s"
                           repeatCount="indefinite"/></rect>)") << 4;
-    // One that ends may have finished: every frame is loaded. (It moves a
-    // ten-thousandth of a unit per ms: a draw delayed by a busy machine
-    // changes no pixel.)
-    QTest::newRow("renderer animation that ends") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+    // One that ends runs afresh at every draw until then: loaded once. (It
+    // moves a ten-thousandth of a unit per ms: a draw delayed by a busy
+    // machine changes no pixel.)
+    QTest::newRow("renderer animation before its end") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="90 0" dur="900s"
-                          fill="freeze"/></rect>)") << 9;
+                          fill="freeze"/></rect>)") << 1;
+    // Past its end (2 s) it has finished, and stays so: loaded at and after
+    // 2000 ms, and at 1200, 100 and 0 after a draw past it; reused at 300 and 999.
+    QTest::newRow("renderer animation that ends") << svg(R"(<rect width="20" height="20" fill="#ff0000">
+        <animateTransform attributeName="transform" type="translate" from="0 0" to="0 0" dur="2s"
+                          fill="freeze"/></rect>)") << 7;
     // A library animation changes the text while it runs; its frozen end does not.
     QTest::newRow("library animation") << svg(R"(<rect height="20" fill="#ff0000" width="0">
         <animate attributeName="width" from="0" to="100" dur="1s" fill="freeze"/></rect>)") << 8;
