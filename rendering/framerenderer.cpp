@@ -371,14 +371,16 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 QByteArray FrameRenderer::loweredText(const SvgDocument &document)
 {
     // Only the animated values are written: the rest of the text was written once.
-    const QString text = m_template.isNull()
-        ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
-        : m_template.text();
+    const QByteArray text = (m_template.isNull()
+                                 ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
+                                 : m_template.text())
+                                .toUtf8();
     // The values of the frame before give its frame again (a still moment,
-    // a frozen end, a value that holds): the points are not replaced anew.
+    // a frozen end, a value that holds): the points are not replaced anew,
+    // and one copy of the bytes is kept.
     if (!m_writtenFrame.isNull() && text == m_writtenText)
         return m_writtenFrame;
-    QByteArray frame = text.toUtf8();
+    QByteArray frame = text;
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
     m_writtenText = text;
