@@ -9,12 +9,17 @@
     text lowered and sanitised as every frame is (FrameSanitizer). A renderer
     with frames per second 0, so that animated content starts no repaint
     timer; its animation length is read only after it reports the text valid
-    (it reads the loaded document without a check).
+    (it reads the loaded document without a check). Given the text's parse,
+    a text that needs mending is mended on a copy of it (FrameSanitizer).
 */
 class FrameProbe : public RendererProbe
 {
 public:
     bool accepts(const QByteArray &text, int *animationLength) const override;
+    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override;
+
+private:
+    static bool load(const QByteArray &sanitized, int *animationLength);
 };
 
 #endif // TINYSVG_FRAMEPROBE_H

@@ -48,10 +48,15 @@ Attributes domAttributes(const QDomElement &element)
     return attributes;
 }
 
-QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
+QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering, const QDomDocument *parsed)
 {
+    // A deep copy of the caller's parse is the tree that parsing the frame
+    // again would build, at about half the cost.
     QDomDocument dom;
-    QtCompat::setContent(dom, frame, false);
+    if (parsed)
+        dom = parsed->cloneNode(true).toDocument();
+    else
+        QtCompat::setContent(dom, frame, false);
     const FrameLowering::Summary lowered = FrameLowering::lower(dom);
     if (lowering)
         *lowering = lowered;
@@ -97,16 +102,21 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
-    return sanitize(frame, time, lowering, nullptr);
+    return sanitize(frame, time, lowering, nullptr, nullptr);
+}
+
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, const QDomDocument &parsed)
+{
+    return sanitize(frame, time, nullptr, nullptr, &parsed);
 }
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, Verdict &verdict)
 {
-    return sanitize(frame, time, nullptr, &verdict);
+    return sanitize(frame, time, nullptr, &verdict, nullptr);
 }
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering,
-                                    Verdict *verdict)
+                                    Verdict *verdict, const QDomDocument *parsed)
 {
     // One streaming pass decides whether anything needs mending.
     auto owned = std::make_unique<FrameAnalysis>(time);
@@ -157,5 +167,5 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
             verdict->analysis = std::move(owned);
         return frame;
     }
-    return rewrite(frame, time, lowering);
+    return rewrite(frame, time, lowering, parsed);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class FrameAnalysis;
+class QDomDocument;
 
 /*!
     Turns the bytes of a composed frame into text that Qt's SVG Tiny renderer
@@ -48,8 +49,8 @@ class FrameAnalysis;
     \endlist
 
     A frame that needs none of this is returned unchanged (one streaming
-    pass); otherwise it is rewritten through a DOM and serialised without
-    indentation. Text that is not well-formed XML is returned unchanged: the
+    pass); otherwise it is rewritten through a DOM (its parse, or a copy of
+    one the caller holds) and serialised without indentation. Text that is not well-formed XML is returned unchanged: the
     renderer rejects it.
 
     Worked example: in
@@ -80,6 +81,14 @@ public:
     */
     static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering = nullptr);
 
+    /*!
+        Like sanitize(frame, time). \a parsed is the parse of \a frame without
+        namespace processing (QtCompat::setContent(parsed, frame)), which a
+        frame that needs mending copies instead of being parsed again; it is
+        not changed. The result is the same byte for byte.
+    */
+    static QByteArray sanitize(const QByteArray &frame, int time, const QDomDocument &parsed);
+
     //! What a sanitised frame's verdict says about other frames.
     struct Verdict
     {
@@ -96,7 +105,8 @@ public:
     static QByteArray sanitize(const QByteArray &frame, int time, Verdict &verdict);
 
 private:
-    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, Verdict *verdict);
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, Verdict *verdict,
+                               const QDomDocument *parsed);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H
