@@ -10,7 +10,8 @@
     with frames per second 0, so that animated content starts no repaint
     timer; its animation length is read only after it reports the text valid
     (it reads the loaded document without a check). Given the text's parse,
-    a text that needs mending is mended on a copy of it (FrameSanitizer).
+    the probe reads the parse to decide whether the text needs mending, and
+    mends a copy of it (FrameSanitizer::sanitizeFromParse()).
 */
 class FrameProbe : public RendererProbe
 {

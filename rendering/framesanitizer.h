@@ -89,6 +89,24 @@ public:
     */
     static QByteArray sanitize(const QByteArray &frame, int time, const QDomDocument &parsed);
 
+    /*!
+        Like sanitize(frame, time, parsed), with the decision whether the frame
+        needs mending read from \a parsed instead of a streaming pass over the
+        text, where the parse reads as that pass would (otherwise the text is
+        read as sanitize() reads it).
+
+        A parse does not show everything a streaming reader rejects: Qt 5's
+        DOM parser accepts characters that XML does not allow, repeated
+        attributes and unknown encodings, which QXmlStreamReader, and so Qt's
+        renderer, rejects, before the root ends or after it. When the frame is returned unchanged because its parse shows
+        nothing to mend, \a provisional is set: the result is that of
+        sanitize(frame, time) if Qt's renderer reads it without error, and
+        otherwise only sanitize(frame, time) gives it. Nothing the renderer
+        reads without error reaches it un-sanitised.
+    */
+    static QByteArray sanitizeFromParse(const QByteArray &frame, int time, const QDomDocument &parsed,
+                                        bool &provisional);
+
     //! What a sanitised frame's verdict says about other frames.
     struct Verdict
     {

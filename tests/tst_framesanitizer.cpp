@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
@@ -414,6 +415,32 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike_data()
             + svg(R"x(viewBox="0 0 10 10"><g id="&id;"><rect transform="&big;" width="5" height="5"/></g><use xlink:href="#&id;"/></svg>)x").toUtf8()
         << true;
     row("content after the root", R"x(viewBox="0 0 10 10"><symbol id="s"/></svg><svg/>trailing)x", true);
+    // A parse keeps tabs and line breaks in attribute values and carriage
+    // returns in text; a streaming reader normalises them.
+    row("line breaks in ids", "viewBox=\"0 0 10 10\"><g id=\"a\nb\"><use xlink:href=\"#a b\"/></g>"
+        "<g id=\"c\td\re\r\nf\"><use xlink:href=\"#c d e f\"/></g></svg>", true);
+    row("carriage returns in a style sheet", "viewBox=\"0 0 10 10\"><style>rect {\r\ntransform:\rscale(3e38) scale(3e38) scale(3e38) }</style>"
+        "<g transform=\"scale(3e38) scale(3e38) scale(3e38)\"><rect width=\"5\" height=\"5\"/></g></svg>", true);
+    // The stream reads a style sheet in pieces, up to its first child element.
+    row("style sheet split by a comment", R"x(viewBox="0 0 10 10"><style>rect { trans<!-- -->form: scale(3e38) scale(3e38) scale(3e38) }</style><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="5" height="5"/></g></svg>)x", false);
+    row("style sheet after a child element", R"x(viewBox="0 0 10 10"><style><x/>rect { transform: scale(3e38) scale(3e38) scale(3e38) }</style><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="5" height="5"/></g></svg>)x", false);
+    // Of equal transforms, the later in the text counts: here a scale that
+    // the group's own makes too large, or one that it does not.
+    const QString wide = QStringLiteral("scale(3e38 1) ").repeated(5);
+    row("transform attribute, then style transform", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
+        + R"x("><rect transform="scale(1e30 1)" style="transform: scale(1 1e30)" width="5" height="5"/></g></svg>)x", false);
+    row("style transform, then transform attribute", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
+        + R"x("><rect style="transform: scale(1 1e30)" transform="scale(1e30 1)" width="5" height="5"/></g></svg>)x", true);
+    // What a parse accepts and a streaming reader rejects.
+    row("repeated attribute", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/><symbol id="s"/></svg>)x", false);
+    row("character that is not XML", "viewBox=\"0 0 10 10\"><text>\x01</text><symbol id=\"s\"/></svg>", false);
+    row("character that is not XML after the root", "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\"/></svg><!--\x01-->", true);
+    row("repeated attribute, nothing to mend", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/></svg>)x", false);
+    // Default attribute values that only the stream reads.
+    QTest::newRow("attribute declaration")
+        << QByteArray(R"x(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect transform CDATA "scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)">]>)x")
+            + svg(R"x(viewBox="0 0 10 10"><rect width="5" height="5"/></svg>)x").toUtf8()
+        << true;
 
     const QString corpus = corpusFolder();
     QDirIterator it(corpus, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
@@ -443,6 +470,23 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike()
     const QByteArray fromText = FrameSanitizer::sanitize(frame, 0);
     QCOMPARE(fromText != frame, mended);
     QCOMPARE(FrameSanitizer::sanitize(frame, 0, parsed), fromText);
+
+    // Deciding from the parse gives the same text, except that a frame kept
+    // as it is may be one that the text's own pass mends because a streaming
+    // reader finds an error in it, which the renderer then finds too.
+    bool provisional = false;
+    const QByteArray fromParse = FrameSanitizer::sanitizeFromParse(frame, 0, parsed, provisional);
+    if (provisional) {
+        QCOMPARE(fromParse, frame);
+        if (fromText != frame) {
+            QXmlStreamReader reader(frame);
+            while (!reader.atEnd())
+                reader.readNext();
+            QVERIFY(reader.hasError());
+        }
+    } else {
+        QCOMPARE(fromParse, fromText);
+    }
     QCOMPARE(DomWriter::toString(parsed, -1, DomWriter::AttributeOrder()), before);
 }
 

@@ -461,6 +461,10 @@ void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText_data()
                               "begin=\"a.end\" dur=\"1s\"/></rect>"))
         << false;
     QTest::newRow("not well-formed") << svg(QStringLiteral("<rect width=\"10\">")) << false;
+    // A parse accepts what a streaming reader rejects after the root: kept
+    // as it is, the renderer rejects it, and so it does the text's own pass.
+    QTest::newRow("character that is not XML after the root")
+        << svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")) + QStringLiteral("<!--\x01-->") << true;
 }
 
 void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText()
