@@ -11,6 +11,7 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -110,7 +111,7 @@ bool parsedAttributes(const QDomElement &element, const QString &local, Attribut
 }
 
 // The streaming pass of sanitize() over the elements of \a parsed, a parse of
-// text without entity references (which a parse expands where the stream
+// UTF-8 text without entity references (which a parse expands where the stream
 // reports them) and without attribute declarations (whose default values the
 // stream adds). In such text both read the same elements, names and values
 // wherever the stream meets no error.
@@ -144,6 +145,24 @@ Decision decideFromParse(const QDomDocument &parsed, int time)
         }
     }
     return analysis.analyse() || lower ? Decision::Mend : Decision::Keep;
+}
+
+// Whether a streaming reader reads \a frame as UTF-8, where its bytes show
+// every '&' and '<' as they are: no NUL bytes (UTF-16 and UTF-32 have them
+// in every ASCII character), and no XML declaration of another encoding.
+bool readsAsUtf8(const QByteArray &frame)
+{
+    if (frame.contains('\0'))
+        return false;
+    const int start = frame.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (frame.mid(start, 5) != "<?xml")
+        return true; // a declaration anywhere else is an error to the reader
+    const int end = frame.indexOf("?>", start);
+    if (end < 0)
+        return false;
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(frame.mid(start, end - start)));
+    return !match.hasMatch() || match.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
 }
 
 // Whether a streaming reader meets an error in \a frame before the root
@@ -229,7 +248,7 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
                                              bool &provisional)
 {
     provisional = false;
-    if (!frame.contains('&') && !frame.contains("<!ATTLIST")) {
+    if (readsAsUtf8(frame) && !frame.contains('&') && !frame.contains("<!ATTLIST")) {
         switch (decideFromParse(parsed, time)) {
         case Decision::Keep:
             provisional = true;

@@ -442,6 +442,13 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike_data()
             + svg(R"x(viewBox="0 0 10 10"><rect width="5" height="5"/></svg>)x").toUtf8()
         << true;
 
+    // Bytes that hide '&' and '<' from a byte search.
+    const QString declared = QStringLiteral(R"x(<?xml version="1.0" encoding="UTF-16"?><!DOCTYPE svg [<!ATTLIST image xlink:href CDATA "picture.png">]>)x")
+        + svg(R"x(viewBox="0 0 10 10"><image width="5" height="5"/></svg>)x");
+    QTest::newRow("attribute declaration in UTF-16")
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(declared.utf16()), 2 * declared.size())
+        << true;
+
     const QString corpus = corpusFolder();
     QDirIterator it(corpus, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList files;

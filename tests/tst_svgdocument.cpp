@@ -471,6 +471,9 @@ void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText()
 {
     QFETCH(QString, text);
     QFETCH(bool, withParse);
+    // Qt 6's parser rejects some text that Qt 5's parses.
+    QDomDocument parse;
+    withParse = withParse && QtCompat::setContent(parse, text.toUtf8());
     for (const auto model : {TimingModel::Default, TimingModel::Browser}) {
         ComparingProbe probe;
         const SvgDocument document(text, probe, model);
