@@ -15,6 +15,8 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcFrame, "tinysvg.frame")
 
 namespace {
@@ -37,6 +39,9 @@ Attributes streamAttributes(const QXmlStreamReader &reader)
     return attributes;
 }
 
+// The attributes of \a element by name: a named node map's own order is a
+// hash's, which differs between a parse and its copy (and between processes),
+// and the analysis breaks a tie of transforms by order.
 Attributes domAttributes(const QDomElement &element)
 {
     Attributes attributes;
@@ -46,6 +51,7 @@ Attributes domAttributes(const QDomElement &element)
         const QDomAttr attribute = all.item(i).toAttr();
         attributes.append({attribute.name(), attribute.value()});
     }
+    std::sort(attributes.begin(), attributes.end());
     return attributes;
 }
 
