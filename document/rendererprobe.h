@@ -3,6 +3,7 @@
 #define TINYSVG_RENDERERPROBE_H
 
 #include <QByteArray>
+#include <QDomDocument>
 
 /*!
     What a document needs to know of Qt's SVG Tiny renderer while it loads:
@@ -22,6 +23,17 @@ public:
         receives the length of its own animations in ms.
     */
     virtual bool accepts(const QByteArray &text, int *animationLength) const = 0;
+
+    /*!
+        Like accepts(); \a parsed is the parse of \a text without namespace
+        processing, which the answer may read instead of parsing the text
+        again. The answer is the same. By default the text alone is read.
+    */
+    virtual bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const
+    {
+        Q_UNUSED(parsed)
+        return accepts(text, animationLength);
+    }
 };
 
 #endif // TINYSVG_RENDERERPROBE_H

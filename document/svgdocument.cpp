@@ -323,7 +323,17 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    m_rendererAccepted = renderer.accepts(substituted(asked), &m_rendererDuration);
+    // Where the working DOM is the parse of that very text (parsed from it,
+    // no edits the text lacks, no point reference replaced), the renderer's
+    // check reads it instead of parsing the text again. The parse is the one
+    // the next steps read anyway.
+    const QByteArray probed = substituted(asked);
+    if (!m_domChanged)
+        reloadDom();
+    const bool domIsProbed = !m_domChanged && m_domParsed && m_domSource.isSharedWith(m_source)
+        && (probed.isSharedWith(m_source) || probed == m_source);
+    m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
+                                     : renderer.accepts(probed, &m_rendererDuration);
     if (m_rendererAccepted) {
         m_rect = readViewBox();
         m_duration = m_rendererDuration;
@@ -400,6 +410,7 @@ void SvgDocument::reloadDom()
     ++m_domParses;
     m_domSource = m_source;
     m_domPlain = parsed && !m_source.contains('&');
+    m_domParsed = parsed;
 }
 
 void SvgDocument::saveDom()
@@ -446,6 +457,7 @@ void SvgDocument::writeDom() const
     if (!pointsOnly)
         m_structureSource = m_source;
     m_structureOf = m_source;
+    m_domParsed = false;
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;

@@ -267,6 +267,9 @@ private:
     //! references replaced would: it parsed completely from text without
     //! character or entity references, or was written by saveDom() since.
     mutable bool m_domPlain = false;
+    //! m_dom is the parse of m_domSource without namespace processing (not a
+    //! DOM written to it): a parse of that text gives the same tree.
+    mutable bool m_domParsed = false;
     mutable int m_domParses = 0;
     mutable int m_serialisations = 0;
     QRectF m_rect;

@@ -18,9 +18,10 @@
     cannot draw safely. Elements are added in document order with the
     attributes that matter; analyse() then marks faults.
 
-    The analysis runs twice when a frame needs mending: on the streaming pass,
-    to decide that it does, and on the DOM that is then rewritten, whose
-    elements it marks. See FrameSanitizer for the faults and the decisions.
+    The analysis runs twice when a frame needs mending: on the streaming pass
+    (or on the frame's parse, FrameSanitizer::sanitizeFromParse()), to decide
+    that it does, and on the DOM that is then rewritten, whose elements it
+    marks. See FrameSanitizer for the faults and the decisions.
 */
 class FrameAnalysis
 {

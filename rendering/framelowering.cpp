@@ -200,6 +200,13 @@ bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttr
     return attributes.hasAttribute(SvgNames::HrefAttribute) && !attributes.hasAttribute(SvgNames::XlinkHrefAttribute);
 }
 
+bool FrameLowering::needsLowering(const QString &localName, const QDomElement &element, bool insideDefs)
+{
+    if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
+        return true;
+    return element.hasAttribute(SvgNames::HrefAttribute) && !element.hasAttribute(SvgNames::XlinkHrefAttribute);
+}
+
 bool FrameLowering::lowersAttribute(const QString &localName, const QString &attribute)
 {
     if (attribute == SvgNames::HrefAttribute || attribute == SvgNames::XlinkHrefAttribute)

@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 class QDomDocument;
+class QDomElement;
 
 /*!
     Rewrites SVG 1.1 / SVG 2 constructs that browsers draw but Qt 5.15's SVG
@@ -66,6 +67,8 @@ public:
     //! Whether an element named \a localName with \a attributes needs lowering;
     //! \a insideDefs tells whether one of its ancestors is a \c defs.
     static bool needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs);
+    //! The same for \a element of a DOM parsed without namespace processing.
+    static bool needsLowering(const QString &localName, const QDomElement &element, bool insideDefs);
 
     /*!
         Lowers \a dom (parsed without namespace processing) in place. No

@@ -9,12 +9,18 @@
     text lowered and sanitised as every frame is (FrameSanitizer). A renderer
     with frames per second 0, so that animated content starts no repaint
     timer; its animation length is read only after it reports the text valid
-    (it reads the loaded document without a check).
+    (it reads the loaded document without a check). Given the text's parse,
+    the probe reads the parse to decide whether the text needs mending, and
+    mends a copy of it (FrameSanitizer::sanitizeFromParse()).
 */
 class FrameProbe : public RendererProbe
 {
 public:
     bool accepts(const QByteArray &text, int *animationLength) const override;
+    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override;
+
+private:
+    static bool load(const QByteArray &sanitized, int *animationLength);
 };
 
 #endif // TINYSVG_FRAMEPROBE_H

@@ -11,8 +11,11 @@
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QVector>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcFrame, "tinysvg.frame")
 
@@ -36,6 +39,9 @@ Attributes streamAttributes(const QXmlStreamReader &reader)
     return attributes;
 }
 
+// The attributes of \a element by name: a named node map's own order is a
+// hash's, which differs between a parse and its copy (and between processes),
+// and the analysis breaks a tie of transforms by order.
 Attributes domAttributes(const QDomElement &element)
 {
     Attributes attributes;
@@ -45,13 +51,152 @@ Attributes domAttributes(const QDomElement &element)
         const QDomAttr attribute = all.item(i).toAttr();
         attributes.append({attribute.name(), attribute.value()});
     }
+    std::sort(attributes.begin(), attributes.end());
     return attributes;
 }
 
-QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
+// What a streaming pass decides of a frame, read from its parse.
+enum class Decision {
+    Keep, //!< nothing to mend, if the text is well-formed XML to a streaming reader
+    Mend, //!< something to mend
+    Undecided, //!< the parse may read otherwise than the streaming pass
+};
+
+// An attribute value as QXmlStreamReader reports it: line ends normalised,
+// then tabs and line breaks read as spaces (XML attribute-value
+// normalisation, which Qt's DOM parser leaves undone).
+QString streamedValue(const QString &value)
 {
+    QString normalised = value;
+    if (normalised.contains(QLatin1Char('\r'))) {
+        normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    for (QChar &c : normalised) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    return normalised;
+}
+
+// Character data as QXmlStreamReader reports it: line ends normalised.
+QString streamedText(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normalised;
+}
+
+// The attributes that the streaming pass hands to the analysis for \a element,
+// as it reads them. False where their order could change the analysis: of a
+// transform attribute and a style that sets transforms, the one written later
+// wins a tie, and a parse does not keep the written order.
+bool parsedAttributes(const QDomElement &element, const QString &local, Attributes &attributes)
+{
+    const QString &transform = SvgNames::TransformAttribute;
+    const QString &style = SvgNames::StyleAttribute;
+    if (element.hasAttribute(transform) && element.attribute(style).contains(QLatin1String("transform")))
+        return false;
+    if (FrameAnalysis::readsEveryAttribute(QtCompat::ref(local))) {
+        const QDomNamedNodeMap all = element.attributes();
+        attributes.reserve(all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            const QDomAttr attribute = all.item(i).toAttr();
+            attributes.append({attribute.name(), streamedValue(attribute.value())});
+        }
+        return true;
+    }
+    for (const QString &name : {SvgNames::IdAttribute, QStringLiteral("xml:id"), transform, style}) {
+        if (element.hasAttribute(name))
+            attributes.append({name, streamedValue(element.attribute(name))});
+    }
+    return true;
+}
+
+// The streaming pass of sanitize() over the elements of \a parsed, a parse of
+// UTF-8 text without entity references (which a parse expands where the stream
+// reports them) and without attribute declarations (whose default values the
+// stream adds). In such text both read the same elements, names and values
+// wherever the stream meets no error.
+Decision decideFromParse(const QDomDocument &parsed, int time)
+{
+    QVector<int> parents;
+    const QVector<QDomElement> elements = TreeWalker::elements(parsed.documentElement(), &parents);
+    FrameAnalysis analysis(time);
+    bool lower = false;
+    QVector<bool> insideDefs(elements.size(), false); // the element or an ancestor is a defs
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement &element = elements.at(i);
+        const int parent = parents.at(i);
+        const QString name = element.tagName();
+        const QString local = FrameAnalysis::localName(name);
+        const bool inDefs = parent >= 0 && insideDefs.at(parent);
+        lower = lower || FrameLowering::needsLowering(local, element, inDefs);
+        insideDefs[i] = inDefs || local == QLatin1String("defs");
+        Attributes attributes;
+        if (!parsedAttributes(element, local, attributes))
+            return Decision::Undecided;
+        analysis.addElement(parent, name, attributes);
+        if (local == QLatin1String("style")) {
+            // The stream reads a style element's character data up to its
+            // first child element, each text or CDATA section on its own.
+            for (QDomNode child = element.firstChild(); !child.isNull() && !child.isElement();
+                 child = child.nextSibling()) {
+                if (child.isText() || child.isCDATASection())
+                    analysis.addStyleSheet(streamedText(child.nodeValue()));
+            }
+        }
+    }
+    return analysis.analyse() || lower ? Decision::Mend : Decision::Keep;
+}
+
+// Whether a streaming reader reads \a frame as UTF-8, where its bytes show
+// every '&' and '<' as they are: no NUL bytes (UTF-16 and UTF-32 have them
+// in every ASCII character), and no XML declaration of another encoding.
+bool readsAsUtf8(const QByteArray &frame)
+{
+    if (frame.contains('\0'))
+        return false;
+    const int start = frame.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (frame.mid(start, 5) != "<?xml")
+        return true; // a declaration anywhere else is an error to the reader
+    const int end = frame.indexOf("?>", start);
+    if (end < 0)
+        return false;
+    static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(frame.mid(start, end - start)));
+    return !match.hasMatch() || match.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a streaming reader meets an error in \a frame before the root
+// element ends (sanitize() then returns the frame as it is).
+bool breaksBeforeRootEnds(const QByteArray &frame)
+{
+    QXmlStreamReader reader(frame);
+    reader.setNamespaceProcessing(false);
+    int open = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++open;
+        else if (token == QXmlStreamReader::EndElement && --open == 0)
+            return false;
+    }
+    return reader.hasError();
+}
+
+QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lowering, const QDomDocument *parsed)
+{
+    // A deep copy of the caller's parse is the tree that parsing the frame
+    // again would build, at about half the cost.
     QDomDocument dom;
-    QtCompat::setContent(dom, frame, false);
+    if (parsed)
+        dom = parsed->cloneNode(true).toDocument();
+    else
+        QtCompat::setContent(dom, frame, false);
     const FrameLowering::Summary lowered = FrameLowering::lower(dom);
     if (lowering)
         *lowering = lowered;
@@ -97,16 +242,41 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering)
 {
-    return sanitize(frame, time, lowering, nullptr);
+    return sanitize(frame, time, lowering, nullptr, nullptr);
+}
+
+QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, const QDomDocument &parsed)
+{
+    return sanitize(frame, time, nullptr, nullptr, &parsed);
+}
+
+QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, const QDomDocument &parsed,
+                                             bool &provisional)
+{
+    provisional = false;
+    if (readsAsUtf8(frame) && !frame.contains('&') && !frame.contains("<!ATTLIST")) {
+        switch (decideFromParse(parsed, time)) {
+        case Decision::Keep:
+            provisional = true;
+            return frame;
+        case Decision::Mend:
+            if (breaksBeforeRootEnds(frame))
+                return frame; // not well-formed: the renderer rejects it as it is
+            return rewrite(frame, time, nullptr, &parsed);
+        case Decision::Undecided:
+            break;
+        }
+    }
+    return sanitize(frame, time, nullptr, nullptr, &parsed);
 }
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, Verdict &verdict)
 {
-    return sanitize(frame, time, nullptr, &verdict);
+    return sanitize(frame, time, nullptr, &verdict, nullptr);
 }
 
 QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering,
-                                    Verdict *verdict)
+                                    Verdict *verdict, const QDomDocument *parsed)
 {
     // One streaming pass decides whether anything needs mending.
     auto owned = std::make_unique<FrameAnalysis>(time);
@@ -157,5 +327,5 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
             verdict->analysis = std::move(owned);
         return frame;
     }
-    return rewrite(frame, time, lowering);
+    return rewrite(frame, time, lowering, parsed);
 }

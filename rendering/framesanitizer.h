@@ -9,6 +9,7 @@
 #include <memory>
 
 class FrameAnalysis;
+class QDomDocument;
 
 /*!
     Turns the bytes of a composed frame into text that Qt's SVG Tiny renderer
@@ -48,8 +49,8 @@ class FrameAnalysis;
     \endlist
 
     A frame that needs none of this is returned unchanged (one streaming
-    pass); otherwise it is rewritten through a DOM and serialised without
-    indentation. Text that is not well-formed XML is returned unchanged: the
+    pass); otherwise it is rewritten through a DOM (its parse, or a copy of
+    one the caller holds) and serialised without indentation. Text that is not well-formed XML is returned unchanged: the
     renderer rejects it.
 
     Worked example: in
@@ -80,6 +81,32 @@ public:
     */
     static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering = nullptr);
 
+    /*!
+        Like sanitize(frame, time). \a parsed is the parse of \a frame without
+        namespace processing (QtCompat::setContent(parsed, frame)), which a
+        frame that needs mending copies instead of being parsed again; it is
+        not changed. The result is the same byte for byte.
+    */
+    static QByteArray sanitize(const QByteArray &frame, int time, const QDomDocument &parsed);
+
+    /*!
+        Like sanitize(frame, time, parsed), with the decision whether the frame
+        needs mending read from \a parsed instead of a streaming pass over the
+        text, where the parse reads as that pass would (otherwise the text is
+        read as sanitize() reads it).
+
+        A parse does not show everything a streaming reader rejects: Qt 5's
+        DOM parser accepts characters that XML does not allow, repeated
+        attributes and unknown encodings, which QXmlStreamReader, and so Qt's
+        renderer, rejects, before the root ends or after it. When the frame is returned unchanged because its parse shows
+        nothing to mend, \a provisional is set: the result is that of
+        sanitize(frame, time) if Qt's renderer reads it without error, and
+        otherwise only sanitize(frame, time) gives it. Nothing the renderer
+        reads without error reaches it un-sanitised.
+    */
+    static QByteArray sanitizeFromParse(const QByteArray &frame, int time, const QDomDocument &parsed,
+                                        bool &provisional);
+
     //! What a sanitised frame's verdict says about other frames.
     struct Verdict
     {
@@ -96,7 +123,8 @@ public:
     static QByteArray sanitize(const QByteArray &frame, int time, Verdict &verdict);
 
 private:
-    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, Verdict *verdict);
+    static QByteArray sanitize(const QByteArray &frame, int time, FrameLowering::Summary *lowering, Verdict *verdict,
+                               const QDomDocument *parsed);
 };
 
 #endif // TINYSVG_FRAMESANITIZER_H

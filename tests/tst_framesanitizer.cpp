@@ -1,15 +1,20 @@
+#include "document/domwriter.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 
+#include "corpusfolder.h"
+#include "platform/qtcompat.h"
 #include "rendering.h"
 
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
@@ -37,6 +42,8 @@ private slots:
     void imageVerdictFollowsTheWholeReference();
     void nestedSvgDrawsInItsViewport();
     void contentAfterRootIsCut();
+    void parsedFrameIsMendedAlike_data();
+    void parsedFrameIsMendedAlike();
 };
 
 namespace {
@@ -445,6 +452,120 @@ void TestFrameSanitizer::contentAfterRootIsCut()
     const QByteArray sanitized = FrameSanitizer::sanitize(text.toUtf8(), 0);
     QVERIFY(!sanitized.contains("trailing"));
     QVERIFY(isRed(renderDocument(text, 0).pixelColor(10, 10)));
+}
+
+void TestFrameSanitizer::parsedFrameIsMendedAlike_data()
+{
+    // Each fault the sanitiser mends, each lowering, and the ways in which a
+    // parse can read otherwise than a streaming pass over the text.
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("mended");
+    const auto row = [](const char *name, const QString &content, bool mended) {
+        QTest::newRow(name) << svg(content).toUtf8() << mended;
+    };
+    row("clean", R"x(viewBox="0 0 10 10"><g id="a"><rect width="5" height="5"/></g><use xlink:href="#a"/></svg>)x", false);
+    row("file image", R"x(viewBox="0 0 10 10"><image xlink:href="picture.png" width="5" height="5"/></svg>)x", true);
+    row("use cycle", R"x(viewBox="0 0 10 10"><g id="a"><use xlink:href="#b"/></g><g id="b"><use xlink:href="#a"/></g></svg>)x", true);
+    row("use fan-out", R"x(viewBox="0 0 10 10"><g id="a"><rect width="1" height="1"/></g>)x"
+        + QString(R"x(<g id="b">)x") + QString(R"x(<use xlink:href="#a"/>)x").repeated(300) + QString(R"x(</g>)x")
+        + QString(R"x(<g id="c">)x") + QString(R"x(<use xlink:href="#b"/>)x").repeated(300) + QString(R"x(</g></svg>)x"), true);
+    row("transform too large", R"x(viewBox="0 0 10 10"><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect transform="scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)" width="5" height="5"/></g></svg>)x", true);
+    row("style transform too large", R"x(viewBox="0 0 10 10"><rect style="fill: red; transform: scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)" width="5" height="5"/></svg>)x", true);
+    row("style sheet in CDATA", R"x(viewBox="0 0 10 10"><style><![CDATA[ rect { transform: scale(3e38) scale(3e38) scale(3e38) } ]]></style><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="5" height="5"/></g></svg>)x", true);
+    row("animateTransform values misfit", R"x(viewBox="0 0 10 10"><rect width="5" height="5"><animateTransform attributeName="transform" type="rotate" values="1 2 3 4;0" dur="1s"/></rect></svg>)x", true);
+    row("animateColor far past its begin", R"x(viewBox="0 0 10 10"><rect width="5" height="5"><animateColor attributeName="fill" from="red" to="blue" begin="-2000000000ms" dur="1ms" repeatCount="indefinite"/></rect></svg>)x", true);
+    row("nested svg", R"x(viewBox="0 0 10 10"><svg x="5" width="5" height="5" viewBox="0 0 1 1"><rect width="1" height="1"/></svg></svg>)x", true);
+    row("symbol and its use", R"x(viewBox="0 0 10 10"><defs><symbol id="s" viewBox="0 0 1 1"><rect width="1" height="1"/></symbol></defs><use href="#s" x="2" width="4" height="4"/></svg>)x", true);
+    row("clip path outside defs", R"x(viewBox="0 0 10 10"><clipPath id="c"><rect width="5" height="5"/></clipPath><rect clip-path="url(#c)" width="9" height="9"/></svg>)x", true);
+    row("prefixed names", R"x(xmlns:svg="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><svg:g id="a"><svg:use xlink:href="#b"/></svg:g><svg:g xml:id="b"><svg:use xlink:href="#a"/></svg:g><svg:symbol id="s"/></svg>)x", true);
+    row("xml:id cycle", R"x(viewBox="0 0 10 10"><g xml:id="a"><use xlink:href="#a"/></g></svg>)x", true);
+    row("comment and text around content", R"x(viewBox="0 0 10 10"><!-- a comment --><text>one<tspan>two</tspan></text><symbol id="s"/></svg><!-- after -->)x", true);
+    row("character references", R"x(viewBox="0 0 10 10"><g id="&#97;"><use xlink:href="&#x23;a"/></g><symbol id="s"/><text>&lt;&amp;</text></svg>)x", true);
+    QTest::newRow("entity references")
+        << QByteArray(R"x(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY big "scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)"><!ENTITY id "a">]>)x")
+            + svg(R"x(viewBox="0 0 10 10"><g id="&id;"><rect transform="&big;" width="5" height="5"/></g><use xlink:href="#&id;"/></svg>)x").toUtf8()
+        << true;
+    row("content after the root", R"x(viewBox="0 0 10 10"><symbol id="s"/></svg><svg/>trailing)x", true);
+    // A parse keeps tabs and line breaks in attribute values and carriage
+    // returns in text; a streaming reader normalises them.
+    row("line breaks in ids", "viewBox=\"0 0 10 10\"><g id=\"a\nb\"><use xlink:href=\"#a b\"/></g>"
+        "<g id=\"c\td\re\r\nf\"><use xlink:href=\"#c d e f\"/></g></svg>", true);
+    row("carriage returns in a style sheet", "viewBox=\"0 0 10 10\"><style>rect {\r\ntransform:\rscale(3e38) scale(3e38) scale(3e38) }</style>"
+        "<g transform=\"scale(3e38) scale(3e38) scale(3e38)\"><rect width=\"5\" height=\"5\"/></g></svg>", true);
+    // The stream reads a style sheet in pieces, up to its first child element.
+    row("style sheet split by a comment", R"x(viewBox="0 0 10 10"><style>rect { trans<!-- -->form: scale(3e38) scale(3e38) scale(3e38) }</style><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="5" height="5"/></g></svg>)x", false);
+    row("style sheet after a child element", R"x(viewBox="0 0 10 10"><style><x/>rect { transform: scale(3e38) scale(3e38) scale(3e38) }</style><g transform="scale(3e38) scale(3e38) scale(3e38)"><rect width="5" height="5"/></g></svg>)x", false);
+    // Of equal transforms, the later in the text counts: here a scale that
+    // the group's own makes too large, or one that it does not.
+    const QString wide = QStringLiteral("scale(3e38 1) ").repeated(5);
+    row("transform attribute, then style transform", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
+        + R"x("><rect transform="scale(1e30 1)" style="transform: scale(1 1e30)" width="5" height="5"/></g></svg>)x", false);
+    row("style transform, then transform attribute", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
+        + R"x("><rect style="transform: scale(1 1e30)" transform="scale(1e30 1)" width="5" height="5"/></g></svg>)x", true);
+    // What a parse accepts and a streaming reader rejects.
+    row("repeated attribute", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/><symbol id="s"/></svg>)x", false);
+    row("character that is not XML", "viewBox=\"0 0 10 10\"><text>\x01</text><symbol id=\"s\"/></svg>", false);
+    row("character that is not XML after the root", "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\"/></svg><!--\x01-->", true);
+    row("repeated attribute, nothing to mend", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/></svg>)x", false);
+    // Default attribute values that only the stream reads.
+    QTest::newRow("attribute declaration")
+        << QByteArray(R"x(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect transform CDATA "scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)">]>)x")
+            + svg(R"x(viewBox="0 0 10 10"><rect width="5" height="5"/></svg>)x").toUtf8()
+        << true;
+
+    // Bytes that hide '&' and '<' from a byte search.
+    const QString declared = QStringLiteral(R"x(<?xml version="1.0" encoding="UTF-16"?><!DOCTYPE svg [<!ATTLIST image xlink:href CDATA "picture.png">]>)x")
+        + svg(R"x(viewBox="0 0 10 10"><image width="5" height="5"/></svg>)x");
+    QTest::newRow("attribute declaration in UTF-16")
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(declared.utf16()), 2 * declared.size())
+        << true;
+
+    const QString corpus = corpusFolder();
+    QDirIterator it(corpus, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    for (const QString &path : qAsConst(files)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QTest::newRow(qPrintable(path.mid(corpus.size() + 1))) << text << (FrameSanitizer::sanitize(text, 0) != text);
+    }
+}
+
+void TestFrameSanitizer::parsedFrameIsMendedAlike()
+{
+    // Given the frame's parse, the sanitiser mends a copy of it: the text the
+    // renderer reads is the one that parsing the frame again gives, and the
+    // parse stays as it was.
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, mended);
+    QDomDocument parsed;
+    if (!QtCompat::setContent(parsed, frame))
+        QSKIP("not well-formed: a document holds no parse of it");
+    const QString before = DomWriter::toString(parsed, -1, DomWriter::AttributeOrder());
+    const QByteArray fromText = FrameSanitizer::sanitize(frame, 0);
+    QCOMPARE(fromText != frame, mended);
+    QCOMPARE(FrameSanitizer::sanitize(frame, 0, parsed), fromText);
+
+    // Deciding from the parse gives the same text, except that a frame kept
+    // as it is may be one that the text's own pass mends because a streaming
+    // reader finds an error in it, which the renderer then finds too.
+    bool provisional = false;
+    const QByteArray fromParse = FrameSanitizer::sanitizeFromParse(frame, 0, parsed, provisional);
+    if (provisional) {
+        QCOMPARE(fromParse, frame);
+        if (fromText != frame) {
+            QXmlStreamReader reader(frame);
+            while (!reader.atEnd())
+                reader.readNext();
+            QVERIFY(reader.hasError());
+        }
+    } else {
+        QCOMPARE(fromParse, fromText);
+    }
+    QCOMPARE(DomWriter::toString(parsed, -1, DomWriter::AttributeOrder()), before);
 }
 
 QTEST_MAIN(TestFrameSanitizer)

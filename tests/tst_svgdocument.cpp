@@ -1,3 +1,4 @@
+#include "document/domwriter.h"
 #include "document/rendererprobe.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
@@ -6,7 +7,12 @@
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
 #include "document/treewalker.h"
+#include "platform/qtcompat.h"
+#include "rendering/frameprobe.h"
 
+#include "corpusfolder.h"
+
+#include <QDirIterator>
 #include <QDomElement>
 #include <QtTest>
 
@@ -21,6 +27,9 @@ private slots:
     void loadGates();
     void rejectedSourceYieldsEmptyDocument();
     void rendererAnswersDecideDrawingAndLength();
+    void rendererCheckReadsTheParseOfTheAskedText_data();
+    void rendererCheckReadsTheParseOfTheAskedText();
+    void rendererCheckAgreesBothWaysOnTheCorpus();
     void elementPathsCountEveryNodeKind();
     void elementLocatorSurvivesReparse();
     void elementLocatorThatNoLongerResolves();
@@ -373,6 +382,132 @@ void TestSvgDocument::rendererAnswersDecideDrawingAndLength()
     QCOMPARE(document.duration(), 4000);
     // Asked about the text as frames reach the renderer: references replaced.
     QVERIFY(playing.asked.first().contains("width=\"4\""));
+}
+
+namespace {
+
+// Qt's renderer, as the load check asks it; a question asked with the
+// document's parse is answered from the text alone too, and both answers,
+// and the parse against a parse of the text, are compared.
+struct ComparingProbe : FrameProbe
+{
+    mutable int withParse = 0;
+    mutable int textOnly = 0;
+    mutable QStringList disagreements;
+
+    bool accepts(const QByteArray &text, int *animationLength) const override
+    {
+        ++textOnly;
+        return FrameProbe::accepts(text, animationLength);
+    }
+
+    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override
+    {
+        ++withParse;
+        QDomDocument fresh;
+        QtCompat::setContent(fresh, text);
+        if (DomWriter::toString(fresh, -1, {}) != DomWriter::toString(parsed, -1, {}))
+            disagreements.append(QStringLiteral("the parse is not that of the text"));
+        int lengthFromText = -1;
+        const bool acceptedFromText = FrameProbe::accepts(text, &lengthFromText);
+        const bool accepted = FrameProbe::acceptsParsed(text, parsed, animationLength);
+        if (accepted != acceptedFromText)
+            disagreements.append(QStringLiteral("verdict %1 with the parse, %2 from the text").arg(accepted).arg(acceptedFromText));
+        else if (accepted && *animationLength != lengthFromText)
+            disagreements.append(QStringLiteral("length %1 with the parse, %2 from the text").arg(*animationLength).arg(lengthFromText));
+        return accepted;
+    }
+};
+
+} // namespace
+
+void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withParse");
+
+    QTest::newRow("static shape") << svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")) << true;
+    QTest::newRow("use of a symbol, mended")
+        << svg(QStringLiteral("<defs><symbol id=\"s\" viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/>"
+                              "</symbol></defs><use href=\"#s\" width=\"4\" height=\"4\"><animateTransform "
+                              "attributeName=\"transform\" type=\"rotate\" from=\"0\" to=\"90\" dur=\"3s\"/></use>"))
+        << true;
+    QTest::newRow("entity references")
+        << QStringLiteral("<!DOCTYPE svg [<!ENTITY r \"rect\">]>")
+            + svg(QStringLiteral("<symbol id=\"&r;\"/><rect id=\"a&amp;b\" width=\"10\" height=\"10\"/>"))
+        << true;
+    // Point references are replaced in the text asked about: the parse does
+    // not read as that text.
+    QTest::newRow("point references")
+        << svg(QStringLiteral("<adjustablePoint id=\"p\" posX=\"4\" posY=\"5\"/><symbol id=\"s\"/>"
+                              "<rect width=\"p.posX\" height=\"10\"/>"))
+        << false;
+    QTest::newRow("points without references")
+        << svg(QStringLiteral("<adjustablePoint id=\"p\" posX=\"4\" posY=\"5\"/><rect width=\"4\" height=\"10\"/>"))
+        << true;
+    // Resolved begins of animate elements wait in the DOM while the text
+    // asked about is the one loaded.
+    QTest::newRow("resolved begins waiting")
+        << svg(QStringLiteral("<symbol id=\"s\"/><rect width=\"10\" height=\"10\"><animate id=\"a\" "
+                              "attributeName=\"x\" from=\"0\" to=\"5\" dur=\"1s\"/><animate attributeName=\"y\" "
+                              "from=\"0\" to=\"5\" begin=\"a.end\" dur=\"1s\"/></rect>"))
+        << false;
+    // Resolved begins of the renderer's animations are written at once: the
+    // DOM is then the one written, not a parse.
+    QTest::newRow("resolved renderer begins written")
+        << svg(QStringLiteral("<symbol id=\"s\"/><rect width=\"10\" height=\"10\"><animate id=\"a\" "
+                              "attributeName=\"x\" from=\"0\" to=\"5\" dur=\"1s\"/><animateTransform "
+                              "attributeName=\"transform\" type=\"rotate\" from=\"0\" to=\"90\" "
+                              "begin=\"a.end\" dur=\"1s\"/></rect>"))
+        << false;
+    QTest::newRow("not well-formed") << svg(QStringLiteral("<rect width=\"10\">")) << false;
+    // A parse accepts what a streaming reader rejects after the root: kept
+    // as it is, the renderer rejects it, and so it does the text's own pass.
+    QTest::newRow("character that is not XML after the root")
+        << svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")) + QStringLiteral("<!--\x01-->") << true;
+}
+
+void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, withParse);
+    // Qt 6's parser rejects some text that Qt 5's parses.
+    QDomDocument parse;
+    withParse = withParse && QtCompat::setContent(parse, text.toUtf8());
+    for (const auto model : {TimingModel::Default, TimingModel::Browser}) {
+        ComparingProbe probe;
+        const SvgDocument document(text, probe, model);
+        QCOMPARE(probe.disagreements, QStringList());
+        QCOMPARE(probe.withParse + probe.textOnly, 1);
+        // The browser model resolves no begins.
+        if (model == TimingModel::Default || !text.contains(QLatin1String("begin=")))
+            QCOMPARE(probe.withParse, int(withParse));
+        const SvgDocument fromText(text, FrameProbe(), model);
+        QCOMPARE(document.rect(), fromText.rect());
+        QCOMPARE(document.duration(), fromText.duration());
+    }
+}
+
+void TestSvgDocument::rendererCheckAgreesBothWaysOnTheCorpus()
+{
+    const QDir corpus(corpusFolder());
+    if (!corpus.exists())
+        QSKIP(qPrintable(QStringLiteral("no corpus at %1 (set TINYSVG_CORPUS_DIR)").arg(corpus.path())));
+    QDirIterator it(corpus.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    int withParse = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        ComparingProbe probe;
+        const SvgDocument document(text, probe);
+        QVERIFY2(probe.disagreements.isEmpty(),
+                 qPrintable(corpus.relativeFilePath(path) + QStringLiteral(": ") + probe.disagreements.join(QStringLiteral(", "))));
+        withParse += probe.withParse;
+    }
+    // Most files are asked about with their parse.
+    QVERIFY(withParse > 100);
 }
 
 void TestSvgDocument::loadParsesTheSourceOnce_data()
