@@ -261,7 +261,7 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
             return frame;
         case Decision::Mend:
             if (breaksBeforeRootEnds(frame))
-                return frame; // not well-formed: the renderer rejects it as it is
+                return QByteArray(); // not well-formed: rejected, and nothing of it is read
             return rewrite(frame, time, nullptr, &parsed);
         case Decision::Undecided:
             break;
@@ -320,7 +320,7 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
     }
     const bool trailing = reader.hasError() && rootClosed;
     if (reader.hasError() && !rootClosed)
-        return frame; // not well-formed: the renderer rejects it as it is
+        return QByteArray(); // not well-formed: rejected, and nothing of it is read
 
     if (!analysis.analyse() && !trailing && !lower) {
         if (verdict)

@@ -50,8 +50,10 @@ class QDomDocument;
 
     A frame that needs none of this is returned unchanged (one streaming
     pass); otherwise it is rewritten through a DOM (its parse, or a copy of
-    one the caller holds) and serialised without indentation. Text that is not well-formed XML is returned unchanged: the
-    renderer rejects it.
+    one the caller holds) and serialised without indentation. Text that is
+    not well-formed XML before its root element ends comes back empty: the
+    renderer rejects it either way, but reading it as it is the renderer
+    would act on the elements before the error (open an image's file).
 
     Worked example: in
     \code

@@ -488,6 +488,8 @@ void TestBadInput::badInputIsHandled_data()
     <animateTransform attributeName="transform" type="scale" values=";;;" dur="1s"/></rect></svg>)svg") << int(DrawsRed) << none;
     QTest::newRow("image referencing a local file") << QStringLiteral("file image") << int(DrawsNoRed) << none;
     QTest::newRow("image referencing an SVG file") << QStringLiteral("svg file image") << int(DrawsNoRed) << none;
+    QTest::newRow("image referencing a local file in text that breaks off")
+        << QStringLiteral("broken file image") << int(DrawsNoRed) << none;
     QTest::newRow("image animated to a local file from 1 s") << QStringLiteral("animated file image")
                                                             << int(DrawsNoRed) << none;
     QTest::newRow("image with SVG data") << embeddedSvgImage() << int(DrawsNoRed) << none;
@@ -514,6 +516,12 @@ void TestBadInput::badInputIsHandled()
              calcMode="discrete" fill="freeze"/></image></symbol><use href="#s"/>
   <image width="10" height="10" href=""><animate attributeName="href" from="" to="%1" begin="1s" dur="1s" fill="freeze"/>
   </image></svg>)svg").arg(path);
+    } else if (text == QLatin1String("broken file image")) {
+        // Not well-formed after the image: Qt's renderer, which rejects the
+        // text at the error, would have opened the file before it.
+        const QString path = m_files.filePath(QStringLiteral("red.png")).toHtmlEscaped();
+        text = svg(R"svg(viewBox="0 0 10 10"><image width="10" height="10" xlink:href="%1"/><rect width="10")svg")
+                   .arg(path);
     } else if (text == QLatin1String("file image") || text == QLatin1String("svg file image")) {
         const QString path = m_files.filePath(text.startsWith(QLatin1String("svg")) ? QStringLiteral("red.svg")
                                                                                      : QStringLiteral("red.png"));

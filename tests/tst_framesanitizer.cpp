@@ -28,6 +28,8 @@ private slots:
     void transformListsReadLikeTheRenderer();
     void cleanFrameIsUnchanged_data();
     void cleanFrameIsUnchanged();
+    void brokenFrameComesBackEmpty_data();
+    void brokenFrameComesBackEmpty();
     void misfittingAnimateTransformIsDropped();
     void animationFarPastItsBeginIsDropped();
     void overflowingTransformIsDropped_data();
@@ -169,7 +171,6 @@ void TestFrameSanitizer::cleanFrameIsUnchanged_data()
     QTest::newRow("large but finite transforms")
         << svg(R"x(viewBox="0 0 10 10"><g transform="scale(1e30)"><rect transform="scale(1e-30)" width="5" height="5"/></g></svg>)x");
     QTest::newRow("comment after the root") << svg(R"x(viewBox="0 0 10 10"/><!-- done -->)x");
-    QTest::newRow("not well-formed") << svg(R"x(viewBox="0 0 10 10"><rect></svg>)x");
 }
 
 void TestFrameSanitizer::cleanFrameIsUnchanged()
@@ -177,6 +178,28 @@ void TestFrameSanitizer::cleanFrameIsUnchanged()
     QFETCH(QString, text);
     const QByteArray frame = text.toUtf8();
     QCOMPARE(FrameSanitizer::sanitize(frame, 0), frame);
+}
+
+void TestFrameSanitizer::brokenFrameComesBackEmpty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an element left open") << svg(R"x(viewBox="0 0 10 10"><rect></svg>)x");
+    QTest::newRow("an image of a file before the error")
+        << svg(R"x(viewBox="0 0 10 10"><image width="5" height="5" xlink:href="/tmp/red.png"/><rect width="1")x");
+}
+
+void TestFrameSanitizer::brokenFrameComesBackEmpty()
+{
+    // Text that breaks off before its root ends is rejected by the renderer
+    // whatever it holds, and nothing of it reaches the renderer: reading it,
+    // the renderer would open the image's file before it met the error.
+    QFETCH(QString, text);
+    const QByteArray frame = text.toUtf8();
+    QVERIFY(FrameSanitizer::sanitize(frame, 0).isEmpty());
+    QDomDocument parsed;
+    bool provisional = false;
+    if (QtCompat::setContent(parsed, frame))
+        QVERIFY(FrameSanitizer::sanitizeFromParse(frame, 0, parsed, provisional).isEmpty());
 }
 
 void TestFrameSanitizer::misfittingAnimateTransformIsDropped()
@@ -503,10 +526,10 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike_data()
     row("style transform, then transform attribute", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
         + R"x("><rect style="transform: scale(1 1e30)" transform="scale(1e30 1)" width="5" height="5"/></g></svg>)x", true);
     // What a parse accepts and a streaming reader rejects.
-    row("repeated attribute", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/><symbol id="s"/></svg>)x", false);
-    row("character that is not XML", "viewBox=\"0 0 10 10\"><text>\x01</text><symbol id=\"s\"/></svg>", false);
+    row("repeated attribute", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/><symbol id="s"/></svg>)x", true);
+    row("character that is not XML", "viewBox=\"0 0 10 10\"><text>\x01</text><symbol id=\"s\"/></svg>", true);
     row("character that is not XML after the root", "viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\"/></svg><!--\x01-->", true);
-    row("repeated attribute, nothing to mend", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/></svg>)x", false);
+    row("repeated attribute, nothing to mend", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/></svg>)x", true);
     // Default attribute values that only the stream reads.
     QTest::newRow("attribute declaration")
         << QByteArray(R"x(<?xml version="1.0"?><!DOCTYPE svg [<!ATTLIST rect transform CDATA "scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38) scale(3e38)">]>)x")
