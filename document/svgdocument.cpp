@@ -555,6 +555,9 @@ bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
         return false;
     const QDomElement root = m_dom.documentElement();
     const PointSubstitution substitution = pointSubstitution(m_adjustablePoints, root);
+    // The table the next frame replaces the references with, read already.
+    if (!m_structureChanged && !structureSource().isNull())
+        m_pointTable.reset(new PointTable{structureSource(), m_pointMoves, substitution});
     if (!substitution.isPlain())
         return false;
 
