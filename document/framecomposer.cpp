@@ -73,32 +73,14 @@ QString endedTag(const QString &tag)
 
 constexpr double Never = std::numeric_limits<double>::infinity();
 
-struct RendererTiming
+// \a animation's timing read as the renderer reads it; a frozen one never ends.
+RendererReading::AnimationTiming rendererTiming(const QDomElement &animation)
 {
-    bool played = false; // the renderer takes the timing (else it skips the element)
-    qint64 interval = 0; // begin + dur, the renderer's measure of its animation length
-    double end = Never;  // begin + dur x repeatCount, or never for frozen and indefinite
-};
-
-// \a animation's timing read as the renderer reads it.
-RendererTiming rendererTiming(const QDomElement &animation)
-{
-    RendererTiming timing;
-    bool ok = true;
-    const int begin = RendererReading::readClockValue(animation.attribute(SvgNames::BeginAttribute), &ok);
-    if (!ok)
-        return timing;
-    const int duration = RendererReading::readClockValue(animation.attribute(SvgNames::DurAttribute), &ok);
-    // The renderer refuses an animation without a positive duration.
-    if (!ok || duration <= 0)
-        return timing;
-    timing.played = true;
-    timing.interval = qint64(begin) + duration;
-    const QString repeat = animation.attribute(QStringLiteral("repeatCount"));
-    const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
-    if (animation.attribute(QStringLiteral("fill")) != QLatin1String("freeze")
-        && repeat != QLatin1String("indefinite") && count >= 0)
-        timing.end = double(begin) + double(duration) * count;
+    RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
+        animation.attribute(SvgNames::BeginAttribute), animation.attribute(SvgNames::DurAttribute),
+        animation.attribute(QStringLiteral("repeatCount")));
+    if (animation.attribute(QStringLiteral("fill")) == QLatin1String("freeze"))
+        timing.end = Never;
     return timing;
 }
 
@@ -114,7 +96,7 @@ QVector<QPair<QDomNode, double>> endingAnimations(const QDomDocument &dom)
         const QDomNode &node = walk.node();
         if (!node.isElement() || !RendererAnimationTags.contains(localName(node)))
             continue;
-        const RendererTiming timing = rendererTiming(node.toElement());
+        const RendererReading::AnimationTiming timing = rendererTiming(node.toElement());
         if (timing.played && timing.interval <= 0)
             return {};
         if (timing.end < Never)
@@ -288,9 +270,9 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
         const SvgDocument::ElementList *uses = targets.visibility.at(group);
         if (!uses)
             return false;
-        const QString visibility = isVisibleText(text) ? QStringLiteral("visible") : QStringLiteral("hidden");
+        const QString visibility = SvgElement::visibilityText(isVisibleText(text));
         for (int u = 0; u < uses->size(); ++u) {
-            // Where an ancestor of the use carries a visibility of its own, that one governs.
+            // As SvgElement::setVisibleOn(): an ancestor's own visibility governs.
             if (!uses->at(u)->underVisibility())
                 writer.setAttribute(targets.firstTarget.at(group) + u, VisibilityProperty, visibility);
         }
@@ -328,7 +310,8 @@ bool FrameComposer::compose(const SvgDocument &document, const Targets &targets,
                      [](const QPair<QString, int> &a, const QPair<QString, int> &b) { return a.first < b.first; });
     for (const auto &restore : qAsConst(restores)) {
         const AnimatableAttribute &attribute = *attributes.at(restoreCandidate.at(restore.second));
-        // The base value again; an attribute the element did not have goes.
+        // The base value again; an attribute the element did not have goes
+        // (as AdjustableAttribute::restoreValueOn() restores a node).
         if (routeVisibility(restore.second, attribute.value()))
             continue;
         if (attribute.value().isEmpty())

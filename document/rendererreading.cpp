@@ -118,6 +118,26 @@ double readWholeNumber(const QString &text, bool *ok)
     return value;
 }
 
+AnimationTiming readAnimationTiming(const QString &begin, const QString &dur, const QString &repeatCount)
+{
+    AnimationTiming timing;
+    bool ok = true;
+    timing.begin = readClockValue(begin, &ok);
+    if (!ok)
+        return timing;
+    const int duration = readClockValue(dur, &ok);
+    // The renderer refuses an animation without a positive duration.
+    if (!ok || duration <= 0)
+        return timing;
+    timing.played = true;
+    timing.interval = qint64(timing.begin) + duration;
+    const double count = repeatCount.isEmpty() ? 1.0 : readWholeNumber(repeatCount, nullptr);
+    timing.end = repeatCount == QLatin1String("indefinite") || count < 0
+        ? std::numeric_limits<double>::infinity()
+        : double(timing.begin) + double(duration) * count;
+    return timing;
+}
+
 // A clock value in ms ("2s", "250ms", "3"), or ok = false.
 int readClockValue(const QString &text, bool *ok)
 {

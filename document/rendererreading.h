@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <limits>
+
 /*!
     Reads attribute texts the way Qt 5.15's SVG Tiny renderer reads them: its
     number grammar, number lists, clock values and transform lists. The frame
@@ -27,6 +29,17 @@ QVector<double> readNumberList(const QChar *&s);
 double readWholeNumber(const QString &text, bool *ok);
 //! A clock value in ms ("2s", "250ms", "3"); \a ok is false for other text or outside int.
 int readClockValue(const QString &text, bool *ok);
+//! When the renderer plays one of its own animations (animateTransform, animateColor).
+struct AnimationTiming
+{
+    bool played = false; //!< the renderer takes the timing (else it skips the element)
+    int begin = 0; //!< ms
+    qint64 interval = 0; //!< begin + dur, the renderer's measure of its animation length
+    //! begin + dur x repeatCount; infinite for indefinite repeats and unplayed animations
+    double end = std::numeric_limits<double>::infinity();
+};
+//! The timing of an animation with the texts \a begin, \a dur and \a repeatCount.
+AnimationTiming readAnimationTiming(const QString &begin, const QString &dur, const QString &repeatCount);
 //! A transform list composed in the renderer's order; reading stops at the first error.
 QTransform readTransformList(const QString &text);
 //! The largest absolute entry of an affine matrix; infinity when any entry is NaN.

@@ -132,8 +132,12 @@ void SvgElement::setVisibleOn(const QDomNode &node, bool visible) const
         return;
     QDomElement element = node.toElement();
     if (!element.isNull())
-        element.setAttribute(VisibilityProperty,
-                             visible ? QStringLiteral("visible") : QStringLiteral("hidden"));
+        element.setAttribute(VisibilityProperty, visibilityText(visible));
+}
+
+QString SvgElement::visibilityText(bool visible)
+{
+    return visible ? QStringLiteral("visible") : QStringLiteral("hidden");
 }
 
 // The wanted nodes are met in the order of the walk; one that is not met when

@@ -50,6 +50,8 @@ public:
     //! node(root) resolved, unless an ancestor carries a visibility attribute of
     //! its own (which then governs) or \a node is not an element.
     void setVisibleOn(const QDomNode &node, bool visible) const;
+    //! The "visibility" text that setVisibleOn() writes.
+    static QString visibilityText(bool visible);
 
     //! Child indices from the root to the node, outermost first.
     const QVector<int> &path() const { return m_path; }

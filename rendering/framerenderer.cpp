@@ -84,9 +84,9 @@ void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuratio
 // last computed (none, in a document never drawn past that begin); while
 // it runs, one computes its value afresh at every draw; once past its end,
 // it has finished and stays so.
-QVector<FrameRenderer::Interval> rendererIntervals(const QByteArray &text)
+QVector<RendererReading::AnimationTiming> rendererIntervals(const QByteArray &text)
 {
-    QVector<FrameRenderer::Interval> intervals;
+    QVector<RendererReading::AnimationTiming> intervals;
     QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
@@ -97,19 +97,11 @@ QVector<FrameRenderer::Interval> rendererIntervals(const QByteArray &text)
         if (local != QLatin1String("animateTransform") && local != QLatin1String("animateColor"))
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
-        bool ok = true;
-        const int begin = RendererReading::readClockValue(attributes.value(QLatin1String("begin")).toString(), &ok);
-        if (!ok)
-            continue; // the renderer does not play it
-        const int duration = RendererReading::readClockValue(attributes.value(QLatin1String("dur")).toString(), &ok);
-        if (!ok || duration <= 0)
-            continue;
-        const QString repeat = attributes.value(QLatin1String("repeatCount")).toString();
-        const double count = repeat.isEmpty() ? 1.0 : RendererReading::readWholeNumber(repeat, nullptr);
-        const double end = repeat == QLatin1String("indefinite") || count < 0
-            ? std::numeric_limits<double>::infinity()
-            : double(begin) + double(duration) * count;
-        intervals.append({begin, end});
+        const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
+            attributes.value(QLatin1String("begin")).toString(), attributes.value(QLatin1String("dur")).toString(),
+            attributes.value(QLatin1String("repeatCount")).toString());
+        if (timing.played)
+            intervals.append(timing);
     }
     return intervals;
 }
@@ -606,7 +598,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // renderer reads the wall clock when it draws, a little after its clock
     // was set: a draw close before a begin or an end may already be past it.
     constexpr double WallClockMargin = 100;
-    const auto unaffected = [this, time](const Interval &interval) {
+    const auto unaffected = [this, time](const RendererReading::AnimationTiming &interval) {
         return time < interval.end - WallClockMargin && m_latestDrawn < interval.end - WallClockMargin
             && (time >= interval.begin || m_latestDrawn < interval.begin - WallClockMargin);
     };

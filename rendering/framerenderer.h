@@ -5,6 +5,7 @@
 #include "document/browsercomposer.h"
 #include "document/domwriter.h"
 #include "document/framecomposer.h"
+#include "document/rendererreading.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/frametemplate.h"
 #include "rendering/transformlayers.h"
@@ -34,13 +35,6 @@ class SvgDocument;
 class FrameRenderer
 {
 public:
-    //! When the renderer plays one of its own animations: from begin to end, in ms.
-    struct Interval
-    {
-        int begin;
-        double end;
-    };
-
     FrameRenderer();
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer &) = delete;
@@ -146,7 +140,7 @@ private:
     std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
     QByteArray m_text; //!< what m_renderer was loaded from
     bool m_reusableKnown = false; //!< m_intervals have been read from m_text
-    QVector<Interval> m_intervals; //!< when m_renderer's animations play
+    QVector<RendererReading::AnimationTiming> m_intervals; //!< when m_renderer's animations play
     int m_latestDrawn = 0; //!< the latest time m_renderer was drawn at
     int m_loads = 0;
 };

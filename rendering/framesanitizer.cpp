@@ -62,23 +62,6 @@ enum class Decision {
     Undecided, //!< the parse may read otherwise than the streaming pass
 };
 
-// An attribute value as QXmlStreamReader reports it: line ends normalised,
-// then tabs and line breaks read as spaces (XML attribute-value
-// normalisation, which Qt's DOM parser leaves undone).
-QString streamedValue(const QString &value)
-{
-    QString normalised = value;
-    if (normalised.contains(QLatin1Char('\r'))) {
-        normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    }
-    for (QChar &c : normalised) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
-            c = QLatin1Char(' ');
-    }
-    return normalised;
-}
-
 // Character data as QXmlStreamReader reports it: line ends normalised.
 QString streamedText(const QString &text)
 {
@@ -87,6 +70,19 @@ QString streamedText(const QString &text)
     QString normalised = text;
     normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normalised;
+}
+
+// An attribute value as QXmlStreamReader reports it: line ends normalised,
+// then tabs and line breaks read as spaces (XML attribute-value
+// normalisation, which Qt's DOM parser leaves undone).
+QString streamedValue(const QString &value)
+{
+    QString normalised = streamedText(value);
+    for (QChar &c : normalised) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
     return normalised;
 }
 
