@@ -175,8 +175,12 @@ bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points
     if (replacements.isEmpty())
         return false;
 
+    // The exact size, counted first: frames keep these bytes.
+    int size = bytes.size();
+    for (const Replacement &replacement : qAsConst(replacements))
+        size += replacement.value->size() - (replacement.end - replacement.start);
     QByteArray result;
-    result.reserve(bytes.size());
+    result.reserve(size);
     int from = 0;
     for (int i = replacements.size() - 1; i >= 0; --i) {
         const Replacement &replacement = replacements.at(i);
@@ -294,6 +298,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     : m_timingModel(model)
     , m_source(text.toUtf8())
 {
+    m_source.squeeze(); // the conversion reserves for three bytes a character
     const QByteArray given = m_source;
     fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
@@ -383,11 +388,13 @@ SvgDocument::~SvgDocument() = default;
 
 QDomNodeList SvgDocument::elementsByTagName(const QString &tag) const
 {
+    restoreDom();
     return m_dom.elementsByTagName(tag);
 }
 
 QDomElement SvgDocument::firstElement(const QString &tag) const
 {
+    restoreDom();
     return SourceNormaliser::firstElement(m_dom, tag);
 }
 
@@ -403,14 +410,54 @@ void SvgDocument::reloadDom()
     // Stages write their changes to the DOM through saveDom() or
     // markDomChanged(), so a DOM parsed from or saved to the current source,
     // or one with edits still to write, is that source already.
-    if (m_domChanged || (!m_domSource.isNull() && m_domSource.isSharedWith(m_source)))
+    if (!m_domReleased && (m_domChanged || (!m_domSource.isNull() && m_domSource.isSharedWith(m_source))))
         return;
+    parseDom();
+}
+
+void SvgDocument::parseDom() const
+{
+    m_domReleased = false;
     m_buffer.seek(0);
     const bool parsed = QtCompat::setContent(m_dom, &m_buffer);
     ++m_domParses;
     m_domSource = m_source;
     m_domPlain = parsed && !m_source.contains('&');
     m_domParsed = parsed;
+}
+
+QDomDocument SvgDocument::parsedSource() const
+{
+    QDomDocument parsed;
+    m_buffer.seek(0);
+    QtCompat::setContent(parsed, &m_buffer);
+    ++m_domParses;
+    return parsed;
+}
+
+QDomDocument SvgDocument::domCopy() const
+{
+    if (!m_domReleased)
+        return m_dom.cloneNode(true).toDocument();
+    const QDomDocument copy = parsedSource();
+    // Read as a copy of the DOM would: a deep copy keeps of a document type
+    // its name alone.
+    if (!copy.doctype().isNull())
+        return copy.cloneNode(true).toDocument();
+    return copy;
+}
+
+void SvgDocument::releaseDom()
+{
+    if (m_domReleased)
+        return;
+    writePendingEdits();
+    m_dom = QDomDocument();
+    m_domSource = QByteArray();
+    m_domReleased = true;
+    // The order is read from the source again when the DOM is next written.
+    m_attributeOrder = DomWriter::AttributeOrder();
+    m_attributeOrderSource = QByteArray();
 }
 
 void SvgDocument::saveDom()
@@ -440,12 +487,14 @@ void SvgDocument::writeDom() const
     // save, so that the source is read for it only after a change of its own.
     // Edits of values alone add no attribute: written at once or after
     // several edits, the bytes are the same.
+    restoreDom();
     const bool pointsOnly = !m_structureChanged && !m_structureOf.isNull() && m_structureOf.isSharedWith(m_source);
     const int indent = savedIndent(m_dom);
     if (m_attributeOrderSource != m_source)
         m_attributeOrder = DomWriter::AttributeOrder::read(m_source);
     DomWriter::AttributeOrder written;
-    const QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    QByteArray text = DomWriter::toString(m_dom, indent, m_attributeOrder, &written).toUtf8();
+    text.squeeze(); // the conversion reserves for three bytes a character
     ++m_serialisations;
     m_attributeOrder = std::move(written);
     m_buffer.close();
@@ -498,13 +547,17 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
     if (!m_pointTable || structure.isNull() || !m_pointTable->source.isSharedWith(structure)
         || m_pointTable->pointMoves != m_pointMoves)
         m_pointTable.reset(
-            new PointTable{structure, m_pointMoves, pointSubstitution(m_adjustablePoints, m_dom.documentElement())});
+            new PointTable{structure, m_pointMoves,
+                           pointSubstitution(m_adjustablePoints,
+                                             (m_domReleased ? parsedSource() : m_dom).documentElement())});
     m_pointTable->substitution.apply(bytes);
 }
 
-const DomWriter::AttributeOrder &SvgDocument::sourceAttributeOrder() const
+DomWriter::AttributeOrder SvgDocument::sourceAttributeOrder() const
 {
     const QByteArray &text = source();
+    if (m_domReleased && (m_attributeOrderSource.isNull() || !m_attributeOrderSource.isSharedWith(text)))
+        return DomWriter::AttributeOrder::read(text);
     if (m_attributeOrderSource.isNull() || !m_attributeOrderSource.isSharedWith(text)) {
         m_attributeOrder = DomWriter::AttributeOrder::read(text);
         m_attributeOrderSource = text;
@@ -551,6 +604,7 @@ void SvgDocument::bindAdjustablePoints()
 */
 bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
 {
+    restoreDom();
     if (!m_domPlain)
         return false;
     const QDomElement root = m_dom.documentElement();
@@ -633,7 +687,7 @@ QByteArray SvgDocument::frameAt(int t) const
 {
     writePendingEdits();
     if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
-        m_frameDom = m_dom.cloneNode(true).toDocument();
+        m_frameDom = domCopy();
         m_frameSource = m_source;
         m_frameOrder = sourceAttributeOrder();
         m_frameDomChanged = false;

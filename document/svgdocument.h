@@ -118,6 +118,15 @@ public:
     //! from or saved to them since they last changed, or holds edits not yet
     //! written (markDomChanged()): then it is ahead of them already.
     void reloadDom();
+    /*!
+        Lets the working DOM go, its pending edits written first: the next
+        step that reads it (dom(), workingDom(), an edit, a point move) parses
+        the source again. For a document that is only played, which then
+        holds its text but no tree.
+    */
+    void releaseDom();
+    //! A deep copy of the working DOM: a parse of the source while the DOM is let go.
+    QDomDocument domCopy() const;
     //! Writes the working DOM over the source bytes (indent 1, attributes in
     //! the source's order: the same bytes in every process).
     void saveDom();
@@ -194,16 +203,25 @@ public:
         writePendingEdits();
         return m_source;
     }
-    const QDomDocument &dom() const { return m_dom; }
+    const QDomDocument &dom() const
+    {
+        restoreDom();
+        return m_dom;
+    }
     //! The order of every element's attributes in source(): the order last
     //! written, or read from the text once when it was not written here.
-    const DomWriter::AttributeOrder &sourceAttributeOrder() const;
+    //! Kept for the next read while the working DOM is held, read anew while it is let go.
+    DomWriter::AttributeOrder sourceAttributeOrder() const;
     /*!
         The working DOM, for steps that edit it (style overrides, point
         moves): as the last step left it, not re-parsed. saveDom() writes the
         edits over the source.
     */
-    QDomDocument &workingDom() { return m_dom; }
+    QDomDocument &workingDom()
+    {
+        restoreDom();
+        return m_dom;
+    }
     const AttributeList &attributes() const { return m_attributes; }
     const UseIndex &useIndex() const { return m_useIndex; }
     const ElementList &adjustablePoints() const { return m_adjustablePoints; }
@@ -242,6 +260,16 @@ private:
             writeDom();
     }
     void writeDom() const;
+    //! Parses the working DOM from the source bytes.
+    void parseDom() const;
+    //! A parse of the source bytes, the working DOM left as it is.
+    QDomDocument parsedSource() const;
+    //! Parses the working DOM again if releaseDom() let it go.
+    void restoreDom() const
+    {
+        if (m_domReleased)
+            parseDom();
+    }
     //! Binds the point-driven animations against the working DOM, whose
     //! references are replaced in place for the binding and restored after.
     //! False, binding nothing, where that could read otherwise than the
@@ -253,7 +281,8 @@ private:
     mutable QBuffer m_buffer;
     TimingModel m_timingModel = TimingModel::Default;
     mutable QByteArray m_source;
-    QDomDocument m_dom;
+    mutable QDomDocument m_dom; //!< parsed again on demand after releaseDom()
+    mutable bool m_domReleased = false;
     mutable QByteArray m_domSource; //!< the source m_dom was parsed from or saved to
     mutable bool m_domChanged = false; //!< m_dom holds edits that m_source lacks
     //! Of those edits, some are not point moves (markDomChanged(), saveDom()).

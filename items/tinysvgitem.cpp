@@ -700,6 +700,12 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
         ? document->buildClipDocument()
         : nullptr;
+    // An item that is only played reads no tree after its load: the
+    // renderers take copies of the documents' trees parsed from their texts,
+    // and an edit parses a document's tree again, once.
+    document->releaseDom();
+    if (clipDocument)
+        clipDocument->releaseDom();
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
     frameRenderer = std::make_unique<FrameRenderer>();
     clipFrameRenderer = std::make_unique<FrameRenderer>();

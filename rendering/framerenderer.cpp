@@ -168,8 +168,9 @@ bool endedAnimations(const FrameComposer::Targets &targets)
 // Whether an animation of \a document writes an attribute that lowering
 // reads: a DOM lowered once would not follow it. The viewport of a use that
 // refers to no symbol is left as it is by lowering, so a DOM lowered once
-// takes its animated values as the document does.
-bool animatesLoweredAttribute(const SvgDocument &document)
+// takes its animated values as the document does. \a dom is a copy of the
+// document's DOM, not lowered yet.
+bool animatesLoweredAttribute(const SvgDocument &document, const QDomDocument &dom)
 {
     // The elements found in one walk: one search per attribute would cost
     // the square of the document's size.
@@ -178,7 +179,7 @@ bool animatesLoweredAttribute(const SvgDocument &document)
     locators.reserve(attributes.size());
     for (const auto &attribute : attributes)
         locators.append(&attribute->element());
-    const QDomElement root = document.dom().documentElement();
+    const QDomElement root = dom.documentElement();
     const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
     QVector<QDomElement> symbolUses;
     bool symbolUsesFound = false;
@@ -307,8 +308,10 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
         m_transformTexts.clear();
         m_framesFromDocument = true;
         forgetWrittenFrames();
-        if (!animatesLoweredAttribute(document)) {
-            m_lowered = document.dom().cloneNode(true).toDocument();
+        m_lowered = document.domCopy();
+        if (animatesLoweredAttribute(document, m_lowered)) {
+            m_lowered = QDomDocument();
+        } else {
             m_pointPlaces = pointElements(document, m_lowered);
             const int points = m_lowered.elementsByTagName(AdjustablePointTag).size();
             m_targets = FrameComposer::resolve(document, m_lowered);
@@ -363,15 +366,16 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 QByteArray FrameRenderer::loweredText(const SvgDocument &document)
 {
     // Only the animated values are written: the rest of the text was written once.
-    const QByteArray text = (m_template.isNull()
-                                 ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
-                                 : m_template.text())
-                                .toUtf8();
+    QByteArray text = (m_template.isNull()
+                           ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
+                           : m_template.text())
+                          .toUtf8();
     // The values of the frame before give its frame again (a still moment,
     // a frozen end, a value that holds): the points are not replaced anew,
     // and one copy of the bytes is kept.
     if (!m_writtenFrame.isNull() && text == m_writtenText)
         return m_writtenFrame;
+    text.squeeze(); // kept: the conversion reserves for three bytes a character
     QByteArray frame = text;
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
@@ -395,6 +399,7 @@ void FrameRenderer::keepTemplateOnly()
     std::fill(m_targets.nodes.begin(), m_targets.nodes.end(), QDomNode());
     std::fill(m_targets.rendererAnimations.begin(), m_targets.rendererAnimations.end(), QDomNode());
     m_lowered = QDomDocument();
+    m_loweredOrder = DomWriter::AttributeOrder();
 }
 
 bool FrameRenderer::followPoints(const SvgDocument &document)
@@ -452,7 +457,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             return FrameLowering::lowersAttribute(FrameAnalysis::localName(a.first), a.second);
         });
         if (!lowered) {
-            m_lowered = document.dom().cloneNode(true).toDocument();
+            m_lowered = document.domCopy();
             m_browserTargets = composer->prepare(m_lowered);
             FrameLowering::lower(m_lowered);
             m_loweredOrder = document.sourceAttributeOrder();
@@ -632,6 +637,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             m_verdict = Verdict::PerFrame;
         else if (!endedAnimations(m_targets))
             m_verdict = Verdict::Clean;
+        // The analysis is kept only to check the transforms again.
+        if (m_verdict != Verdict::Clean || m_transformIndices.isEmpty())
+            m_sanitized.analysis.reset();
     }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {

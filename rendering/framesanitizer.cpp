@@ -113,10 +113,11 @@ bool parsedAttributes(const QDomElement &element, const QString &local, Attribut
 }
 
 // The streaming pass of sanitize() over the elements of \a parsed, a parse of
-// UTF-8 text without entity references (which a parse expands where the stream
-// reports them) and without attribute declarations (whose default values the
-// stream adds). In such text both read the same elements, names and values
-// wherever the stream meets no error.
+// UTF-8 text without references other than onlyPlainReferences() allows
+// (a parse expands declared entities where the stream reports them) and
+// without attribute declarations (whose default values the stream adds). In
+// such text both read the same elements, names and values wherever the
+// stream meets no error.
 Decision decideFromParse(const QDomDocument &parsed, int time)
 {
     QVector<int> parents;
@@ -165,6 +166,43 @@ bool readsAsUtf8(const QByteArray &frame)
     static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const QRegularExpressionMatch match = encoding.match(QString::fromLatin1(frame.mid(start, end - start)));
     return !match.hasMatch() || match.captured(1).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether every '&' of \a frame begins a reference that a parse and the
+// streaming pass both read as the same character: a predefined entity, or a
+// character reference to anything but a tab, line feed or carriage return
+// (which the pass keeps in attribute values, where the parse's values read
+// literal ones, normalised, as spaces).
+bool onlyPlainReferences(const QByteArray &frame)
+{
+    static const QByteArray Predefined[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
+    const int size = frame.size();
+    for (int at = frame.indexOf('&'); at >= 0; at = frame.indexOf('&', at + 1)) {
+        const char *rest = frame.constData() + at;
+        const int left = size - at;
+        if (std::any_of(std::begin(Predefined), std::end(Predefined), [&](const QByteArray &entity) {
+                return left >= entity.size() && std::equal(entity.begin(), entity.end(), rest);
+            }))
+            continue;
+        if (left < 3 || rest[1] != '#')
+            return false;
+        const bool hex = rest[2] == 'x';
+        int i = hex ? 3 : 2;
+        qint64 code = 0;
+        int digits = 0;
+        for (; i < left && digits <= 8; ++i, ++digits) {
+            const char c = rest[i];
+            const int digit = c >= '0' && c <= '9'                 ? c - '0'
+                : hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                  : -1;
+            if (digit < 0)
+                break;
+            code = code * (hex ? 16 : 10) + digit;
+        }
+        if (digits == 0 || digits > 8 || i >= left || rest[i] != ';' || code == 0x9 || code == 0xA || code == 0xD)
+            return false;
+    }
+    return true;
 }
 
 // Whether a streaming reader meets an error in \a frame before the root
@@ -250,7 +288,7 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
                                              bool &provisional)
 {
     provisional = false;
-    if (readsAsUtf8(frame) && !frame.contains('&') && !frame.contains("<!ATTLIST")) {
+    if (readsAsUtf8(frame) && onlyPlainReferences(frame) && !frame.contains("<!ATTLIST")) {
         switch (decideFromParse(parsed, time)) {
         case Decision::Keep:
             provisional = true;

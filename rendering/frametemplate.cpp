@@ -138,10 +138,12 @@ void FrameTemplate::build(QDomDocument &dom, int indent, const DomWriter::Attrib
         } else {
             i = close;
         }
+        segment.squeeze();
         m_segments.append(segment);
         segment.clear();
         m_spots.append(number);
     }
+    segment.squeeze();
     m_segments.append(segment);
     if (m_readsElements)
         m_values.clear(); // read from the elements

@@ -525,6 +525,11 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike_data()
         + R"x("><rect transform="scale(1e30 1)" style="transform: scale(1 1e30)" width="5" height="5"/></g></svg>)x", false);
     row("style transform, then transform attribute", R"x(viewBox="0 0 10 10"><g transform=")x" + wide
         + R"x("><rect style="transform: scale(1 1e30)" transform="scale(1e30 1)" width="5" height="5"/></g></svg>)x", true);
+    // References that both read alike, and line ends by reference, which
+    // the stream keeps in attribute values where a parse's read as spaces.
+    row("predefined entities and character references", R"x(viewBox="0 0 10 10"><g id="a&amp;b"><rect width="5" height="5"/></g><use xlink:href="#a&#38;b"/><text>&lt;&#x41;&#66;&gt;&apos;&quot;</text></svg>)x", false);
+    row("references, mended", R"x(viewBox="0 0 10 10"><g id="a&lt;"><use xlink:href="#a&#x3C;"/></g></svg>)x", true);
+    row("line feed by reference in an id", R"x(viewBox="0 0 10 10"><g id="a&#10;b"><use xlink:href="#a&#xA;b"/></g><symbol id="s"/></svg>)x", true);
     // What a parse accepts and a streaming reader rejects.
     row("repeated attribute", R"x(viewBox="0 0 10 10"><rect width="1" width="2"/><symbol id="s"/></svg>)x", true);
     row("character that is not XML", "viewBox=\"0 0 10 10\"><text>\x01</text><symbol id=\"s\"/></svg>", true);

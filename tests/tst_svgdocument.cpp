@@ -47,6 +47,8 @@ private slots:
     void pointBindingReadsAsTheSubstitutedText_data();
     void pointBindingReadsAsTheSubstitutedText();
     void valueEditsWriteTheSourceOnceWhenRead();
+    void releasedDomIsParsedAgainWhenRead_data();
+    void releasedDomIsParsedAgainWhenRead();
 };
 
 namespace {
@@ -628,6 +630,65 @@ void TestSvgDocument::valueEditsWriteTheSourceOnceWhenRead()
     QCOMPARE(lazy.frameAt(0), eager.frameAt(0));
     QCOMPARE(lazy.serialisations(), 1);
     QCOMPARE(lazy.domParses(), 1);
+}
+
+void TestSvgDocument::releasedDomIsParsedAgainWhenRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("editBeforeRelease");
+
+    const QString points = svg(QStringLiteral(
+        "<adjustablePoint id=\"p\" posX=\"4\" posY=\"8\"/><rect width=\"p.posX\" height=\"10\" fill=\"red\">"
+        "<animate attributeName=\"width\" values=\"p.posX;p.posY;20\" dur=\"1s\"/></rect>"));
+    QTest::newRow("points and a point-driven animation") << points << false;
+    QTest::newRow("an edit still to be written") << points << true;
+    // A copy of a DOM keeps of the document type its name alone; so must a
+    // copy parsed from the text.
+    QTest::newRow("document type")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1 Tiny//EN\" "
+                          "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11-tiny.dtd\">\n")
+            + svg(QStringLiteral("<rect width=\"10\" height=\"10\" fill=\"red\"><animate attributeName=\"x\" "
+                                 "from=\"0\" to=\"50\" dur=\"1s\"/></rect>"))
+        << false;
+}
+
+void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
+{
+    // A document that lets its DOM go reads, writes and frames as one that
+    // kept it, and parses the source again only once, when the DOM is next
+    // read.
+    QFETCH(QString, text);
+    QFETCH(bool, editBeforeRelease);
+    const QStringList names = {QStringLiteral("fill"), QStringLiteral("posX")};
+    SvgDocument kept(text);
+    SvgDocument released(text);
+    StyleState keptStyle;
+    StyleState releasedStyle;
+    StyleRegistry::registerStyleAttributes(kept, keptStyle, names);
+    StyleRegistry::registerStyleAttributes(released, releasedStyle, names);
+    if (editBeforeRelease) {
+        StyleRegistry::setStyleAttribute(kept, keptStyle, QStringLiteral("fill"), QStringLiteral("#00ff00"), QString());
+        StyleRegistry::setStyleAttribute(released, releasedStyle, QStringLiteral("fill"), QStringLiteral("#00ff00"),
+                                         QString());
+    }
+    released.releaseDom();
+    QCOMPARE(released.source(), kept.source());
+    for (int t : {0, 300, 700, 1200})
+        QCOMPARE(released.frameAt(t), kept.frameAt(t));
+    QCOMPARE(released.domCopy().toString(), kept.domCopy().toString());
+    QCOMPARE(DomWriter::toString(released.domCopy(), 1, DomWriter::AttributeOrder()),
+             DomWriter::toString(kept.domCopy(), 1, DomWriter::AttributeOrder()));
+
+    // An edit after the release reads the DOM again, once.
+    const int before = released.domParses();
+    StyleRegistry::setStyleAttribute(kept, keptStyle, QStringLiteral("fill"), QStringLiteral("#123456"), QString());
+    StyleRegistry::setStyleAttribute(released, releasedStyle, QStringLiteral("fill"), QStringLiteral("#123456"),
+                                     QString());
+    QCOMPARE(released.domParses(), before + 1);
+    QCOMPARE(released.source(), kept.source());
+    QCOMPARE(released.frameAt(500), kept.frameAt(500));
+    QCOMPARE(released.dom().toString(), kept.dom().toString());
+    QCOMPARE(released.domParses(), before + 1);
 }
 
 QTEST_MAIN(TestSvgDocument)
