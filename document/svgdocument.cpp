@@ -447,10 +447,12 @@ QDomDocument SvgDocument::domCopy() const
     return copy;
 }
 
-void SvgDocument::releaseDom()
+bool SvgDocument::releaseDom(PendingEdits pending)
 {
     if (m_domReleased)
-        return;
+        return true;
+    if (m_domChanged && pending == PendingEdits::Keep)
+        return false;
     writePendingEdits();
     m_dom = QDomDocument();
     m_domSource = QByteArray();
@@ -458,6 +460,7 @@ void SvgDocument::releaseDom()
     // The order is read from the source again when the DOM is next written.
     m_attributeOrder = DomWriter::AttributeOrder();
     m_attributeOrderSource = QByteArray();
+    return true;
 }
 
 void SvgDocument::saveDom()

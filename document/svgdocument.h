@@ -118,13 +118,18 @@ public:
     //! from or saved to them since they last changed, or holds edits not yet
     //! written (markDomChanged()): then it is ahead of them already.
     void reloadDom();
+    //! What releaseDom() does with edits not yet written.
+    enum class PendingEdits {
+        Write, //!< writes them, and lets the DOM go
+        Keep, //!< keeps the DOM that holds them
+    };
     /*!
-        Lets the working DOM go, its pending edits written first: the next
-        step that reads it (dom(), workingDom(), an edit, a point move) parses
-        the source again. For a document that is only played, which then
-        holds its text but no tree.
+        Lets the working DOM go: the next step that reads it (dom(),
+        workingDom(), an edit, a point move) parses the source again. For a
+        document that is only played, which then holds its text but no tree.
+        False where the DOM is kept, holding edits that \a pending keeps.
     */
-    void releaseDom();
+    bool releaseDom(PendingEdits pending = PendingEdits::Write);
     //! A deep copy of the working DOM: a parse of the source while the DOM is let go.
     QDomDocument domCopy() const;
     //! Writes the working DOM over the source bytes (indent 1, attributes in

@@ -166,6 +166,7 @@ public:
     mutable QStringList heardMessages;
     void keepHeard(const MessageCapture &capture) const;
     std::unique_ptr<FrameRenderer> frameRenderer; // for document
+    bool domReleased = false; // the documents hold no DOM since their load or first frame
     std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
     // The same for drawFrame() and renderFrame(): renderers of their own, so
     // that those calls leave the paints' renderers as they were, kept across
@@ -702,10 +703,12 @@ void TinySvgItem::Private::load(TinySvgItem *item)
         : nullptr;
     // An item that is only played reads no tree after its load: the
     // renderers take copies of the documents' trees parsed from their texts,
-    // and an edit parses a document's tree again, once.
-    document->releaseDom();
+    // and an edit parses a document's tree again, once. Edits of the load
+    // itself (the declared style) are written by the first frame, which
+    // lets the tree go then.
+    domReleased = document->releaseDom(SvgDocument::PendingEdits::Keep);
     if (clipDocument)
-        clipDocument->releaseDom();
+        domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
     frameRenderer = std::make_unique<FrameRenderer>();
     clipFrameRenderer = std::make_unique<FrameRenderer>();
@@ -716,6 +719,12 @@ void TinySvgItem::Private::load(TinySvgItem *item)
         const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
         draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
              image);
+        if (!domReleased) {
+            document->releaseDom();
+            if (clipDocument)
+                clipDocument->releaseDom();
+            domReleased = true;
+        }
     });
     QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
     drawer = std::move(newDrawer);

@@ -671,7 +671,11 @@ void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
         StyleRegistry::setStyleAttribute(released, releasedStyle, QStringLiteral("fill"), QStringLiteral("#00ff00"),
                                          QString());
     }
-    released.releaseDom();
+    // Edits still to be written keep the DOM unless they may be written.
+    const int serialisations = released.serialisations();
+    QCOMPARE(released.releaseDom(SvgDocument::PendingEdits::Keep), !editBeforeRelease);
+    QCOMPARE(released.serialisations(), serialisations);
+    QVERIFY(released.releaseDom());
     QCOMPARE(released.source(), kept.source());
     for (int t : {0, 300, 700, 1200})
         QCOMPARE(released.frameAt(t), kept.frameAt(t));
