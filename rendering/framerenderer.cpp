@@ -286,8 +286,25 @@ void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, 
 
 QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 {
-    if (document.timingModel() == TimingModel::Browser)
-        return browserFrameText(document, time);
+    // The same moment of the same document again (a paused clock, a repaint
+    // of the scene): the text composed for it last time. Every edit replaces
+    // the structure source or moves points.
+    const QByteArray &structure = document.structureSource();
+    if (time == m_composedTime && !m_composedFrame.isNull() && m_composedSource.isSharedWith(structure)
+        && m_composedPointMoves == document.pointMoves())
+        return m_composedFrame;
+    QByteArray frame = document.timingModel() == TimingModel::Browser ? browserFrameText(document, time)
+                                                                       : composeFrameText(document, time);
+    // Composing may have written edits: the key is read after it.
+    m_composedSource = document.structureSource();
+    m_composedPointMoves = document.pointMoves();
+    m_composedTime = time;
+    m_composedFrame = frame;
+    return frame;
+}
+
+QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time)
+{
 
     // A copy of the document lowered once after each change of the document,
     // and the places of its animated values in it: a frame writes only the

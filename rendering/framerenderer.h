@@ -72,6 +72,8 @@ public:
     QByteArray frameText(const SvgDocument &document, int time);
 
 private:
+    //! frameText() of a document in the default timing model, composed anew.
+    QByteArray composeFrameText(const SvgDocument &document, int time);
     //! The text of m_lowered as its animated values stand, the points' references replaced.
     QByteArray loweredText(const SvgDocument &document);
     //! Forgets the frames written from the previous m_lowered.
@@ -134,6 +136,12 @@ private:
 
     TransformLayers m_layers; //!< the browser-model frame in layers, or null
     std::vector<std::unique_ptr<QSvgTinyDocument>> m_layerRenderers; //!< one per layer, loaded once
+
+    // The frame text composed last, and the document state and time it is of.
+    QByteArray m_composedFrame;
+    QByteArray m_composedSource; //!< the document's structure source then
+    int m_composedPointMoves = 0;
+    int m_composedTime = 0;
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
