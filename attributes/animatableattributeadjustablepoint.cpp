@@ -25,31 +25,38 @@ QString AnimatableAttributeAdjustablePoint::valueAt(int t) const
 
 void AnimatableAttributeAdjustablePoint::bindToPoints(const QDomNode &root)
 {
-    const QDomNode node = element().node(root);
+    bindToKeys(keyTexts(m_animationElement.node(root)));
+}
 
-    QString from;
-    QString to;
-    QString values;
-    const QDomNamedNodeMap attributes = m_animationElement.node(root).attributes();
+AnimatableAttributeAdjustablePoint::KeyTexts AnimatableAttributeAdjustablePoint::keyTexts(const QDomNode &animation)
+{
+    KeyTexts keys;
+    const QDomNamedNodeMap attributes = animation.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         const QDomNode attribute = attributes.item(i);
         const QString attributeName = attribute.nodeName();
         if (attributeName == QLatin1String("to"))
-            to = attribute.nodeValue();
+            keys.to = attribute.nodeValue();
         else if (attributeName == QLatin1String("from"))
-            from = attribute.nodeValue();
+            keys.from = attribute.nodeValue();
         else if (attributeName == QLatin1String("values"))
-            values = attribute.nodeValue();
+            keys.values = attribute.nodeValue();
     }
-    const QStringList keys = values.isEmpty() ? QStringList{from, to} : values.split(QLatin1Char(';'));
+    return keys;
+}
+
+void AnimatableAttributeAdjustablePoint::bindToKeys(const KeyTexts &texts)
+{
+    const QStringList keys = texts.values.isEmpty() ? QStringList{texts.from, texts.to}
+                                                    : texts.values.split(QLatin1Char(';'));
 
     // The delegate shares the proxy's locator: substitution changes texts
     // only, so the element sits at the same path in the substituted DOM.
     bool firstIsNumber = false;
     keys.first().trimmed().toDouble(&firstIsNumber);
     if (firstIsNumber)
-        m_delegate = std::make_shared<AnimatableAttributeFloat>(node, element(), name(), keys);
+        m_delegate = std::make_shared<AnimatableAttributeFloat>(QDomNode(), element(), name(), keys);
     else
-        m_delegate = std::make_shared<AnimatableAttributeFloatList>(node, element(), name(), keys);
+        m_delegate = std::make_shared<AnimatableAttributeFloatList>(QDomNode(), element(), name(), keys);
     m_delegate->setTiming(begin(), end(), repeatCount(), freeze(), interpolate());
 }

@@ -35,6 +35,23 @@ public:
     QString valueAt(int t) const override;
     void bindToPoints(const QDomNode &root) override;
 
+    //! The key texts of the animation element that a binding reads.
+    struct KeyTexts
+    {
+        QString from;
+        QString to;
+        QString values;
+    };
+    //! The key texts as \a animation, the element animationElement() locates, holds them.
+    static KeyTexts keyTexts(const QDomNode &animation);
+    /*!
+        Builds the delegate from key texts in which every reference was
+        replaced by the point's coordinate, as bindToPoints() does from a
+        DOM so replaced. The delegate carries the keys and the timing; the
+        proxy keeps the base text.
+    */
+    void bindToKeys(const KeyTexts &keys);
+
     //! The numeric attribute of the last binding; null before the first.
     const std::shared_ptr<AnimatableAttribute> &delegate() const { return m_delegate; }
     const SvgElement &animationElement() const { return m_animationElement; }

@@ -287,6 +287,12 @@ bool deeperThan(const QDomNode &top, int limit)
 
 } // namespace
 
+struct SvgDocument::BindingKeys
+{
+    QByteArray source; //!< the structure source the texts were read from (null: not kept)
+    QVector<AnimatableAttributeAdjustablePoint::KeyTexts> keys; //!< per point-driven animation
+};
+
 struct SvgDocument::PointTable
 {
     QByteArray source; //!< the structure source the table was read from
@@ -596,14 +602,13 @@ void SvgDocument::bindAdjustablePoints()
 }
 
 /*
-    A binding reads the attributes of each point-driven animation and of the
-    element it animates. In a DOM that reads as its text does (m_domPlain),
-    with ids and coordinates of plain characters only, replacing the
-    references in those attribute values gives the values that the parse of
-    the substituted text would: a reference lies within one value, and the
-    same passes resolve the nesting. The values are replaced in the working
-    DOM for the binding and put back after it, so that no second parse is
-    needed; the DOM ends as it was.
+    A binding reads the key texts of each point-driven animation (from, to,
+    values). In a DOM that reads as its text does (m_domPlain), with ids and
+    coordinates of plain characters only, replacing the references in those
+    texts gives the keys that the parse of the substituted text would: a
+    reference lies within one value, and the same passes resolve the
+    nesting. The texts are replaced in copies: the DOM stays as it is, and
+    no second parse is needed.
 */
 bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
 {
@@ -618,40 +623,39 @@ bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
     if (!substitution.isPlain())
         return false;
 
-    QVector<const SvgElement *> locators;
-    locators.reserve(2 * bound.size());
-    for (AnimatableAttribute *attribute : bound) {
-        const auto *point = static_cast<const AnimatableAttributeAdjustablePoint *>(attribute);
-        locators.append(&point->element());
-        locators.append(&point->animationElement());
+    // The key texts change with the structure alone: while only points move,
+    // they are read once.
+    const bool keep = !m_structureChanged && !structureSource().isNull();
+    if (!keep || !m_bindingKeys || !m_bindingKeys->source.isSharedWith(structureSource())
+        || m_bindingKeys->keys.size() != bound.size()) {
+        QVector<const SvgElement *> locators;
+        locators.reserve(bound.size());
+        for (AnimatableAttribute *attribute : bound)
+            locators.append(&static_cast<const AnimatableAttributeAdjustablePoint *>(attribute)->animationElement());
+        const QVector<QDomNode> animations = SvgElement::nodes(root, locators);
+        auto read = std::make_unique<BindingKeys>();
+        read->source = keep ? structureSource() : QByteArray();
+        read->keys.reserve(animations.size());
+        for (const QDomNode &animation : animations)
+            read->keys.append(AnimatableAttributeAdjustablePoint::keyTexts(animation));
+        m_bindingKeys = std::move(read);
     }
-    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
-
-    // Each element is substituted once, however many bindings read it.
-    QSet<QVector<int>> substitutedPaths;
-    QVector<std::pair<QDomAttr, QString>> originals;
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QDomElement element = nodes.at(i).toElement();
-        if (element.isNull() || substitutedPaths.contains(locators.at(i)->path()))
-            continue;
-        substitutedPaths.insert(locators.at(i)->path());
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int a = 0; a < attributes.size(); ++a) {
-            QDomAttr attribute = attributes.item(a).toAttr();
-            const QString value = attribute.value();
-            if (!value.contains(QLatin1String(".pos")))
-                continue;
-            QByteArray bytes = value.toUtf8();
-            if (!substitution.apply(bytes))
-                continue;
-            originals.append({attribute, value});
-            attribute.setValue(QString::fromUtf8(bytes));
-        }
+    // The references replaced in each key text, as in a parse of the
+    // substituted text.
+    const auto replaced = [&substitution](QString &text) {
+        if (!text.contains(QLatin1String(".pos")))
+            return;
+        QByteArray bytes = text.toUtf8();
+        if (substitution.apply(bytes))
+            text = QString::fromUtf8(bytes);
+    };
+    for (int i = 0; i < bound.size(); ++i) {
+        AnimatableAttributeAdjustablePoint::KeyTexts keys = m_bindingKeys->keys.at(i);
+        replaced(keys.from);
+        replaced(keys.to);
+        replaced(keys.values);
+        static_cast<AnimatableAttributeAdjustablePoint *>(bound.at(i))->bindToKeys(keys);
     }
-    for (AnimatableAttribute *attribute : bound)
-        attribute->bindToPoints(root);
-    for (auto &original : originals)
-        original.first.setValue(original.second);
     return true;
 }
 

@@ -275,10 +275,10 @@ private:
         if (m_domReleased)
             parseDom();
     }
-    //! Binds the point-driven animations against the working DOM, whose
-    //! references are replaced in place for the binding and restored after.
-    //! False, binding nothing, where that could read otherwise than the
-    //! substituted text would (see bindAdjustablePoints()).
+    //! Binds the point-driven animations to the key texts of the working
+    //! DOM with their references replaced. False, binding nothing, where
+    //! that could read otherwise than the substituted text would (see
+    //! bindAdjustablePoints()).
     bool bindInPlace(const QVector<AnimatableAttribute *> &bound);
 
     // The source is written lazily from the DOM (markDomChanged()), also by
@@ -336,6 +336,9 @@ private:
     //! The points' ids and coordinates that substituteAdjustablePoints() replaces, read once per source.
     struct PointTable;
     mutable std::unique_ptr<PointTable> m_pointTable;
+    //! The key texts of the point-driven animations, their references in them.
+    struct BindingKeys;
+    std::unique_ptr<BindingKeys> m_bindingKeys;
     mutable std::unique_ptr<BrowserComposer> m_browser;
     mutable QByteArray m_browserSource;
     mutable BrowserComposer::Targets m_browserTargets;
