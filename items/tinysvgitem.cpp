@@ -167,7 +167,7 @@ public:
     void keepHeard(const MessageCapture &capture) const;
     std::unique_ptr<FrameRenderer> frameRenderer; // for document
     bool domReleased = false; // the documents hold no DOM since their load or first frame
-    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument
+    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one
     // The same for drawFrame() and renderFrame(): renderers of their own, so
     // that those calls leave the paints' renderers as they were, kept across
     // calls so that a tool drawing many frames prepares the document once.
@@ -569,6 +569,10 @@ QImage TinySvgItem::renderFrame(int time, const QSize &size) const
 
 void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
 {
+    if (!d->queryRenderer)
+        d->queryRenderer = std::make_unique<FrameRenderer>();
+    if (d->clipDocument && !d->queryClipRenderer)
+        d->queryClipRenderer = std::make_unique<FrameRenderer>();
     d->draw(painter, d->documentTime(time, clock), d->queryRenderer.get(), d->queryClipRenderer.get(),
             d->queryComposition);
 }
@@ -711,9 +715,10 @@ void TinySvgItem::Private::load(TinySvgItem *item)
         domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
     frameRenderer = std::make_unique<FrameRenderer>();
-    clipFrameRenderer = std::make_unique<FrameRenderer>();
-    queryRenderer = std::make_unique<FrameRenderer>();
-    queryClipRenderer = std::make_unique<FrameRenderer>();
+    clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;
+    // Made by the first drawFrame() or renderFrame().
+    queryRenderer.reset();
+    queryClipRenderer.reset();
 
     auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
         const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
