@@ -193,7 +193,7 @@ bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points
     return true;
 }
 
-// Bytes that point ids and coordinates may hold for a binding in place: with
+// Bytes that point ids and coordinates may hold for a binding from DOM values: with
 // these only, a reference reads the same in the text and in a DOM value (no
 // quote, markup or escape character can take part in a match, and no white
 // space, which the parser normalises in values, can be part of an id).
@@ -589,7 +589,7 @@ void SvgDocument::bindAdjustablePoints()
         if (dynamic_cast<AnimatableAttributeAdjustablePoint *>(attribute.get()))
             bound.append(attribute.get());
     }
-    if (bound.isEmpty() || bindInPlace(bound))
+    if (bound.isEmpty() || bindFromKeyTexts(bound))
         return;
     // Bind against a throw-away DOM in which the references are numbers; the
     // working DOM and the source keep the references for the next binding.
@@ -610,7 +610,7 @@ void SvgDocument::bindAdjustablePoints()
     nesting. The texts are replaced in copies: the DOM stays as it is, and
     no second parse is needed.
 */
-bool SvgDocument::bindInPlace(const QVector<AnimatableAttribute *> &bound)
+bool SvgDocument::bindFromKeyTexts(const QVector<AnimatableAttribute *> &bound)
 {
     restoreDom();
     if (!m_domPlain)

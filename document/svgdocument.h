@@ -279,7 +279,7 @@ private:
     //! DOM with their references replaced. False, binding nothing, where
     //! that could read otherwise than the substituted text would (see
     //! bindAdjustablePoints()).
-    bool bindInPlace(const QVector<AnimatableAttribute *> &bound);
+    bool bindFromKeyTexts(const QVector<AnimatableAttribute *> &bound);
 
     // The source is written lazily from the DOM (markDomChanged()), also by
     // const readers: the members that writing touches are mutable.

@@ -305,7 +305,6 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 
 QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time)
 {
-
     // A copy of the document lowered once after each change of the document,
     // and the places of its animated values in it: a frame writes only the
     // values, with no lowering, parse or walk of its own. Moved points only

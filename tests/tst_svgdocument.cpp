@@ -570,9 +570,9 @@ void TestSvgDocument::pointBindingReadsAsTheSubstitutedText_data()
 
 void TestSvgDocument::pointBindingReadsAsTheSubstitutedText()
 {
-    // The binding replaces references in the working DOM's values; a text
-    // with a character reference is bound against a parse of the substituted
-    // text instead. Both read the same keys.
+    // The binding replaces references in copies of the key texts the working
+    // DOM holds; a text with a character reference is bound against a parse
+    // of the substituted text instead. Both read the same keys.
     QFETCH(QString, body);
     SvgDocument inPlace(svg(body));
     SvgDocument reparsed(svg(QStringLiteral("<desc>&#x41;</desc>") + body));
