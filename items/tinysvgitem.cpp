@@ -220,13 +220,17 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
     const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
     const int width = ClockValue::toInt(r.width() * scale);
     const int height = ClockValue::toInt(r.height() * scale);
-    if (composition.isNull() || composition.width() != width || composition.height() != height)
-        composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (composition.isNull())
-        return;
-    composition.fill(QColor(0, 0, 0, 0));
-    applyCommonDPI(composition);
-    {
+    // The same moment of both documents as the composition was made of
+    // last time (a paused clock, a repaint of the scene): it is that picture.
+    const bool repeated = !composition.isNull() && composition.width() == width && composition.height() == height
+        && renderer->repeatsLastDraw(*document, time) && clipRenderer->repeatsLastDraw(*clipDocument, time);
+    if (!repeated) {
+        if (composition.isNull() || composition.width() != width || composition.height() != height)
+            composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (composition.isNull())
+            return;
+        composition.fill(QColor(0, 0, 0, 0));
+        applyCommonDPI(composition);
         QPainter painter(&composition);
         painter.setRenderHints(FrameRenderHints);
         painter.scale(scale, scale);

@@ -588,6 +588,7 @@ bool FrameRenderer::transformsStillFit(const SvgDocument &document)
 
 void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
+    m_drawnTime.reset();
     // Frames that only turn, move or scale a few elements: their layers were
     // parsed once, and the painter applies the transforms.
     if (document.timingModel() == TimingModel::Browser) {
@@ -627,6 +628,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
         m_latestDrawn = std::max(m_latestDrawn, time);
+        m_drawnTime = time;
         return;
     }
     m_frame = frame;
@@ -673,5 +675,11 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     if (m_renderer) {
         prepare(m_renderer.get());
         m_renderer->draw(painter, rect);
+        m_drawnTime = time;
     }
+}
+
+bool FrameRenderer::repeatsLastDraw(const SvgDocument &document, int time)
+{
+    return m_drawnTime == time && m_renderer && document.rect() == m_rect && frameText(document, time) == m_frame;
 }

@@ -15,6 +15,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -49,6 +50,13 @@ public:
         loaded for it is drawn again with its clock moved: nothing is parsed.
     */
     void render(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
+    /*!
+        Whether render(document, painter, time) would draw what the last
+        render() drew: the same frame text of \a document at the same \a time,
+        drawn by one renderer document (not composed of layers or clips).
+        A picture kept from that draw then stands for this one.
+    */
+    bool repeatsLastDraw(const SvgDocument &document, int time);
     //! Renderer documents loaded so far (each a parse of a frame text).
     int loads() const { return m_loads; }
     //! The text the renderer document drawn last was loaded from.
@@ -150,6 +158,8 @@ private:
     bool m_reusableKnown = false; //!< m_intervals have been read from m_text
     QVector<RendererReading::AnimationTiming> m_intervals; //!< when m_renderer's animations play
     int m_latestDrawn = 0; //!< the latest time m_renderer was drawn at
+    //! The time of the last render() when m_renderer drew it alone.
+    std::optional<int> m_drawnTime;
     int m_loads = 0;
 };
 

@@ -42,6 +42,7 @@ private slots:
     void turningElementsAreDrawnFromLayersParsedOnce();
     void movedPointsReachTheFrames_data();
     void movedPointsReachTheFrames();
+    void repeatedMomentIsKnown();
 };
 
 namespace {
@@ -628,6 +629,52 @@ void TestFrameRenderer::movedPointsReachTheFrames()
         QCOMPARE(TestRendering::canonical(renderer.loadedText()),
                  TestRendering::canonical(FrameSanitizer::sanitize(fresh, t)));
     }
+}
+
+void TestFrameRenderer::repeatedMomentIsKnown()
+{
+    // A draw repeats the last one only at the same moment of the same
+    // document, drawn by one renderer document; asking draws nothing.
+    const QString text = QStringLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\"><rect x=\"0\" y=\"5\" width=\"10\" "
+        "height=\"10\" fill=\"#ff0000\"><animate attributeName=\"x\" from=\"0\" to=\"90\" dur=\"9s\"/></rect>"
+        "<clipPath id=\"c\"><rect x=\"60\" width=\"40\" height=\"20\"/></clipPath>"
+        "<rect y=\"15\" width=\"100\" height=\"5\" fill=\"#0000ff\" clip-path=\"url(#c)\"/></svg>");
+    SvgDocument document(text);
+    StyleState style;
+    StyleRegistry::registerStyleAttributes(document, style, {QStringLiteral("fill")});
+    FrameRenderer renderer;
+    QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [&](int t, bool composeClips) {
+        QPainter painter(&image);
+        renderer.render(document, &painter, t, composeClips);
+    };
+    QVERIFY(!renderer.repeatsLastDraw(document, 500));
+    draw(500, false);
+    QVERIFY(renderer.repeatsLastDraw(document, 500));
+    QVERIFY(!renderer.repeatsLastDraw(document, 600));
+    QVERIFY(renderer.repeatsLastDraw(document, 500));
+    StyleRegistry::setStyleAttribute(document, style, QStringLiteral("fill"), QStringLiteral("#00ff00"), QString());
+    QVERIFY(!renderer.repeatsLastDraw(document, 500));
+    draw(500, false);
+    QVERIFY(renderer.repeatsLastDraw(document, 500));
+    draw(700, false);
+    QVERIFY(!renderer.repeatsLastDraw(document, 500));
+    // Composed of the clips' layers: not one renderer document's picture.
+    draw(700, true);
+    QVERIFY(!renderer.repeatsLastDraw(document, 700));
+
+    // An item that erases with its clip document keeps the composition of
+    // a repeated moment, and makes it anew after an edit.
+    TinySvgItem item(text);
+    const QImage first = item.renderFrame(500, QSize(100, 20));
+    QCOMPARE(item.renderFrame(500, QSize(100, 20)), first);
+    item.setFillColor(QColor(0, 0, 255));
+    const QImage recoloured = item.renderFrame(500, QSize(100, 20));
+    QVERIFY(recoloured != first);
+    TinySvgItem fresh(text);
+    fresh.setFillColor(QColor(0, 0, 255));
+    QCOMPARE(recoloured, fresh.renderFrame(500, QSize(100, 20)));
 }
 
 QTEST_MAIN(TestFrameRenderer)
