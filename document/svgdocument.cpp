@@ -424,21 +424,22 @@ void SvgDocument::reloadDom()
 void SvgDocument::parseDom() const
 {
     m_domReleased = false;
-    m_buffer.seek(0);
-    const bool parsed = QtCompat::setContent(m_dom, &m_buffer);
-    ++m_domParses;
+    bool parsed = false;
+    m_dom = parsedSource(&parsed);
     m_domSource = m_source;
     m_domPlain = parsed && !m_source.contains('&');
     m_domParsed = parsed;
 }
 
-QDomDocument SvgDocument::parsedSource() const
+QDomDocument SvgDocument::parsedSource(bool *parsed) const
 {
-    QDomDocument parsed;
+    QDomDocument dom;
     m_buffer.seek(0);
-    QtCompat::setContent(parsed, &m_buffer);
+    const bool complete = QtCompat::setContent(dom, &m_buffer);
     ++m_domParses;
-    return parsed;
+    if (parsed)
+        *parsed = complete;
+    return dom;
 }
 
 QDomDocument SvgDocument::domCopy() const
@@ -565,9 +566,9 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
 DomWriter::AttributeOrder SvgDocument::sourceAttributeOrder() const
 {
     const QByteArray &text = source();
-    if (m_domReleased && (m_attributeOrderSource.isNull() || !m_attributeOrderSource.isSharedWith(text)))
-        return DomWriter::AttributeOrder::read(text);
     if (m_attributeOrderSource.isNull() || !m_attributeOrderSource.isSharedWith(text)) {
+        if (m_domReleased)
+            return DomWriter::AttributeOrder::read(text); // kept by no DOM to write
         m_attributeOrder = DomWriter::AttributeOrder::read(text);
         m_attributeOrderSource = text;
     }
@@ -617,15 +618,15 @@ bool SvgDocument::bindFromKeyTexts(const QVector<AnimatableAttribute *> &bound)
         return false;
     const QDomElement root = m_dom.documentElement();
     const PointSubstitution substitution = pointSubstitution(m_adjustablePoints, root);
-    // The table the next frame replaces the references with, read already.
-    if (!m_structureChanged && !structureSource().isNull())
+    // With no other edit still to be written, what is read here holds while
+    // only points move: the table the next frame replaces the references
+    // with, and the key texts, which change with the structure alone.
+    const bool keep = !m_structureChanged && !structureSource().isNull();
+    if (keep)
         m_pointTable.reset(new PointTable{structureSource(), m_pointMoves, substitution});
     if (!substitution.isPlain())
         return false;
 
-    // The key texts change with the structure alone: while only points move,
-    // they are read once.
-    const bool keep = !m_structureChanged && !structureSource().isNull();
     if (!keep || !m_bindingKeys || !m_bindingKeys->source.isSharedWith(structureSource())
         || m_bindingKeys->keys.size() != bound.size()) {
         QVector<const SvgElement *> locators;

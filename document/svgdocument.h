@@ -267,8 +267,9 @@ private:
     void writeDom() const;
     //! Parses the working DOM from the source bytes.
     void parseDom() const;
-    //! A parse of the source bytes, the working DOM left as it is.
-    QDomDocument parsedSource() const;
+    //! A parse of the source bytes, the working DOM left as it is; \a parsed
+    //! (may be null) tells whether the text parsed to its end.
+    QDomDocument parsedSource(bool *parsed = nullptr) const;
     //! Parses the working DOM again if releaseDom() let it go.
     void restoreDom() const
     {

@@ -222,10 +222,11 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
     const int height = ClockValue::toInt(r.height() * scale);
     // The same moment of both documents as the composition was made of
     // last time (a paused clock, a repaint of the scene): it is that picture.
-    const bool repeated = !composition.isNull() && composition.width() == width && composition.height() == height
-        && renderer->repeatsLastDraw(*document, time) && clipRenderer->repeatsLastDraw(*clipDocument, time);
+    const bool sized = !composition.isNull() && composition.width() == width && composition.height() == height;
+    const bool repeated = sized && renderer->repeatsLastDraw(*document, time)
+        && clipRenderer->repeatsLastDraw(*clipDocument, time);
     if (!repeated) {
-        if (composition.isNull() || composition.width() != width || composition.height() != height)
+        if (!sized)
             composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
         if (composition.isNull())
             return;

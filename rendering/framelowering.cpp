@@ -191,34 +191,37 @@ void lowerSymbol(QDomElement symbol)
         symbol.removeAttribute(QLatin1String(name));
 }
 
-} // namespace
-
-bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs)
+// needsLowering() of either reading: \a attributes answers hasAttribute().
+template<typename Attributes>
+bool lowersElement(const QString &localName, const Attributes &attributes, bool insideDefs)
 {
     if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
         return true;
     return attributes.hasAttribute(SvgNames::HrefAttribute) && !attributes.hasAttribute(SvgNames::XlinkHrefAttribute);
 }
 
+} // namespace
+
+bool FrameLowering::needsLowering(const QString &localName, const QXmlStreamAttributes &attributes, bool insideDefs)
+{
+    return lowersElement(localName, attributes, insideDefs);
+}
+
 bool FrameLowering::needsLowering(const QString &localName, const QDomElement &element, bool insideDefs)
 {
-    if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
-        return true;
-    return element.hasAttribute(SvgNames::HrefAttribute) && !element.hasAttribute(SvgNames::XlinkHrefAttribute);
+    return lowersElement(localName, element, insideDefs);
 }
 
 bool FrameLowering::lowersAttribute(const QString &localName, const QString &attribute)
 {
     if (attribute == SvgNames::HrefAttribute || attribute == SvgNames::XlinkHrefAttribute)
         return true;
-    static const QStringList viewport = {QStringLiteral("x"), QStringLiteral("y"), SvgNames::WidthAttribute,
-                                         SvgNames::HeightAttribute};
     if (localName == SvgNames::UseTag)
         return isViewportAttribute(attribute);
-    static const QStringList symbol = viewport
-        + QStringList{SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
-                      QStringLiteral("style"), QStringLiteral("refX"), QStringLiteral("refY")};
-    return localName == SvgNames::SymbolTag && symbol.contains(attribute);
+    static const QStringList symbol = {SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio"),
+                                       QStringLiteral("overflow"), QStringLiteral("style"), QStringLiteral("refX"),
+                                       QStringLiteral("refY")};
+    return localName == SvgNames::SymbolTag && (isViewportAttribute(attribute) || symbol.contains(attribute));
 }
 
 bool FrameLowering::isViewportAttribute(const QString &attribute)

@@ -9,7 +9,6 @@
 #include <QSizeF>
 
 class QDomDocument;
-class QDomElement;
 
 /*!
     Rewrites SVG 1.1 / SVG 2 constructs that browsers draw but Qt 5.15's SVG

@@ -100,8 +100,9 @@ public:
         A parse does not show everything a streaming reader rejects: Qt 5's
         DOM parser accepts characters that XML does not allow, repeated
         attributes and unknown encodings, which QXmlStreamReader, and so Qt's
-        renderer, rejects, before the root ends or after it. When the frame is returned unchanged because its parse shows
-        nothing to mend, \a provisional is set: the result is that of
+        renderer, rejects, before the root ends or after it. When the frame
+        is returned unchanged because its parse shows nothing to mend,
+        \a provisional is set: the result is that of
         sanitize(frame, time) if Qt's renderer reads it without error, and
         otherwise only sanitize(frame, time) gives it. Nothing the renderer
         reads without error reaches it un-sanitised.

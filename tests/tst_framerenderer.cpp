@@ -91,8 +91,15 @@ const char *const ScaledInFadedOut = R"svg(<svg xmlns="http://www.w3.org/2000/sv
   </rect>
 </svg>)svg";
 
-} // namespace
+// A 100x20 document of \a body.
+QString svg(const QString &body)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "viewBox=\"0 0 100 20\">")
+        + body + QStringLiteral("</svg>");
+}
 
+} // namespace
 
 void TestFrameRenderer::rendererClockFollowsFrameTime_data()
 {
@@ -249,10 +256,6 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("loads");
-    const auto svg = [](const char *body) {
-        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\">") + QString::fromUtf8(body)
-            + QStringLiteral("</svg>");
-    };
     QTest::newRow("still") << svg(R"(<rect width="50" height="20" fill="#ff0000"/>)") << 1;
     QTest::newRow("renderer animations repeating forever") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="rotate" from="0 10 10" to="360 10 10" dur="100s"
@@ -337,11 +340,6 @@ void TestFrameRenderer::movedUsesGiveTheLoweredFrame_data()
     // Lowering reads the viewport of a use that draws a symbol, and nothing
     // of other uses: only the first kind makes each frame be lowered anew.
     QTest::addColumn<QString>("text");
-    const auto svg = [](const char *body) {
-        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                              "viewBox=\"0 0 100 20\">")
-            + QString::fromUtf8(body) + QStringLiteral("</svg>");
-    };
     QTest::newRow("use of a group, moved") << svg(R"(<defs><g id="a"><rect width="10" height="10" fill="#ff0000"/></g></defs>
         <use xlink:href="#a"><animate attributeName="x" from="0" to="80" dur="2s"/></use>)");
     QTest::newRow("use of a symbol, moved") << svg(R"(<defs><symbol id="a" viewBox="0 0 10 10">
@@ -373,10 +371,6 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVector<int>>("times");
-    const auto svg = [](const char *body) {
-        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 20\">") + QString::fromUtf8(body)
-            + QStringLiteral("</svg>");
-    };
     // An animated value the sanitiser reads: a transform that overflows from 1 s.
     QTest::newRow("animated transform") << svg(R"x(<rect width="50" height="20" fill="#ff0000" transform="scale(1)">
         <animate attributeName="transform" values="scale(1);scale(1e300)" calcMode="discrete" dur="2s" fill="freeze"/>
@@ -550,7 +544,6 @@ void TestFrameRenderer::turningElementsAreDrawnFromLayersParsedOnce()
     QCOMPARE(renderer.loads() == loads, layered);
 }
 
-
 void TestFrameRenderer::movedPointsReachTheFrames_data()
 {
     QTest::addColumn<QString>("content");
@@ -597,11 +590,10 @@ void TestFrameRenderer::movedPointsReachTheFrames()
     QFETCH(QString, content);
     QFETCH(bool, written);
     const QString point = QString::fromLatin1(R"svg(<adjustablePoint id="p" posX="10" posY="10"/>)svg");
-    const QString text = QString::fromLatin1(R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 100 20">%1</svg>)svg")
-                             .arg(content.contains(QLatin1String("<symbol"))
-                                      ? QString(content).replace(QLatin1String("viewBox=\"0 0 50 20\">"),
-                                                                 QLatin1String("viewBox=\"0 0 50 20\">") + point)
-                                      : point + content);
+    const QString text = svg(content.contains(QLatin1String("<symbol"))
+                                 ? QString(content).replace(QLatin1String("viewBox=\"0 0 50 20\">"),
+                                                            QLatin1String("viewBox=\"0 0 50 20\">") + point)
+                                 : point + content);
     SvgDocument document(text);
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, {PosXAttribute, PosYAttribute});
