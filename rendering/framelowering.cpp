@@ -10,6 +10,7 @@
 #include <QDomNamedNodeMap>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVector>
 
 #include <algorithm>
@@ -191,13 +192,38 @@ void lowerSymbol(QDomElement symbol)
         symbol.removeAttribute(QLatin1String(name));
 }
 
+// Elements that refer to another through xlink:href. Any other element's
+// plain href (an XHTML link in a description, say) refers to nothing the
+// renderer reads, and is left as it is.
+bool readsReference(const QString &local)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("a"),           QStringLiteral("altGlyph"),         QStringLiteral("animate"),
+        QStringLiteral("animateColor"), QStringLiteral("animateMotion"),   QStringLiteral("animateTransform"),
+        QStringLiteral("color-profile"), QStringLiteral("cursor"),         QStringLiteral("discard"),
+        QStringLiteral("feImage"),     QStringLiteral("filter"),           QStringLiteral("font-face-uri"),
+        QStringLiteral("glyphRef"),    QStringLiteral("image"),            QStringLiteral("linearGradient"),
+        QStringLiteral("mpath"),       QStringLiteral("pattern"),          QStringLiteral("radialGradient"),
+        QStringLiteral("script"),      QStringLiteral("set"),              QStringLiteral("textPath"),
+        QStringLiteral("tref"),        QStringLiteral("use")};
+    return names.contains(local);
+}
+
+// Whether an element's plain href is given to the renderer as xlink:href.
+template<typename Attributes>
+bool lowersHref(const QString &localName, const Attributes &attributes)
+{
+    return attributes.hasAttribute(SvgNames::HrefAttribute) && !attributes.hasAttribute(SvgNames::XlinkHrefAttribute)
+        && readsReference(localName);
+}
+
 // needsLowering() of either reading: \a attributes answers hasAttribute().
 template<typename Attributes>
 bool lowersElement(const QString &localName, const Attributes &attributes, bool insideDefs)
 {
     if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
         return true;
-    return attributes.hasAttribute(SvgNames::HrefAttribute) && !attributes.hasAttribute(SvgNames::XlinkHrefAttribute);
+    return lowersHref(localName, attributes);
 }
 
 } // namespace
@@ -262,12 +288,12 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     QVector<QDomElement> uses;
     QVector<QDomElement> definitions; // outside defs
     for (QDomElement &element : elements) {
-        if (element.hasAttribute(SvgNames::HrefAttribute) && !element.hasAttribute(SvgNames::XlinkHrefAttribute)) {
+        const QString local = localName(element.tagName());
+        if (lowersHref(local, element)) {
             element.setAttribute(SvgNames::XlinkHrefAttribute, element.attribute(SvgNames::HrefAttribute));
             ++summary.hrefs;
         }
         addId(byId, element);
-        const QString local = localName(element.tagName());
         if (local == SvgNames::SymbolTag)
             symbols.append(element);
         else if (local == SvgNames::UseTag)

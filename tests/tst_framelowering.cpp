@@ -137,13 +137,22 @@ void TestFrameLowering::summaryCountsWhatWasLowered()
 {
     const QString text = document(QStringLiteral(R"x(<defs><symbol id="s" viewBox="0 0 10 10">SQUARE</symbol>
         <linearGradient id="g" href="#h"/></defs><use href="#s"/><use xlink:href="#s" width="5" height="5"/>
-        <use xlink:href="#g"/><clipPath id="c"/><g><mask id="m"><clipPath id="d"/></mask></g>)x"));
+        <use xlink:href="#g"/><clipPath id="c"/><g><mask id="m"><clipPath id="d"/></mask></g>
+        <desc><p xmlns="http://www.w3.org/1999/xhtml" href="#s">a link</p></desc>)x"));
     FrameLowering::Summary summary;
     FrameSanitizer::sanitize(text.toUtf8(), 0, &summary);
     QCOMPARE(summary.symbols, 1);
     QCOMPARE(summary.symbolUses, 2);
     QCOMPARE(summary.hrefs, 2);
     QCOMPARE(summary.hiddenDefinitions, 3);
+
+    // A plain href on an element that refers to nothing the renderer reads
+    // leaves the frame as it is.
+    const QByteArray described = document(QStringLiteral(R"x(<desc><p xmlns="http://www.w3.org/1999/xhtml"
+        href="http://example.org/">a link</p></desc><rect width="10" height="10"/>)x")).toUtf8();
+    FrameLowering::Summary none;
+    QCOMPARE(FrameSanitizer::sanitize(described, 0, &none), described);
+    QCOMPARE(none.hrefs, 0);
 }
 
 void TestFrameLowering::loweringIsSilentForTheRenderer()
