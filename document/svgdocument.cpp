@@ -334,14 +334,15 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // The renderer decides whether the text is drawable at all and how long
     // its own animations (animateColor, animateTransform) last, reading the
     // text as a frame would reach it.
-    // Where the working DOM is the parse of that very text (parsed from it,
-    // no edits the text lacks, no point reference replaced), the renderer's
+    // Where the working DOM is the parse of that very text (parsed from it or
+    // written to it, no edits the text lacks, no point reference replaced),
+    // as after the timing resolution above, the renderer's
     // check reads it instead of parsing the text again. The parse is the one
     // the next steps read anyway.
     const QByteArray probed = substituted(asked);
     if (!m_domChanged)
         reloadDom();
-    const bool domIsProbed = !m_domChanged && m_domParsed && m_domSource.isSharedWith(m_source)
+    const bool domIsProbed = !m_domChanged && m_domReadsAsSource && m_domSource.isSharedWith(m_source)
         && (probed.isSharedWith(m_source) || probed == m_source);
     m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
                                      : renderer.accepts(probed, &m_rendererDuration);
@@ -428,7 +429,7 @@ void SvgDocument::parseDom() const
     m_dom = parsedSource(&parsed);
     m_domSource = m_source;
     m_domPlain = parsed && !m_source.contains('&');
-    m_domParsed = parsed;
+    m_domReadsAsSource = parsed;
 }
 
 QDomDocument SvgDocument::parsedSource(bool *parsed) const
@@ -516,7 +517,7 @@ void SvgDocument::writeDom() const
     if (!pointsOnly)
         m_structureSource = m_source;
     m_structureOf = m_source;
-    m_domParsed = false;
+    m_domReadsAsSource = true;
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;

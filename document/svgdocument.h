@@ -302,9 +302,10 @@ private:
     //! references replaced would: it parsed completely from text without
     //! character or entity references, or was written by saveDom() since.
     mutable bool m_domPlain = false;
-    //! m_dom is the parse of m_domSource without namespace processing (not a
-    //! DOM written to it): a parse of that text gives the same tree.
-    mutable bool m_domParsed = false;
+    //! A parse of m_domSource without namespace processing gives m_dom: it
+    //! parsed completely from that text, or was written to it by writeDom()
+    //! (the writer writes every node and value as the parser reads it back).
+    mutable bool m_domReadsAsSource = false;
     mutable int m_domParses = 0;
     mutable int m_serialisations = 0;
     QRectF m_rect;

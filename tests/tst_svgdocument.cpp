@@ -455,13 +455,13 @@ void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText_data()
                               "from=\"0\" to=\"5\" begin=\"a.end\" dur=\"1s\"/></rect>"))
         << false;
     // Resolved begins of the renderer's animations are written at once: the
-    // DOM is then the one written, not a parse.
+    // DOM is then the one written, and reads as the text written from it.
     QTest::newRow("resolved renderer begins written")
         << svg(QStringLiteral("<symbol id=\"s\"/><rect width=\"10\" height=\"10\"><animate id=\"a\" "
                               "attributeName=\"x\" from=\"0\" to=\"5\" dur=\"1s\"/><animateTransform "
                               "attributeName=\"transform\" type=\"rotate\" from=\"0\" to=\"90\" "
                               "begin=\"a.end\" dur=\"1s\"/></rect>"))
-        << false;
+        << true;
     QTest::newRow("not well-formed") << svg(QStringLiteral("<rect width=\"10\">")) << false;
     // A parse accepts what a streaming reader rejects after the root: kept
     // as it is, the renderer rejects it, and so it does the text's own pass.
