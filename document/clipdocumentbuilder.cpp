@@ -95,6 +95,18 @@ void copyReferencedDefinitions(QDomDocument &wrapper, QDomElement &root, const Q
     }
 }
 
+// Clip shapes may place themselves by the adjustable points' coordinates:
+// the points come along, ahead of the clip content, so that their
+// references resolve in the wrapper as in the main document.
+void copyAdjustablePoints(QDomDocument &wrapper, QDomElement &root, const QVector<QDomNode> &nodes)
+{
+    const QDomNode first = root.firstChild();
+    for (const QDomNode &node : nodes) {
+        if (node.nodeName() == AdjustablePointTag)
+            root.insertBefore(wrapper.importNode(node, true), first);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument &document)
@@ -129,7 +141,7 @@ std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument 
             root.appendChild(importSubtree(wrapper, child));
     }
     copyReferencedDefinitions(wrapper, root, nodes);
+    copyAdjustablePoints(wrapper, root, nodes);
 
-    return std::make_shared<SvgDocument>(
-        DomWriter::toString(wrapper, 1, DomWriter::AttributeOrder::read(document.source())));
+    return std::make_shared<SvgDocument>(DomWriter::toString(wrapper, 1, document.sourceAttributeOrder()));
 }

@@ -23,7 +23,8 @@ class SvgDocument;
     elements, their attributes and the references to them play no part: all
     clip shapes act on the whole picture. Elements of the main document that
     the clip shapes show through \c use elements are copied into a \c defs
-    of the wrapper, so that those uses resolve. The wrapper is a full SvgDocument,
+    of the wrapper, so that those uses resolve, and so are the adjustable
+    points, whose coordinates clip shapes may refer to. The wrapper is a full SvgDocument,
     so clip shapes that carry \c animate elements animate with the main
     document, both being drawn at the same document time.
 */

@@ -146,6 +146,9 @@ public:
     std::shared_ptr<SvgDocument> document;
     std::shared_ptr<SvgDocument> clipDocument;
     std::unique_ptr<StyleState> style; // what the host restyles in document
+    //! The points of clipDocument, which move with those of document (null
+    //! without a clip document or without points).
+    std::unique_ptr<StyleState> clipPoints;
     int currentTime = 0;
     int duration = 0;
     double animationSpeed = 1.0;
@@ -527,7 +530,11 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
     const double y = std::max(rect.top(), std::min(position.y(), rect.bottom()));
     if (id.isEmpty())
         return;
-    StyleRegistry::moveAdjustablePoint(*d->document, *d->style, id, QString::number(x, 'f', 2), QString::number(y, 'f', 2));
+    const QString textX = QString::number(x, 'f', 2);
+    const QString textY = QString::number(y, 'f', 2);
+    StyleRegistry::moveAdjustablePoint(*d->document, *d->style, id, textX, textY);
+    if (d->clipPoints)
+        StyleRegistry::moveAdjustablePoint(*d->clipDocument, *d->clipPoints, id, textX, textY);
     emit documentChanged();
     d->drawer->invalidate();
 }
@@ -710,6 +717,11 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
         ? document->buildClipDocument()
         : nullptr;
+    clipPoints.reset();
+    if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
+        clipPoints = std::make_unique<StyleState>();
+        StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
+    }
     // An item that is only played reads no tree after its load: the
     // renderers take copies of the documents' trees parsed from their texts,
     // and an edit parses a document's tree again, once. Edits of the load

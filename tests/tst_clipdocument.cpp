@@ -30,6 +30,7 @@ private slots:
     void clipUseShowsMainDefinitions();
     void animatedClipShapeErasesMovingRegion_data();
     void animatedClipShapeErasesMovingRegion();
+    void clipShapeFollowsAdjustablePoints();
 };
 
 namespace {
@@ -260,6 +261,21 @@ void TestClipDocument::animatedClipShapeErasesMovingRegion()
         "<animate attributeName=\"x\" from=\"0\" to=\"50\" begin=\"0s\" dur=\"5s\" fill=\"freeze\"/></rect>")));
     item.setCurrentTime(time);
     QCOMPARE(erasedSpan(paintItem(item)), qMakePair(first, last));
+}
+
+void TestClipDocument::clipShapeFollowsAdjustablePoints()
+{
+    // The eraser's width is the point's x: it reads the point where it is
+    // loaded, follows a move, and an item loaded from the edited text
+    // erases the same.
+    TinySvgItem item(svg(QStringLiteral("<adjustablePoint id=\"p\" posX=\"30\" posY=\"10\"/><defs><clipPath id=\"c\">"
+                                        "<rect width=\"p.posX\" height=\"20\"/></clipPath></defs><rect width=\"100\" "
+                                        "height=\"20\" fill=\"red\" clip-path=\"url(#c)\"/>")));
+    QCOMPARE(erasedSpan(paintItem(item)), qMakePair(0, 29));
+    item.setAdjustablePointPos(0, QPointF(70, 10));
+    QCOMPARE(erasedSpan(paintItem(item)), qMakePair(0, 69));
+    TinySvgItem edited(item.toSvgText());
+    QCOMPARE(erasedSpan(paintItem(edited)), qMakePair(0, 69));
 }
 
 QTEST_MAIN(TestClipDocument)
