@@ -146,6 +146,13 @@ public:
     std::shared_ptr<SvgDocument> document;
     std::shared_ptr<SvgDocument> clipDocument;
     std::unique_ptr<StyleState> style; // what the host restyles in document
+    //! style with its overridable occurrences, found on the first call: at
+    //! the first edit or query of a style value or a point, or at the load
+    //! where the svg element declares a style. Until then nothing but the
+    //! frames has read or changed the document, so they are found as the
+    //! load left them; an item that is only played never needs them.
+    StyleState &registeredStyle();
+    bool styleRegistered = false;
     //! The points of clipDocument, which move with those of document (null
     //! without a clip document or without points).
     std::unique_ptr<StyleState> clipPoints;
@@ -200,6 +207,16 @@ void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
         if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
             heardMessages.append(message);
     }
+}
+
+StyleState &TinySvgItem::Private::registeredStyle()
+{
+    if (!styleRegistered) {
+        StyleRegistry::registerStyleAttributes(
+            *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
+        styleRegistered = true;
+    }
+    return *style;
 }
 
 void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
@@ -391,7 +408,7 @@ void TinySvgItem::setFillColor(QColor color)
     color.setAlpha(255);
     if (color == d->fillColor)
         return;
-    StyleRegistry::setStyleAttribute(*d->document, *d->style, FILL, color.name(), QString());
+    StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), FILL, color.name(), QString());
     GradientRecolourer::recolourGradientStops(*d->document, *d->style, color);
     d->fillColor = color;
     emit documentChanged();
@@ -407,7 +424,7 @@ void TinySvgItem::setFillOpacity(int opacity)
     opacity = std::clamp(opacity, 0, 255);
     if (opacity == d->fillOpacity)
         return;
-    StyleRegistry::setStyleAttribute(*d->document, *d->style, FILL_OPACITY, opacityText(opacity), QString());
+    StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), FILL_OPACITY, opacityText(opacity), QString());
     d->fillOpacity = opacity;
     emit documentChanged();
 }
@@ -422,7 +439,7 @@ void TinySvgItem::setOutlineColor(QColor color)
     color.setAlpha(255);
     if (color == d->outlineColor)
         return;
-    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE, color.name(), QString());
+    StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE, color.name(), QString());
     d->outlineColor = color;
     emit documentChanged();
 }
@@ -437,7 +454,7 @@ void TinySvgItem::setOutlineOpacity(int opacity)
     opacity = std::clamp(opacity, 0, 255);
     if (opacity == d->outlineOpacity)
         return;
-    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE_OPACITY, opacityText(opacity), QString());
+    StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_OPACITY, opacityText(opacity), QString());
     d->outlineOpacity = opacity;
     emit documentChanged();
 }
@@ -451,7 +468,7 @@ void TinySvgItem::setOutlineWidth(int width)
 {
     if (width == d->outlineWidth)
         return;
-    StyleRegistry::setStyleAttribute(*d->document, *d->style, STROKE_WIDTH, QString::number(width), QString());
+    StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_WIDTH, QString::number(width), QString());
     d->outlineWidth = width;
     emit documentChanged();
 }
@@ -532,7 +549,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
         return;
     const QString textX = QString::number(x, 'f', 2);
     const QString textY = QString::number(y, 'f', 2);
-    StyleRegistry::moveAdjustablePoint(*d->document, *d->style, id, textX, textY);
+    StyleRegistry::moveAdjustablePoint(*d->document, d->registeredStyle(), id, textX, textY);
     if (d->clipPoints)
         StyleRegistry::moveAdjustablePoint(*d->clipDocument, *d->clipPoints, id, textX, textY);
     emit documentChanged();
@@ -550,7 +567,7 @@ QStringList TinySvgItem::styleValues(const QString &name) const
     if (!std::any_of(std::begin(OverriddenStyle), std::end(OverriddenStyle),
                      [&name](const QString *overridden) { return *overridden == name; }))
         return values;
-    for (const auto &occurrence : d->style->occurrences.value(name))
+    for (const auto &occurrence : d->registeredStyle().occurrences.value(name))
         values.append(occurrence->value());
     return values;
 }
@@ -600,7 +617,7 @@ QString TinySvgItem::toSvgText() const
         // The loaded item applies these as overrides again; children that
         // did not take the edited item's override keep what they inherited.
         const auto write = [&](const QString &name, const QString &value) {
-            ExportedStyle::write(svg, name, value, overridesRoot(*d->style, name));
+            ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
         };
         if (d->outlineWidth >= 0 && d->outlineWidth <= OUTLINE_WIDTH_MAX)
             write(STROKE_WIDTH, QString::number(d->outlineWidth));
@@ -699,8 +716,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     }
 
     style = std::make_unique<StyleState>();
-    StyleRegistry::registerStyleAttributes(
-        *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
+    styleRegistered = false;
     GradientRecolourer::collectGradientStops(*document, *style);
 
     if (fill.isValid())

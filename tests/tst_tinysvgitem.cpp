@@ -49,6 +49,7 @@ private slots:
     void renderFrameDrawsWhatPaintDraws();
     void styleValues_data();
     void styleValues();
+    void editsAfterPlayingMatchEditsAtLoad();
 };
 
 namespace {
@@ -622,6 +623,39 @@ void TestTinySvgItem::styleValues()
     if (outlineWidth >= 0)
         item.setOutlineWidth(outlineWidth);
     QCOMPARE(item.styleValues(name), values);
+}
+
+void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
+{
+    // Nothing declared on the svg element: the item reads the overridable
+    // occurrences only when edited. Played first, it lets its DOM go and
+    // reads them then; both items must agree on every result.
+    const QString text = QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+  <adjustablePoint id="p" posX="10" posY="10"/>
+  <rect x="p.posX" y="p.posY" width="10" height="10" fill="#ff0000" stroke="#000000" stroke-width="2">
+    <animate attributeName="width" values="10;20;10" dur="2s" repeatCount="indefinite"/>
+  </rect>
+  <circle cx="30" cy="30" r="5" fill="#00ff00"/>
+</svg>)svg");
+    const auto edit = [](TinySvgItem &item) {
+        item.setFillColor(QColor(0x20, 0x40, 0x60));
+        item.setOutlineWidth(3);
+        item.setAdjustablePointPos(0, QPointF(15, 5));
+    };
+    TinySvgItem atLoad(text);
+    edit(atLoad);
+    TinySvgItem played(text);
+    for (const int time : {0, 700, 1300}) {
+        played.setCurrentTime(time);
+        TestRendering::paintItem(played);
+    }
+    QCOMPARE(played.styleValues(QStringLiteral("fill")), (QStringList{QStringLiteral("#ff0000"), QStringLiteral("#00ff00")}));
+    edit(played);
+    QCOMPARE(played.toSvgText(), atLoad.toSvgText());
+    QCOMPARE(played.styleValues(QStringLiteral("fill")), atLoad.styleValues(QStringLiteral("fill")));
+    atLoad.setCurrentTime(500);
+    played.setCurrentTime(500);
+    QCOMPARE(TestRendering::paintItem(played), TestRendering::paintItem(atLoad));
 }
 
 QTEST_MAIN(TestTinySvgItem)
