@@ -108,13 +108,19 @@ bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const StyleState 
 
     // All occurrences are located in one walk of the tree. An occurrence whose
     // element is gone writes nothing but still counts: the document is saved.
+    // One that holds the value already is no edit.
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
+    bool changed = false;
     for (int i = 0; i < targets.size(); ++i) {
+        const QDomElement element = elements.at(i).toElement();
+        if (!element.isNull() && element.hasAttribute(name) && element.attribute(name) == value)
+            continue;
+        changed = true;
         targets.at(i)->setValueOn(elements.at(i), value);
         if (onPointsOnly && !elements.at(i).isNull() && elements.at(i).nodeName() != AdjustablePointTag)
             *onPointsOnly = false;
     }
-    return true;
+    return changed;
 }
 
 void StyleRegistry::moveAdjustablePoint(SvgDocument &document, const StyleState &style, const QString &id,

@@ -44,12 +44,14 @@ public:
     //! Rebuilds the style index of \a style for \a names from the document's current source bytes.
     static void registerStyleAttributes(SvgDocument &document, StyleState &style, const QStringList &names);
     //! Writes \a value into the registered occurrences of \a name, only those
-    //! whose element id is \a id when it is not empty, then marks the document changed.
+    //! whose element id is \a id when it is not empty, then marks the document
+    //! changed, unless every one of them held that value already.
     //! Moving a point coordinate also re-binds the point-driven animations.
     static void setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
                                   const QString &value, const QString &id);
     //! Writes like setStyleAttribute() without saving or binding; true when an
-    //! occurrence was selected (even one whose element no longer resolves).
+    //! occurrence was selected that did not hold \a value already (or whose
+    //! element no longer resolves).
     //! \a onPointsOnly (may be null) is cleared when an element written is
     //! not an adjustablePoint element.
     static bool writeStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,

@@ -231,21 +231,24 @@ void TestStyleRegistry::nothingWrittenMeansNothingSaved_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("id");
-    QTest::newRow("unregistered name") << "opacity" << QString();
-    QTest::newRow("registered, no occurrence") << "stroke" << QString();
-    QTest::newRow("id matches nothing") << "fill" << "nobody";
+    QTest::addColumn<QString>("value");
+    QTest::newRow("unregistered name") << "opacity" << QString() << "0.5";
+    QTest::newRow("registered, no occurrence") << "stroke" << QString() << "0.5";
+    QTest::newRow("id matches nothing") << "fill" << "nobody" << "0.5";
+    QTest::newRow("every occurrence holds the value") << "fill" << QString() << "#000000";
 }
 
 void TestStyleRegistry::nothingWrittenMeansNothingSaved()
 {
     QFETCH(QString, name);
     QFETCH(QString, id);
+    QFETCH(QString, value);
     // Saving would reformat this text, so any save shows in the source bytes.
     SvgDocument document(svg(QStringLiteral("<rect   id=\"a\"   fill=\"#000000\"   opacity=\"1\"/>")));
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, ItemNames);
     const QByteArray before = document.source();
-    StyleRegistry::setStyleAttribute(document, style, name, "0.5", id);
+    StyleRegistry::setStyleAttribute(document, style, name, value, id);
     QCOMPARE(document.source(), before);
 }
 
