@@ -22,26 +22,29 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace {
 
-bool isWordCharacter(QChar c)
+bool isWordCharacter(char c)
 {
-    const ushort u = c.unicode();
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Gates on the raw text that decide which load steps run: "<name" with no
 // word character (ASCII letter, digit, underscore) right before or after it.
 // A match inside a comment counts, as for any other text. A plain scan: a
-// pattern compiled per call cost a third of a small shape's load.
-bool containsElement(const QString &text, const QString &name)
+// pattern compiled per call cost a third of a small shape's load. The
+// text is UTF-8: every byte of a non-ASCII character is no word character.
+bool containsElement(const QByteArray &text, const QString &name)
 {
-    const QString opening = QLatin1Char('<') + name;
-    for (int at = text.indexOf(opening); at >= 0; at = text.indexOf(opening, at + 1)) {
-        const int after = at + opening.size();
-        if ((at == 0 || !isWordCharacter(text.at(at - 1))) && (after == text.size() || !isWordCharacter(text.at(after))))
+    const QByteArray opening = '<' + name.toLatin1();
+    const std::string_view bytes(text.constData(), static_cast<size_t>(text.size()));
+    const std::string_view pattern(opening.constData(), static_cast<size_t>(opening.size()));
+    for (size_t at = bytes.find(pattern); at != std::string_view::npos; at = bytes.find(pattern, at + 1)) {
+        const size_t after = at + pattern.size();
+        if ((at == 0 || !isWordCharacter(bytes[at - 1])) && (after == bytes.size() || !isWordCharacter(bytes[after])))
             return true;
     }
     return false;
@@ -314,7 +317,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // Points are collected first: the renderer's checks below read the text
     // with the points' references replaced, as every frame will reach it
     // (a reference in path data would otherwise read as invalid data).
-    if (containsElement(text, AdjustablePointTag))
+    if (containsElement(given, AdjustablePointTag))
         collectAdjustablePoints();
 
     // Begins that refer to other animations (a reference, a begin list) are
@@ -323,7 +326,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // them. A begin it cannot read makes it skip that animation, never reject
     // the text, so the answer on drawing is that of the author's text.
     const bool resolvesTiming =
-        m_timingModel == TimingModel::Default && containsElement(text, SvgNames::AnimateTag);
+        m_timingModel == TimingModel::Default && containsElement(given, SvgNames::AnimateTag);
     const QByteArray loaded = m_source;
     if (resolvesTiming)
         fixConditionalTiming();
@@ -363,7 +366,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             parseAnimations(maxEnd);
             m_duration = std::max(m_duration, maxEnd);
         }
-        m_hasClipPath = containsElement(text, SvgNames::ClipPathTag);
+        m_hasClipPath = containsElement(given, SvgNames::ClipPathTag);
     } else {
         m_adjustablePoints.clear();
         // Rejected text keeps the author's timing: the resolution is undone,
