@@ -343,9 +343,21 @@ int DomWriter::AttributeOrder::append(int parent, const QString &tag, const QStr
     return entry;
 }
 
-void DomWriter::appendAttributeValue(QString &out, const QString &value)
+void DomWriter::appendAttributeValue(QByteArray &out, const QString &value)
 {
-    appendEscaped(out, value, true, true);
+    // Animated values are mostly numbers: plain ASCII goes over byte by byte.
+    const int start = out.size();
+    for (const QChar c : value) {
+        const ushort u = c.unicode();
+        if (u >= 0x80 || u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"') {
+            out.truncate(start);
+            QString escaped;
+            appendEscaped(escaped, value, true, true);
+            out += escaped.toUtf8();
+            return;
+        }
+        out.append(char(u));
+    }
 }
 
 QString DomWriter::toString(const QDomDocument &dom, int indent, const AttributeOrder &order,

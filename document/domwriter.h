@@ -72,8 +72,8 @@ public:
     static QString toString(const QDomDocument &dom, int indent, const AttributeOrder &order,
                             AttributeOrder *written = nullptr);
 
-    //! Appends \a value escaped as toString() writes an attribute value.
-    static void appendAttributeValue(QString &out, const QString &value);
+    //! Appends \a value in UTF-8, escaped as toString() writes an attribute value.
+    static void appendAttributeValue(QByteArray &out, const QString &value);
 };
 
 #endif // TINYSVG_DOMWRITER_H

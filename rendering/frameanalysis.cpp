@@ -322,8 +322,8 @@ void FrameAnalysis::addElement(int parent, const QString &name, const Attributes
             const QStringList fromStyle = styleTransforms(attribute.second);
             for (const QString &text : fromStyle) {
                 const QTransform t = readTransformList(text);
-                if (magnitude(t) >= magnitude(element.styleTransform))
-                    element.styleTransform = t;
+                if (magnitude(t) >= magnitude(m_styleTransforms.value(index)))
+                    m_styleTransforms.insert(index, t);
             }
             transforms += fromStyle;
         }
@@ -584,7 +584,21 @@ void FrameAnalysis::setTransform(int index, const QString &text)
 {
     Element &element = m_elements[index];
     const QTransform t = readTransformList(text);
-    element.transform = magnitude(t) >= magnitude(element.styleTransform) ? t : element.styleTransform;
+    const QTransform fromStyle = m_styleTransforms.value(index);
+    element.transform = magnitude(t) >= magnitude(fromStyle) ? t : fromStyle;
+}
+
+void FrameAnalysis::keepTransformChecksOnly()
+{
+    for (Element &element : m_elements) {
+        element.name = QString();
+        element.local = QString();
+        element.ids = QStringList();
+        element.useReference = QString();
+        element.nestedSvgTransform = QString();
+    }
+    m_elements.squeeze();
+    m_ids = {};
 }
 
 bool FrameAnalysis::recheckTransforms()

@@ -49,7 +49,6 @@ public:
         bool isUse = false;
         bool nestedSvg = false; //!< an svg element inside the root: becomes a g
         QTransform transform; //!< own static transform (a nested svg's with its viewport)
-        QTransform styleTransform; //!< the largest transform its style attribute sets
         QString nestedSvgTransform; //!< transform text that places a nested svg's content
         double animationSlack = 1; //!< bound on the matrix entries its animations produce
         Fault fault = Fault::None;
@@ -75,6 +74,12 @@ public:
     //! Decides the transform faults again after setTransform(); true when
     //! the frame now needs rewriting (then sanitise it as a whole).
     bool recheckTransforms();
+    /*!
+        Lets go of what only analyse() reads (the elements' names, ids and
+        references) for an analysis kept to check transforms again: then
+        only setTransform() and recheckTransforms() may be called.
+    */
+    void keepTransformChecksOnly();
 
     const QVector<Element> &elements() const { return m_elements; }
     //! Times before this one get the same verdict for the same text: the
@@ -107,6 +112,8 @@ private:
     QVector<Element> m_elements;
     QHash<QString, QVector<int>> m_ids; //!< id -> elements carrying it, in document order
     QStringList m_styleSheetTransforms;
+    //! Of the elements whose style attribute sets transforms, the largest one
+    QHash<int, QTransform> m_styleTransforms;
     QVector<QVector<int>> m_children;
     QVector<QVector<int>> m_targets; //!< per use element, the elements it may draw
 };

@@ -381,21 +381,25 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
 
 QByteArray FrameRenderer::loweredText(const SvgDocument &document)
 {
-    // Only the animated values are written: the rest of the text was written once.
-    QByteArray text = (m_template.isNull()
-                           ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder)
-                           : m_template.text())
-                          .toUtf8();
     // The values of the frame before give its frame again (a still moment,
     // a frozen end, a value that holds): the points are not replaced anew,
-    // and one copy of the bytes is kept.
-    if (!m_writtenFrame.isNull() && text == m_writtenText)
+    // and one copy of the bytes is kept. A template that counts its changes
+    // tells so without writing the text.
+    const qint64 revision = m_template.isNull() ? -1 : m_template.revision();
+    if (revision >= 0 && !m_writtenFrame.isNull() && revision == m_writtenRevision)
         return m_writtenFrame;
-    text.squeeze(); // kept: the conversion reserves for three bytes a character
+    // Only the animated values are written: the rest of the text was written once.
+    QByteArray text = m_template.isNull()
+        ? DomWriter::toString(m_lowered, SvgDocument::savedIndent(m_lowered), m_loweredOrder).toUtf8()
+        : m_template.text();
+    if (revision < 0 && !m_writtenFrame.isNull() && text == m_writtenText)
+        return m_writtenFrame;
+    text.squeeze(); // kept
     QByteArray frame = text;
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
-    m_writtenText = text;
+    m_writtenText = revision < 0 ? text : QByteArray();
+    m_writtenRevision = revision;
     m_writtenFrame = frame;
     return frame;
 }
@@ -447,6 +451,7 @@ bool FrameRenderer::followPoints(const SvgDocument &document)
 void FrameRenderer::forgetWrittenFrames()
 {
     m_writtenText.clear();
+    m_writtenRevision = -1;
     m_writtenFrame = QByteArray();
     m_sourceFrame = QByteArray();
 }
@@ -658,6 +663,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         // The analysis is kept only to check the transforms again.
         if (m_verdict != Verdict::Clean || m_transformIndices.isEmpty())
             m_sanitized.analysis.reset();
+        else if (m_sanitized.analysis)
+            m_sanitized.analysis->keepTransformChecksOnly();
     }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {

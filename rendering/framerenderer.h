@@ -117,7 +117,10 @@ private:
     DomWriter::AttributeOrder m_loweredOrder;
     FrameTemplate m_template; //!< the text of m_lowered with the animated values left open
     bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
-    QByteArray m_writtenText; //!< the template text last filled in (m_writtenFrame itself without points)
+    //! The text last filled in (m_writtenFrame itself without points), kept
+    //! only when the template cannot tell a change (FrameTemplate::revision())
+    QByteArray m_writtenText;
+    qint64 m_writtenRevision = -1; //!< the template's revision then
     QByteArray m_writtenFrame; //!< the frame made of it (points replaced); null when none
     QByteArray m_sourceFrame; //!< the source with the points replaced, once needed; null until then
 

@@ -115,6 +115,16 @@ void FrameTemplate::build(QDomDocument &dom, int indent, const DomWriter::Attrib
             place.element.removeAttribute(place.attribute);
     }
 
+    // Cut at ASCII markers, the segments convert to UTF-8 one by one.
+    const auto appendSegment = [this](const QString &segment) {
+        QByteArray bytes = segment.toUtf8();
+        bytes.squeeze(); // the conversion reserves three bytes a character
+        m_segmentBytes += bytes.size();
+        m_segments.append(bytes);
+    };
+    m_openings.reserve(m_names.size());
+    for (const QString &name : qAsConst(m_names))
+        m_openings.append(name.isEmpty() ? QByteArray() : QByteArray(" ") + name.toUtf8() + "=\"");
     QString segment;
     const int size = text.size();
     for (int i = 0; i < size; ++i) {
@@ -138,22 +148,22 @@ void FrameTemplate::build(QDomDocument &dom, int indent, const DomWriter::Attrib
         } else {
             i = close;
         }
-        segment.squeeze();
-        m_segments.append(segment);
+        appendSegment(segment);
         segment.clear();
         m_spots.append(number);
     }
-    segment.squeeze();
-    m_segments.append(segment);
+    appendSegment(segment);
     if (m_readsElements)
         m_values.clear(); // read from the elements
     else
         m_values.squeeze();
 }
 
-QString FrameTemplate::text() const
+QByteArray FrameTemplate::text() const
 {
-    QString out = m_segments.first();
+    QByteArray out;
+    out.reserve(m_segmentBytes + 16 * m_spots.size());
+    out += m_segments.first();
     for (int i = 0; i < m_spots.size(); ++i) {
         const int place = m_spots.at(i);
         const QString &name = m_names.at(place);
@@ -168,17 +178,24 @@ QString FrameTemplate::text() const
             value = m_values.at(place).text;
         }
         if (name.isEmpty()) {
-            out += value;
+            out += value.toUtf8();
         } else if (present) {
-            out += QLatin1Char(' ');
-            out += name;
-            out += QLatin1String("=\"");
+            out += m_openings.at(place);
             DomWriter::appendAttributeValue(out, value);
-            out += QLatin1Char('"');
+            out += '"';
         }
         out += m_segments.at(i + 1);
     }
     return out;
+}
+
+void FrameTemplate::write(int place, bool present, const QString &value)
+{
+    Value &held = m_values[place];
+    if (held.present == present && held.text == value)
+        return;
+    held = {present, value};
+    ++m_revision;
 }
 
 void FrameTemplate::setAttribute(int node, const QString &name, const QString &value)
@@ -188,7 +205,7 @@ void FrameTemplate::setAttribute(int node, const QString &name, const QString &v
         return;
     Q_ASSERT(m_names.at(place) == name);
     Q_UNUSED(name)
-    m_values[place] = {true, value};
+    write(place, true, value);
 }
 
 void FrameTemplate::removeAttribute(int node, const QString &name)
@@ -198,7 +215,7 @@ void FrameTemplate::removeAttribute(int node, const QString &name)
         return;
     Q_ASSERT(m_names.at(place) == name);
     Q_UNUSED(name)
-    m_values[place] = {false, QString()};
+    write(place, false, QString());
 }
 
 bool FrameTemplate::setTagName(int animation, const QString &tag)
@@ -206,7 +223,7 @@ bool FrameTemplate::setTagName(int animation, const QString &tag)
     const int place = m_animationPlaces.value(animation, -1);
     if (place < 0 || m_values.at(place).text == tag)
         return false;
-    m_values[place].text = tag;
+    write(place, true, tag);
     return true;
 }
 
@@ -215,7 +232,7 @@ void FrameTemplate::setPoint(int point, const QString &x, const QString &y)
     for (const int at : {2 * point, 2 * point + 1}) {
         const int place = m_pointPlaces.value(at, -1);
         if (place >= 0)
-            m_values[place] = {true, at == 2 * point ? x : y};
+            write(place, true, at == 2 * point ? x : y);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/framecomposer.h"
 
+#include <QByteArray>
 #include <QDomElement>
 #include <QString>
 #include <QVector>
@@ -55,8 +56,14 @@ public:
     FrameTemplate(QDomDocument &dom, const QVector<Place> &places, int indent, const DomWriter::AttributeOrder &order);
 
     bool isNull() const { return m_segments.isEmpty(); }
-    //! The text with the current values of the open places.
-    QString text() const;
+    //! The text (UTF-8) with the current values of the open places.
+    QByteArray text() const;
+    /*!
+        Counts the writes that changed a value, for a template made from
+        targets: the same count means the same text. A template that reads
+        its places from their elements cannot tell (-1).
+    */
+    qint64 revision() const { return m_readsElements ? -1 : m_revision; }
 
     // The writer of frames, for a template made from targets: a write to a
     // node or animation without a place (its element is missing) is dropped.
@@ -78,10 +85,16 @@ private:
         QString text;
     };
 
-    QVector<QString> m_segments; //!< text around the open spots: one more than m_spots
+    //! Writes \a value into place \a place; counts it when it changes the text.
+    void write(int place, bool present, const QString &value);
+
+    QVector<QByteArray> m_segments; //!< text (UTF-8) around the open spots: one more than m_spots
     QVector<int> m_spots; //!< per open spot of the text, its place (an element's name opens two)
     QVector<Place> m_places; //!< kept only when the places are read from their elements
     QVector<QString> m_names; //!< per place, its attribute (empty for an element's name)
+    QVector<QByteArray> m_openings; //!< per place, ` name="` in UTF-8 (empty for an element's name)
+    int m_segmentBytes = 0; //!< the size of all segments together
+    qint64 m_revision = 0;
     QVector<Value> m_values; //!< per place, its value, when the template is the writer
     bool m_readsElements = false;
     QVector<int> m_nodePlaces; //!< per target node, its place or -1
