@@ -718,6 +718,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     style = std::make_unique<StyleState>();
     styleRegistered = false;
     GradientRecolourer::collectGradientStops(*document, *style);
+    const QByteArray unstyled = document->source();
 
     if (fill.isValid())
         item->setFillColor(fill);
@@ -746,6 +747,13 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     domReleased = document->releaseDom(SvgDocument::PendingEdits::Keep);
     if (clipDocument)
         domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
+    // A declared style that the text holds throughout already (fill-opacity="1"
+    // on the root, say) wrote nothing: the occurrences found to apply it go
+    // again, and are found at the first edit, as for a text that declares none.
+    if (styleRegistered && domReleased && document->source().isSharedWith(unstyled)) {
+        style->occurrences.clear();
+        styleRegistered = false;
+    }
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
     frameRenderer = std::make_unique<FrameRenderer>();
     clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;

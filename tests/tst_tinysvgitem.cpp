@@ -49,6 +49,7 @@ private slots:
     void renderFrameDrawsWhatPaintDraws();
     void styleValues_data();
     void styleValues();
+    void editsAfterPlayingMatchEditsAtLoad_data();
     void editsAfterPlayingMatchEditsAtLoad();
 };
 
@@ -625,18 +626,28 @@ void TestTinySvgItem::styleValues()
     QCOMPARE(item.styleValues(name), values);
 }
 
+void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad_data()
+{
+    QTest::addColumn<QString>("declared");
+    // The item reads the overridable occurrences only when edited.
+    QTest::newRow("nothing declared") << QString();
+    // Applying what the text holds already writes nothing: the occurrences
+    // found for it are let go at the end of the load and found again.
+    QTest::newRow("declared style held already") << QStringLiteral(R"( fill-opacity="1" stroke-opacity="1")");
+}
+
 void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
 {
-    // Nothing declared on the svg element: the item reads the overridable
-    // occurrences only when edited. Played first, it lets its DOM go and
-    // reads them then; both items must agree on every result.
-    const QString text = QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+    // Played first, an item lets its DOM go and reads the occurrences then;
+    // both items must agree on every result.
+    QFETCH(QString, declared);
+    const QString text = QStringLiteral(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40"%1>
   <adjustablePoint id="p" posX="10" posY="10"/>
   <rect x="p.posX" y="p.posY" width="10" height="10" fill="#ff0000" stroke="#000000" stroke-width="2">
     <animate attributeName="width" values="10;20;10" dur="2s" repeatCount="indefinite"/>
   </rect>
   <circle cx="30" cy="30" r="5" fill="#00ff00"/>
-</svg>)svg");
+</svg>)svg").arg(declared);
     const auto edit = [](TinySvgItem &item) {
         item.setFillColor(QColor(0x20, 0x40, 0x60));
         item.setOutlineWidth(3);
@@ -644,6 +655,8 @@ void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
     };
     TinySvgItem atLoad(text);
     edit(atLoad);
+    QVERIFY(atLoad.toSvgText().contains(QLatin1String(R"(fill="#204060")")));
+    QVERIFY(atLoad.toSvgText().contains(QLatin1String(R"(posX="15.00")")));
     TinySvgItem played(text);
     for (const int time : {0, 700, 1300}) {
         played.setCurrentTime(time);
@@ -655,7 +668,9 @@ void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
     QCOMPARE(played.styleValues(QStringLiteral("fill")), atLoad.styleValues(QStringLiteral("fill")));
     atLoad.setCurrentTime(500);
     played.setCurrentTime(500);
-    QCOMPARE(TestRendering::paintItem(played), TestRendering::paintItem(atLoad));
+    const QImage picture = TestRendering::paintItem(atLoad);
+    QCOMPARE(picture.pixel(20, 10), qRgb(0x20, 0x40, 0x60)); // the rect, moved to the point
+    QCOMPARE(TestRendering::paintItem(played), picture);
 }
 
 QTEST_MAIN(TestTinySvgItem)
