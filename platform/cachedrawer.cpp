@@ -61,8 +61,9 @@ struct CachedDrawer::Private : CacheBudget::Entry
     QRectF itemRect;
     QTransform deviceTransform;
 
-    // PictureCache: the recorded drawing in item coordinates.
-    QPicture picture;
+    // PictureCache: the recorded drawing in item coordinates (made only
+    // for that type: a picture holds a buffer even when empty).
+    std::unique_ptr<QPicture> picture;
 
     void drawDirectly(DrawContext *context) const { draw(context); }
     void paintDeviceCache(DrawContext *context);
@@ -134,9 +135,9 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
 void CachedDrawer::Private::paintPictureCache(DrawContext *context)
 {
     if (!valid || context->rect() != itemRect) {
-        QPicture fresh;
+        auto fresh = std::make_unique<QPicture>();
         {
-            QPainter recorder(&fresh);
+            QPainter recorder(fresh.get());
             const auto recordContext = context->copyWithPainter(&recorder);
             draw(recordContext.get());
         }
@@ -154,9 +155,9 @@ void CachedDrawer::Private::paintPictureCache(DrawContext *context)
     const QPaintDevice *device = painter->device();
     painter->save();
     if (device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
-        painter->scale(qreal(picture.logicalDpiX()) / device->logicalDpiX(),
-                       qreal(picture.logicalDpiY()) / device->logicalDpiY());
-    painter->drawPicture(0, 0, picture);
+        painter->scale(qreal(picture->logicalDpiX()) / device->logicalDpiX(),
+                       qreal(picture->logicalDpiY()) / device->logicalDpiY());
+    painter->drawPicture(0, 0, *picture);
     painter->restore();
 }
 
@@ -209,7 +210,7 @@ void CachedDrawer::setCacheType(CacheType type)
         d->type = type;
         d->valid = false;
         d->image = QImage();
-        d->picture = QPicture();
+        d->picture.reset();
     }
     CacheBudget::instance().remove(d.get());
     emit paintNeeded();
