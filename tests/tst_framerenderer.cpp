@@ -386,10 +386,12 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds_data()
         <animate attributeName="transform" values="scale(1);scale(1e300)" calcMode="discrete" dur="2s" fill="freeze"/>
         </rect>)x") << QVector<int>{0, 500, 1500, 3000, 200};
     // The renderer's cycle count overflows 2^30 cycles past the begin: a
-    // verdict taken at 0 does not hold there.
+    // verdict taken at 0 does not hold there. The translation is the same in
+    // every cycle: the renderer's clock runs on between its seek and the
+    // draw, a millisecond being a whole cycle here.
     QTest::newRow("renderer animation far past its begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animate attributeName="height" from="20" to="10" dur="1s" repeatCount="indefinite"/>
-        <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" dur="1ms"
+        <animateTransform attributeName="transform" type="translate" from="40 0" to="40 0" dur="1ms"
                           repeatCount="indefinite"/></rect>)")
                                                            << QVector<int>{0, 700, (1 << 30) + 5, 300};
     // A verdict taken while an animation has ended and is left out does not
