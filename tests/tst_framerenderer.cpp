@@ -31,6 +31,7 @@ private slots:
     void unchangedFrameIsDrawnWithoutParsing();
     void documentLoweredOnceGivesTheLoweredFrame_data();
     void documentLoweredOnceGivesTheLoweredFrame();
+    void writtenValuesAreEscapedAsTheDomWritesThem();
     void movedUsesGiveTheLoweredFrame_data();
     void movedUsesGiveTheLoweredFrame();
     void sanitiserVerdictIsKeptOnlyWhereItHolds_data();
@@ -332,6 +333,31 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
             QPainter painter(&image);
             renderer.render(document, &painter, t);
         }
+    }
+}
+
+void TestFrameRenderer::writtenValuesAreEscapedAsTheDomWritesThem()
+{
+    // Values written into the prepared frame text (UTF-8) read as those the
+    // DOM writer gives: markup characters, quotes, tabs and line breaks
+    // escaped, other characters in UTF-8. One key to a quarter of the 3 s.
+    const SvgDocument document(svg(QStringLiteral(R"(<text x="0" y="15" font-family="Sans">Ab
+        <animate attributeName="font-family" dur="3s" fill="freeze"
+                 values="Serif;&quot;Co&quot;;&amp; &lt;b&gt;&#9;&#10;x ]]&gt;;Sérif 日本 😀"/></text>
+        <rect width="10" height="10"><animate attributeName="width" from="10" to="90" dur="3s"/></rect>)")));
+    const QVector<QPair<int, QByteArray>> expected{
+        {0, R"(font-family="Serif")"},
+        {1200, R"(font-family="&quot;Co&quot;")"},
+        {1800, R"(font-family="&amp; &lt;b>&#x9;&#xa;x ]]&gt;")"},
+        {2500, "font-family=\"S\xc3\xa9rif \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\""},
+        {500, R"(font-family="Serif")"},
+        {4000, "font-family=\"S\xc3\xa9rif \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\""},
+    };
+    FrameRenderer renderer;
+    for (const auto &[t, value] : expected) {
+        const QByteArray frame = renderer.frameText(document, t);
+        QCOMPARE(frame, document.frameAt(t));
+        QVERIFY2(frame.contains(value), frame.constData());
     }
 }
 
