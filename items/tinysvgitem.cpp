@@ -150,7 +150,8 @@ public:
     //! the first edit or query of a style value or a point, or at the load
     //! where the svg element declares a style. Until then nothing but the
     //! frames has read or changed the document, so they are found as the
-    //! load left them; an item that is only played never needs them.
+    //! load left them; an item that is only played never needs them. A load
+    //! whose declared style wrote nothing lets them go again.
     StyleState &registeredStyle();
     bool styleRegistered = false;
     //! The points of clipDocument, which move with those of document (null

@@ -394,7 +394,7 @@ QByteArray FrameRenderer::loweredText(const SvgDocument &document)
         : m_template.text();
     if (revision < 0 && !m_writtenFrame.isNull() && text == m_writtenText)
         return m_writtenFrame;
-    text.squeeze(); // kept
+    text.squeeze(); // kept: the text was reserved for longer values
     QByteArray frame = text;
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);

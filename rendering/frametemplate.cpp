@@ -189,13 +189,14 @@ QByteArray FrameTemplate::text() const
     return out;
 }
 
-void FrameTemplate::write(int place, bool present, const QString &value)
+bool FrameTemplate::write(int place, bool present, const QString &value)
 {
     Value &held = m_values[place];
     if (held.present == present && held.text == value)
-        return;
+        return false;
     held = {present, value};
     ++m_revision;
+    return true;
 }
 
 void FrameTemplate::setAttribute(int node, const QString &name, const QString &value)
@@ -221,10 +222,7 @@ void FrameTemplate::removeAttribute(int node, const QString &name)
 bool FrameTemplate::setTagName(int animation, const QString &tag)
 {
     const int place = m_animationPlaces.value(animation, -1);
-    if (place < 0 || m_values.at(place).text == tag)
-        return false;
-    write(place, true, tag);
-    return true;
+    return place >= 0 && write(place, true, tag);
 }
 
 void FrameTemplate::setPoint(int point, const QString &x, const QString &y)

@@ -85,8 +85,8 @@ private:
         QString text;
     };
 
-    //! Writes \a value into place \a place; counts it when it changes the text.
-    void write(int place, bool present, const QString &value);
+    //! Writes \a value into place \a place; counts it, and returns true, when it changes the text.
+    bool write(int place, bool present, const QString &value);
 
     QVector<QByteArray> m_segments; //!< text (UTF-8) around the open spots: one more than m_spots
     QVector<int> m_spots; //!< per open spot of the text, its place (an element's name opens two)
