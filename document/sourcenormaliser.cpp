@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace {
 
@@ -117,20 +118,33 @@ QStringList SourceNormaliser::viewBoxParts(const QString &viewBox)
     return parts;
 }
 
-QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
+QSizeF SourceNormaliser::viewBoxSize(const QString &viewBox)
 {
-    QRectF rect;
-    const QString viewBox = firstElement(dom, SvgNames::SvgTag).attribute(SvgNames::ViewBoxAttribute);
-    if (viewBox.isEmpty())
-        return rect;
     // min-x and min-y are ignored because the document rectangle always
     // starts at the origin.
     const QStringList parts = viewBoxParts(viewBox);
-    if (parts.size() > 2)
-        rect.setWidth(parts.at(2).toDouble());
-    if (parts.size() > 3)
-        rect.setHeight(parts.at(3).toDouble());
-    return rect;
+    return QSizeF(parts.size() > 2 ? parts.at(2).toDouble() : 0.0, parts.size() > 3 ? parts.at(3).toDouble() : 0.0);
+}
+
+bool SourceNormaliser::outOfRange(const QSizeF &size)
+{
+    // Written so that NaN, which compares false with everything, is out of range.
+    const auto inRange = [](double side) { return std::isfinite(side) && side <= MaxViewBoxSide; };
+    return !inRange(size.width()) || !inRange(size.height());
+}
+
+QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
+{
+    const QString viewBox = firstElement(dom, SvgNames::SvgTag).attribute(SvgNames::ViewBoxAttribute);
+    if (viewBox.isEmpty())
+        return QRectF();
+    // Qt's renderer accepts a viewBox beyond a float (1e39, inf, nan) and
+    // draws as if there were none; a NaN or infinite rectangle would reach
+    // the host's scene as the item's bounds.
+    const QSizeF size = viewBoxSize(viewBox);
+    if (outOfRange(size))
+        return QRectF();
+    return QRectF(QPointF(0, 0), size);
 }
 
 QDomElement SourceNormaliser::firstElement(const QDomDocument &dom, const QString &tag)

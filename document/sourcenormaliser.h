@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,18 @@ public:
     //! Makes the XML declaration at the start of \a bytes, if any, name UTF-8,
     //! for bytes that are UTF-8 whatever the text they came from declared.
     static void declareUtf8(QByteArray &bytes);
-    //! (0, 0, width, height) from the viewBox of the first svg element; null when absent.
+    //! The longest side of a document rectangle: Qt's renderer refuses a
+    //! viewBox whose width or height does not fit an int.
+    static constexpr double MaxViewBoxSide = 2147483647.0;
+
+    //! (0, 0, width, height) from the viewBox of the first svg element; null
+    //! when absent or when its size is out of range (outOfRange()).
     static QRectF viewBoxRect(const QDomDocument &dom);
+    //! The width and height a viewBox text gives (its third and fourth numbers; 0 where one is missing).
+    static QSizeF viewBoxSize(const QString &viewBox);
+    //! A width or height of \a size is not finite (NaN, inf, beyond a double)
+    //! or above MaxViewBoxSide: no rectangle of that size can be drawn.
+    static bool outOfRange(const QSizeF &size);
     //! The numbers of a viewBox text as the library splits them: at commas and spaces only.
     static QStringList viewBoxParts(const QString &viewBox);
     //! The first element of \a dom in document order whose name is \a tag, as

@@ -98,6 +98,13 @@ void TestSourceNormaliser::documentRectangle_data()
     QTest::newRow("runs of separators") << svg(QStringLiteral("viewBox=\"0, 0 ,,64.5  48\"")) << QRectF(0, 0, 64.5, 48);
     QTest::newRow("size attributes play no part")
         << svg(QStringLiteral("width=\"100\" height=\"100\"")) << QRectF();
+    // Sizes no rectangle can have give none: NaN, infinities, and what Qt's
+    // renderer accepts only to ignore (beyond a float).
+    QTest::newRow("NaN size") << svg(QStringLiteral("viewBox=\"0 0 NaN NaN\"")) << QRectF();
+    QTest::newRow("infinite width") << svg(QStringLiteral("viewBox=\"0 0 inf 10\"")) << QRectF();
+    QTest::newRow("size beyond a float") << svg(QStringLiteral("viewBox=\"0 0 1e39 1e39\"")) << QRectF();
+    QTest::newRow("largest size") << svg(QStringLiteral("viewBox=\"0 0 2147483647 10\""))
+                                  << QRectF(0, 0, 2147483647.0, 10);
 }
 
 void TestSourceNormaliser::documentRectangle()
