@@ -1,6 +1,7 @@
 #include "diagnostics/documentrules.h"
 
 #include "attributes/animatableattribute.h"
+#include "diagnostics/xmlcheck.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
 #include "document/sourcenormaliser.h"
@@ -187,10 +188,17 @@ void DocumentRules::add(const QDomNode &node, const QString &code, const QString
 TinySvgLoadVerdict DocumentRules::verdict(const QString &text, const SvgDocument &document)
 {
     if (!document.rendererAccepted()) {
-        // Text that is not XML is rejected too; the XML reader says where it breaks.
-        const QString error = TinySvgLoadVerdict::xmlError(text);
-        return error.isEmpty() ? TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer)
-                               : TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error);
+        // Text that is not XML is rejected too; the XML reader says where it
+        // breaks. XML that the renderer accepts is XML by the same check
+        // (XmlCheck), so a loaded text costs no pass over it.
+        const XmlCheck::Error error = XmlCheck::firstError(text);
+        if (error.isError())
+            return TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error.detail());
+        // The renderer refuses a viewBox beyond an int; that is the fault to name.
+        const QString viewBox = document.firstElement(SvgNames::SvgTag).attribute(SvgNames::ViewBoxAttribute);
+        if (!viewBox.isEmpty() && SourceNormaliser::outOfRange(SourceNormaliser::viewBoxSize(viewBox)))
+            return TinySvgLoadVerdict(TinySvgLoadVerdict::NoViewBox);
+        return TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer);
     }
     return document.rect().isEmpty() ? TinySvgLoadVerdict(TinySvgLoadVerdict::NoViewBox) : TinySvgLoadVerdict();
 }
@@ -253,7 +261,17 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
 {
     m_diagnostics.clear();
     m_said.clear();
+    const TinySvgLoadVerdict loaded = verdict(m_text, m_document);
+    if (loaded.kind() == TinySvgLoadVerdict::NotXml) {
+        // Nothing is loaded: what the rules would find in the part of the tree
+        // the DOM parser kept is not drawn either.
+        const XmlCheck::Error error = XmlCheck::firstError(m_text);
+        add(error.line, error.line > 0 ? std::max(1, error.column) : 0, QStringLiteral("not-xml"),
+            QStringLiteral("the text is not well-formed XML, so nothing is drawn: %1").arg(error.message));
+        return m_diagnostics;
+    }
     readAnimations();
+    checkPrefixes();
     checkViewBox();
     if (!m_browser)
         checkUnplayedElements();
@@ -298,6 +316,10 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
     };
     std::stable_sort(m_diagnostics.begin(), m_diagnostics.end(),
                      [&key](const TinySvgDiagnostic &a, const TinySvgDiagnostic &b) { return key(a) < key(b); });
+    // Why nothing is drawn comes before any detail.
+    if (loaded.kind() == TinySvgLoadVerdict::RejectedByRenderer)
+        m_diagnostics.prepend({QStringLiteral("renderer-rejected"), 0, 0,
+                               QStringLiteral("Qt's SVG renderer rejects the text: nothing is drawn")});
     return m_diagnostics;
 }
 
@@ -326,9 +348,28 @@ void DocumentRules::checkViewBox()
             QStringLiteral("the viewBox starts at (%1, %2), but the item's bounds and the point coordinates start "
                            "at (0, 0)")
                 .arg(parts.at(0), parts.at(1)));
-    if (m_document.rect().isEmpty())
-        add(svg, QStringLiteral("empty-viewbox"),
-            QStringLiteral("the viewBox has no area: nothing is drawn"));
+    // Read from the viewBox itself: a text the renderer rejects has no rectangle at all.
+    const QSizeF size = SourceNormaliser::viewBoxSize(viewBox);
+    const auto number = [](double value) { return QString::number(value, 'g', 10); };
+    if (SourceNormaliser::outOfRange(size))
+        add(svg, QStringLiteral("unusable-viewbox"),
+            QStringLiteral("the viewBox size %1 x %2 is not finite or is above %3, which Qt's renderer cannot "
+                           "draw: the document rectangle is empty and nothing is drawn")
+                .arg(number(size.width()), number(size.height()), number(SourceNormaliser::MaxViewBoxSide)));
+    else if (size.isEmpty())
+        add(svg, QStringLiteral("empty-viewbox"), QStringLiteral("the viewBox has no area: nothing is drawn"));
+}
+
+void DocumentRules::checkPrefixes()
+{
+    for (const XmlCheck::UndeclaredPrefix &undeclared : XmlCheck::undeclaredPrefixes(m_author)) {
+        QString message = QStringLiteral("the prefix %1 of %2 is not declared: the library reads the name as "
+                                         "written, but web browsers refuse the whole document")
+                              .arg(undeclared.prefix, undeclared.name);
+        if (undeclared.prefix == QLatin1String("xlink"))
+            message += QStringLiteral(" (declare xmlns:xlink=\"http://www.w3.org/1999/xlink\" on the svg element)");
+        add(undeclared.element, QStringLiteral("undeclared-prefix"), message);
+    }
 }
 
 void DocumentRules::checkUnplayedElements()

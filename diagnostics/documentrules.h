@@ -44,10 +44,18 @@ public:
     //! The rules for \a text, which \a document was loaded from. Both must outlive the rules.
     DocumentRules(const QString &text, const SvgDocument &document);
 
-    //! Every finding, by line; findings about the whole document (line 0) come last.
+    /*!
+        Every finding, by line; findings about the whole document (line 0)
+        come last. A text that is not loaded says why first: a text that is
+        not XML gives that finding alone ("not-xml", where the XML reader
+        stops), one the renderer rejects starts with "renderer-rejected",
+        and a missing or unusable viewBox has its own finding.
+    */
     QList<TinySvgDiagnostic> diagnostics();
 
-    //! Whether the text loaded, and why not (the first of: not XML, rejected by the renderer, no viewBox).
+    //! Whether the text loaded, and why not: the first of not XML, a viewBox
+    //! out of range (which the renderer rejects), rejected by the renderer,
+    //! no usable viewBox.
     static TinySvgLoadVerdict verdict(const QString &text, const SvgDocument &document);
 
     //! "rect#tile", or the tag alone for an element without id.
@@ -71,6 +79,7 @@ private:
 
     void readAnimations();
     void checkViewBox();
+    void checkPrefixes();
     void checkUnplayedElements();
     void checkUndrawnConstructs();
     void checkAnimateAttributes(const QDomElement &animate);

@@ -32,6 +32,8 @@ SourcePositions::SourcePositions(const QString &text, const QDomDocument &author
     // (attribute values of well-formed XML hold no "<").
     QVector<Position> starts;
     QXmlStreamReader reader(text);
+    // Read as the DOM was parsed: an undeclared prefix must not end the walk.
+    reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

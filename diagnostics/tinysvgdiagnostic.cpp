@@ -1,6 +1,6 @@
 #include <tinysvg/tinysvgdiagnostic.h>
 
-#include <QXmlStreamReader>
+#include "diagnostics/xmlcheck.h"
 
 QString TinySvgLoadVerdict::message(const QString &name) const
 {
@@ -19,18 +19,5 @@ QString TinySvgLoadVerdict::message(const QString &name) const
 
 QString TinySvgLoadVerdict::xmlError(const QString &text)
 {
-    QXmlStreamReader reader(text);
-    bool sawElement = false;
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            sawElement = true;
-    }
-    if (reader.hasError())
-        return QStringLiteral("line %1, column %2: %3")
-            .arg(reader.lineNumber())
-            .arg(reader.columnNumber())
-            .arg(reader.errorString());
-    if (!sawElement)
-        return QStringLiteral("no element found");
-    return QString();
+    return XmlCheck::firstError(text).detail();
 }

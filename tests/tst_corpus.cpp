@@ -74,6 +74,8 @@ void TestCorpus::everyFileIsHandled()
 
     // Diagnosed whatever the text is, loaded or not; drawn exactly when loaded.
     QCOMPARE(item.loadVerdict().isLoaded(), !item.boundingRect().isEmpty());
+    // The XML check a host may run first says what the verdict says.
+    QCOMPARE(TinySvgLoadVerdict::xmlError(text).isEmpty(), item.loadVerdict().kind() != TinySvgLoadVerdict::NotXml);
     for (const TinySvgDiagnostic &diagnostic : item.diagnostics()) {
         QVERIFY(!diagnostic.code.isEmpty() && !diagnostic.message.isEmpty());
         QVERIFY(diagnostic.line >= 0 && diagnostic.column >= 0);

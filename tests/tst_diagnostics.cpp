@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcRenderer, "qt.svg")
@@ -108,6 +110,21 @@ void DiagnosticsTest::families_data()
     QTest::newRow("no viewBox")
         << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>") << "no-viewbox"
         << "1:1 the svg element has no viewBox";
+    QTest::newRow("viewBox not finite")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 NaN inf\"/>") << "unusable-viewbox"
+        << "1:1 the viewBox size nan x inf is not finite or is above 2147483647";
+    QTest::newRow("viewBox beyond the renderer")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1e10 10\"/>") << "unusable-viewbox"
+        << "1:1 the viewBox size 1e+10 x 10 is not finite";
+    QTest::newRow("undeclared prefix")
+        << shape("<rect width=\"10\" height=\"10\"/>\n<use xlink:href=\"#r\"/>") << "undeclared-prefix"
+        << "3:1 the prefix xlink of xlink:href is not declared";
+    // A text that is not loaded says why first; one that is not XML says nothing else.
+    QTest::newRow("truncated text") << shape("<rect width=\"10\"").left(70) << "not-xml"
+                                    << "2:7 the text is not well-formed XML, so nothing is drawn: Premature end of document.";
+    QTest::newRow("empty text") << QString() << "not-xml" << "1:1 the text is not well-formed XML";
+    QTest::newRow("rejected by the renderer") << QStringLiteral("<html><svg viewBox=\"0 0 10 10\"/></html>")
+                                              << "renderer-rejected" << "0:0 Qt's SVG renderer rejects the text";
 }
 
 void DiagnosticsTest::families()
@@ -116,8 +133,13 @@ void DiagnosticsTest::families()
     QFETCH(QString, code);
     QFETCH(QString, expected);
     const TinySvgItem item(text);
-    const QStringList found = withCode(item.diagnostics(), code);
+    const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
+    const QStringList found = withCode(diagnostics, code);
     QVERIFY2(found.size() == 1 && found.constFirst().startsWith(expected), qPrintable(found.join(QLatin1Char('\n'))));
+    if (code == QLatin1String("not-xml") || code == QLatin1String("renderer-rejected"))
+        QCOMPARE(diagnostics.constFirst().code, code);
+    if (code == QLatin1String("not-xml"))
+        QCOMPARE(diagnostics.size(), 1);
 }
 
 void DiagnosticsTest::verdicts_data()
@@ -144,6 +166,28 @@ void DiagnosticsTest::verdicts_data()
                                               << int(TinySvgLoadVerdict::RejectedByRenderer)
                                               << QStringLiteral("Qt's SVG renderer rejects s.svg, so nothing would be "
                                                                 "drawn");
+    // A size that is not finite, or one the renderer refuses (above an int),
+    // is no viewBox, whichever of the two readings lets it through.
+    const QString noViewBox = QStringLiteral("s.svg has no usable viewBox on its svg element");
+    for (const char *size : {"NaN NaN", "inf 10", "1e39 1e39", "1e308 1e308", "2147483648 10", "1e10 1e10", "10 -inf"})
+        QTest::newRow(qPrintable(QStringLiteral("viewBox size %1").arg(QLatin1String(size))))
+            << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1\"><rect width=\"9\"/></svg>")
+                   .arg(QLatin1String(size))
+            << int(TinySvgLoadVerdict::NoViewBox) << noViewBox;
+    QTest::newRow("largest viewBox size")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 2147483647 10\"/>")
+        << int(TinySvgLoadVerdict::Loaded) << QString();
+    // XML as Qt's renderer reads it: no namespace checks, nothing after the root.
+    QTest::newRow("undeclared prefix")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><x:rect width=\"9\"/>"
+                          "<use xlink:href=\"#a\"/></svg>")
+        << int(TinySvgLoadVerdict::Loaded) << QString();
+    QTest::newRow("content after the root element")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"/><svg/>trailing &junk;")
+        << int(TinySvgLoadVerdict::Loaded) << QString();
+    QTest::newRow("undeclared entity inside the root")
+        << QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">&junk;</svg>")
+        << int(TinySvgLoadVerdict::NotXml) << QStringLiteral("s.svg is not XML: line 1, column ");
 }
 
 void DiagnosticsTest::verdicts()
@@ -155,6 +199,12 @@ void DiagnosticsTest::verdicts()
     const TinySvgLoadVerdict verdict = item.loadVerdict();
     QCOMPARE(int(verdict.kind()), kind);
     QCOMPARE(verdict.isLoaded(), kind == TinySvgLoadVerdict::Loaded);
+    // Drawn exactly when loaded, in finite bounds a scene can hold.
+    const QRectF bounds = item.boundingRect();
+    QCOMPARE(!bounds.isEmpty(), verdict.isLoaded());
+    QVERIFY(std::isfinite(bounds.width()) && std::isfinite(bounds.height()));
+    // The check a host can run before making an item is the same rule.
+    QCOMPARE(TinySvgLoadVerdict::xmlError(text).isEmpty(), kind != TinySvgLoadVerdict::NotXml);
     const QString said = verdict.message(QStringLiteral("s.svg"));
     QVERIFY2(message.isEmpty() ? said.isEmpty() : said.startsWith(message), qPrintable(said));
 }

@@ -58,7 +58,8 @@ public:
     enum Kind {
         Loaded,             //!< the shape is drawn
         NotXml,             //!< the text is not well-formed XML (detail() says where)
-        NoViewBox,          //!< the svg element has no viewBox the library reads (missing, or without area):
+        NoViewBox,          //!< the svg element has no viewBox the library reads (missing, without area,
+                            //!< or with a width or height that is not finite or above 2147483647):
                             //!< the document rectangle is empty and nothing is drawn
         RejectedByRenderer, //!< Qt's SVG renderer rejects the text: nothing is drawn
     };
@@ -89,6 +90,13 @@ public:
         or "no element found" for a text without one; empty for well-formed
         XML. This is the check behind NotXml, for a host that vets a text
         before it makes an item of it.
+
+        XML is read as the library and Qt's renderer read it: up to the end
+        of the root element (what follows is disregarded), and without
+        namespace checks, so that a prefix no xmlns attribute declares (the
+        common xlink:href without xmlns:xlink) is part of the name and the
+        shape is still drawn. Web browsers refuse such a document; the
+        diagnostics say so ("undeclared-prefix").
     */
     static QString xmlError(const QString &text);
 
