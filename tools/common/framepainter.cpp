@@ -33,10 +33,10 @@ ToolError checkNaturalSize(const TinySvgItem &item, const QString &name)
     if (fits(size))
         return {};
     const QRectF rect = item.boundingRect();
+    // Whole pixels up to ten digits, then with an exponent (1e+12), never a wall of digits.
+    const auto pixels = [](double length) { return QString::number(std::ceil(length), 'g', 10); };
     return {ExitCode::Rejected, QStringLiteral("%1 is too large: %2×%3 px, use --size (at most %4 px a side)")
-                                    .arg(name)
-                                    .arg(std::ceil(rect.width()), 0, 'f', 0)
-                                    .arg(std::ceil(rect.height()), 0, 'f', 0)
+                                    .arg(name, pixels(rect.width()), pixels(rect.height()))
                                     .arg(MaxSide)};
 }
 

@@ -3,10 +3,10 @@
 #include "qtcompat.h"
 
 #include <tinysvg/tinysvgdiagnostic.h>
+#include <tinysvg/tinysvgitem.h>
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 
 #include <cstdio>
 
@@ -24,16 +24,40 @@ QByteArray declaredEncoding(const QByteArray &bytes)
     return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
 }
 
+// The encoding that the first bytes of a text without a byte order mark
+// show (XML 1.0, Appendix F): "<?" of a declaration in UTF-16, "<" in UTF-32.
+// Empty for the encodings in which "<?" is ASCII; their declaration names them.
+QByteArray encodingByFirstBytes(const QByteArray &bytes)
+{
+    static const struct {
+        char bytes[4];
+        const char *encoding;
+    } signatures[] = {
+        {{0, 0, 0, '<'}, "UTF-32BE"},
+        {{'<', 0, 0, 0}, "UTF-32LE"},
+        {{0, '<', 0, '?'}, "UTF-16BE"},
+        {{'<', 0, '?', 0}, "UTF-16LE"},
+    };
+    for (const auto &signature : signatures) {
+        if (bytes.startsWith(QByteArray::fromRawData(signature.bytes, sizeof signature.bytes)))
+            return QByteArray(signature.encoding);
+    }
+    return QByteArray();
+}
+
 /*
     The text of \a bytes, decoded the way an XML reader decodes a file: by its
-    byte order mark, else by the encoding its XML declaration names, else as
-    UTF-8. Bytes that are not valid in that encoding are refused rather than
-    replaced, so that a Latin-1 file without a declaration is not drawn with
-    replacement characters.
+    byte order mark, else by the UTF-16 or UTF-32 its first bytes show, else
+    by the encoding its XML declaration names, else as UTF-8. Bytes that are
+    not valid in that encoding are refused rather than replaced, so that a
+    Latin-1 file without a declaration is not drawn with replacement
+    characters.
 */
 QString decode(const QString &name, const QByteArray &bytes, ToolError &error)
 {
-    const QByteArray marked = QtCompat::encodingByByteOrderMark(bytes);
+    QByteArray marked = QtCompat::encodingByByteOrderMark(bytes);
+    if (marked.isEmpty())
+        marked = encodingByFirstBytes(bytes);
     const QByteArray declared = marked.isEmpty() ? declaredEncoding(bytes) : QByteArray();
     const bool undeclared = marked.isEmpty() && declared.isEmpty();
     const QByteArray chosen = !marked.isEmpty() ? marked : undeclared ? QByteArrayLiteral("UTF-8") : declared;
@@ -57,14 +81,6 @@ QString decode(const QString &name, const QByteArray &bytes, ToolError &error)
         QStringLiteral("^(<\\?xml\\s[^>]*?encoding\\s*=\\s*)([\"'])[^\"']*\\2"));
     text.replace(encoding, QStringLiteral("\\1\\2UTF-8\\2"));
     return text;
-}
-
-bool rendererAccepts(const QByteArray &bytes)
-{
-    QSvgRenderer renderer;
-    // Without this an animated document starts the renderer's repaint timer.
-    renderer.setFramesPerSecond(0);
-    return renderer.load(bytes) && renderer.isValid();
 }
 
 } // namespace
@@ -101,12 +117,20 @@ ShapeInput ShapeInput::fromText(const QString &name, const QByteArray &bytes)
         input.m_error = decodeError;
         return input;
     }
-    if (const QString error = TinySvgLoadVerdict::xmlError(input.m_text); !error.isEmpty()) {
-        input.m_error = {ExitCode::NotXml, TinySvgLoadVerdict(TinySvgLoadVerdict::NotXml, error).message(name)};
-        return input;
-    }
-    if (!rendererAccepts(input.m_text.toUtf8())) {
-        input.m_error = {ExitCode::Rejected, TinySvgLoadVerdict(TinySvgLoadVerdict::RejectedByRenderer).message(name)};
+    // The library's own verdict, so that a tool refuses exactly what an item
+    // would not draw, for the reason the item gives. A shape without a usable
+    // viewBox is left to the tool: the checker reports on it all the same.
+    const TinySvgLoadVerdict verdict = TinySvgItem(input.m_text).loadVerdict();
+    switch (verdict.kind()) {
+    case TinySvgLoadVerdict::NotXml:
+        input.m_error = {ExitCode::NotXml, verdict.message(name)};
+        break;
+    case TinySvgLoadVerdict::RejectedByRenderer:
+        input.m_error = {ExitCode::Rejected, verdict.message(name)};
+        break;
+    case TinySvgLoadVerdict::Loaded:
+    case TinySvgLoadVerdict::NoViewBox:
+        break;
     }
     return input;
 }

@@ -14,7 +14,8 @@
     \li the input cannot be read (ExitCode::Unreadable);
     \li it is not text in its encoding (ExitCode::NotXml). The encoding is
         found as an XML reader finds it: a byte order mark (UTF-8, UTF-16,
-        UTF-32), else the XML declaration's encoding (ISO-8859-1 or
+        UTF-32), else UTF-16 or UTF-32 as the first bytes show it ("<?" or
+        "<" with zero bytes), else the XML declaration's encoding (ISO-8859-1 or
         windows-1252 for example; see QtCompat::decodeText for what each Qt
         version knows), else UTF-8. The declaration of the
         decoded text then says UTF-8, since the library writes the text as
@@ -24,6 +25,10 @@
     \li Qt's SVG renderer rejects it, so the library would draw nothing
         (ExitCode::Rejected).
     \endlist
+
+    The last two are the verdict of the library itself
+    (TinySvgItem::loadVerdict()), with its message. A text without a usable
+    viewBox passes: each tool says what that means for it.
 
     The library itself never fails on such text; these checks exist only so
     that the tools can say what is wrong instead of drawing nothing.

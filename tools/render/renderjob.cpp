@@ -58,9 +58,8 @@ ToolError RenderJob::load()
         return input.error();
     m_name = input.name();
     m_item = std::make_unique<TinySvgItem>(input.text(), m_options.timing);
-    if (m_item->boundingRect().isEmpty())
-        return {ExitCode::Rejected,
-                QStringLiteral("%1 has no usable viewBox on its svg element, so nothing would be drawn").arg(m_name)};
+    if (const TinySvgLoadVerdict verdict = m_item->loadVerdict(); !verdict.isLoaded())
+        return {ExitCode::Rejected, verdict.message(m_name)};
     QStringList notes = m_options.notes;
     const ToolError error = m_options.settings.applyTo(*m_item, &notes);
     for (const QString &note : qAsConst(notes))

@@ -82,6 +82,12 @@ void TestToolsCheck::exitStatuses_data()
                                 << QByteArray() << 3;
     QTest::newRow("not XML") << QStringList{QStringLiteral("-")} << QByteArray("<svg") << 4;
     QTest::newRow("renderer rejects") << QStringList{QStringLiteral("-")} << QByteArray("<html/>") << 5;
+    // Read as the library reads it: a report, whose warnings say what browsers and the renderer make of it.
+    QTest::newRow("undeclared prefix")
+        << QStringList{QStringLiteral("-")} << wrap(R"(<use xlink:href="#r"/><rect id="r" width="9"/>)") << 0;
+    QTest::newRow("viewBox beyond the renderer")
+        << QStringList{QStringLiteral("-")}
+        << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e10 1e10"/>)") << 0;
     QTest::newRow("not UTF-8 and no declaration")
         << QStringList{QStringLiteral("-")} << wrap("<title>caf\xe9</title><rect width=\"9\" height=\"9\"/>") << 4;
     QTest::newRow("unknown timing model")
@@ -246,6 +252,12 @@ void TestToolsCheck::warnings_data()
                                     << "style-property" << 2 << QString();
     QTest::newRow("no viewBox") << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)")
                                 << "no-viewbox" << 1 << QString();
+    QTest::newRow("viewBox beyond the renderer")
+        << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e10 1e10"/>)") << "unusable-viewbox"
+        << 1 << QStringLiteral("1e+10 x 1e+10");
+    QTest::newRow("undeclared prefix") << wrap(R"svg(
+<use xlink:href="#r"/><rect id="r" width="9"/>)svg")
+                                       << "undeclared-prefix" << 2 << QStringLiteral("xmlns:xlink");
     QTest::newRow("clip path") << wrap(R"svg(
 <clipPath id="c"><rect width="5" height="5"/></clipPath><rect width="9" clip-path="url(#c)"/>)svg")
                                << "clip-eraser" << 2 << QString();

@@ -120,6 +120,12 @@ void TestToolsRender::exitStatuses_data()
     QTest::newRow("renderer rejects") << fromStdin << QByteArray("<html><body/></html>") << 5;
     QTest::newRow("no viewBox")
         << fromStdin << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"/>)") << 5;
+    QTest::newRow("viewBox not finite")
+        << fromStdin << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 NaN NaN"/>)") << 5;
+    QTest::newRow("viewBox beyond the renderer")
+        << fromStdin << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e10 1e10"/>)") << 5;
+    QTest::newRow("viewBox of 1e308")
+        << fromStdin << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e308 1e308"/>)") << 5;
     QTest::newRow("output not writable")
         << QStringList{QStringLiteral("-"), QStringLiteral("-o"), QStringLiteral("/dev/null/frame.png")} << square
         << 6;
@@ -198,6 +204,10 @@ void TestToolsRender::exitStatuses()
     }
     // A refused output leaves nothing behind, not even a folder.
     QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/made-up")));
+    if (QByteArray(QTest::currentDataTag()).startsWith("viewBox "))
+        QVERIFY2(run.err == "tinysvg-render: standard input has no usable viewBox on its svg element, so nothing "
+                            "would be drawn\n",
+                 run.err.constData());
     if (QTest::currentDataTag() == QByteArrayLiteral("document too large to draw at its size"))
         QVERIFY2(run.err.contains("too large: 100000×100000 px, use --size"), run.err.constData());
     if (QTest::currentDataTag() == QByteArrayLiteral("playback in the browser timing model"))
@@ -413,6 +423,26 @@ void TestToolsRender::decodesByTheDeclaredEncoding_data()
     const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text;
     utf16.append(reinterpret_cast<const char *>(declared.utf16()), declared.size() * 2);
     QTest::newRow("UTF-16 with a byte order mark") << utf16;
+    // Without a mark, the first bytes tell UTF-16 and UTF-32 and their byte
+    // order, as XML readers tell them (code units of the text, which has no
+    // character beyond U+FFFF).
+    const auto encoded = [](const QString &plain, int width, bool bigEndian) {
+        QByteArray bytes;
+        for (const uint code : plain.toUcs4()) {
+            for (int i = 0; i < width; ++i)
+                bytes.append(char((code >> (8 * (bigEndian ? width - 1 - i : i))) & 0xff));
+        }
+        return bytes;
+    };
+    for (const int width : {2, 4}) {
+        for (const bool bigEndian : {false, true}) {
+            const QString encoding = QStringLiteral("UTF-%1").arg(width * 8);
+            QTest::newRow(qPrintable(QStringLiteral("%1%2 without a byte order mark")
+                                         .arg(encoding, bigEndian ? QStringLiteral("BE") : QStringLiteral("LE"))))
+                << encoded(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(encoding) + text, width,
+                           bigEndian);
+        }
+    }
 }
 
 void TestToolsRender::decodesByTheDeclaredEncoding()
