@@ -721,6 +721,15 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     GradientRecolourer::collectGradientStops(*document, *style);
     const QByteArray unstyled = document->source();
 
+    // The clip shapes erase as the text draws them, before any override: the
+    // registry leaves them out of restyling, and the definitions that they
+    // show through use are copied before the declared style reaches those,
+    // as an edit after the load does not reach the copies either. So an item
+    // loaded from an export erases what the edited item erased.
+    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
+        ? document->buildClipDocument()
+        : nullptr;
+
     if (fill.isValid())
         item->setFillColor(fill);
     if (outline.isValid())
@@ -732,9 +741,6 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     if (declaredOutlineOpacity != -1)
         item->setOutlineOpacity(declaredOutlineOpacity);
 
-    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
-        ? document->buildClipDocument()
-        : nullptr;
     clipPoints.reset();
     if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
         clipPoints = std::make_unique<StyleState>();
