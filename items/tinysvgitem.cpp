@@ -304,7 +304,7 @@ QRectF TinySvgItem::boundingRect() const
 
 int TinySvgItem::type() const
 {
-    return QGraphicsItem::UserType + 1;
+    return Type;
 }
 
 void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)

@@ -3,6 +3,7 @@
 #include "itemevents.h"
 #include "rendering.h"
 
+#include <tinysvg/svgitem.h>
 #include <tinysvg/tinysvgitem.h>
 
 #include <QGraphicsScene>
@@ -51,6 +52,7 @@ private slots:
     void styleValues();
     void editsAfterPlayingMatchEditsAtLoad_data();
     void editsAfterPlayingMatchEditsAtLoad();
+    void graphicsItemCast();
 };
 
 namespace {
@@ -671,6 +673,28 @@ void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
     const QImage picture = TestRendering::paintItem(atLoad);
     QCOMPARE(picture.pixel(20, 10), qRgb(0x20, 0x40, 0x60)); // the rect, moved to the point
     QCOMPARE(TestRendering::paintItem(played), picture);
+}
+
+void TestTinySvgItem::graphicsItemCast()
+{
+    // A host finds its items among a scene's with qgraphicsitem_cast, which
+    // compares the class's Type with type().
+    TinySvgItem tiny(QString::fromUtf8(GreenSquare));
+    SvgItem plain(QString::fromUtf8(GreenSquare));
+    QGraphicsRectItem rect;
+    QGraphicsItem *const tinyItem = &tiny;
+    QGraphicsItem *const plainItem = &plain;
+    QGraphicsItem *const rectItem = &rect;
+
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(tinyItem), &tiny);
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(plainItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(rectItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(plainItem), &plain);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(tinyItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(rectItem), nullptr);
+    // The values of type() stay as they were.
+    QCOMPARE(tiny.type(), 65537);
+    QCOMPARE(plain.type(), int(QGraphicsItem::UserType));
 }
 
 QTEST_MAIN(TestTinySvgItem)

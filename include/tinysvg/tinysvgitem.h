@@ -63,6 +63,9 @@ public:
     //! it draws the shape's own widths: the one difference between the two pictures.
     static const int OUTLINE_WIDTH_MAX;
 
+    //! The value type() returns, so that qgraphicsitem_cast<TinySvgItem *>() finds the item.
+    enum { Type = UserType + 1 };
+
     //! The clock that a time passed to frameSvg() or drawFrame() is read on.
     enum class Clock {
         //! The item's clock, as setCurrentTime() takes it: mapped to document
