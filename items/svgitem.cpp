@@ -17,6 +17,16 @@ struct SvgItem::Private
     QPointer<SvgRenderer> svgRenderer;
 };
 
+namespace {
+
+// The bounding rectangle of an item drawing \a renderer (which may be null).
+QRectF rectOf(const SvgRenderer *renderer)
+{
+    return QRectF(QPointF(0, 0), QSizeF(renderer ? renderer->defaultSize() : QSize()));
+}
+
+} // namespace
+
 SvgItem::SvgItem(SvgRenderer *renderer)
     : QGraphicsObject(nullptr)
     , d(std::make_unique<Private>())
@@ -36,8 +46,7 @@ SvgItem::~SvgItem() = default;
 
 QRectF SvgItem::boundingRect() const
 {
-    const SvgRenderer *renderer = svgRenderer();
-    return QRectF(QPointF(0, 0), QSizeF(renderer ? renderer->defaultSize() : QSize()));
+    return rectOf(svgRenderer());
 }
 
 void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -63,6 +72,10 @@ void SvgItem::setSvgRenderer(SvgRenderer *renderer)
     if (d->svgRenderer)
         QObject::disconnect(d->svgRenderer, nullptr, this, nullptr);
 
+    // The bounding rectangle is the renderer's size: the scene's index learns
+    // of a new one before it takes effect.
+    if (rectOf(renderer) != boundingRect())
+        prepareGeometryChange();
     d->svgRenderer = renderer;
     if (!renderer)
         return;

@@ -338,6 +338,9 @@ void TinySvgItem::setSize(const QSizeF &size)
 
 void TinySvgItem::resetSvgContent(const QString &svgText)
 {
+    // The new shape may have another rectangle: the scene's index must let
+    // go of the old one first.
+    prepareGeometryChange();
     d->svgText = svgText;
     d->load(this);
     update();

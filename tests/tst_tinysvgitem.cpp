@@ -53,6 +53,8 @@ private slots:
     void editsAfterPlayingMatchEditsAtLoad_data();
     void editsAfterPlayingMatchEditsAtLoad();
     void graphicsItemCast();
+    void resetUpdatesTheSceneIndex_data();
+    void resetUpdatesTheSceneIndex();
 };
 
 namespace {
@@ -695,6 +697,34 @@ void TestTinySvgItem::graphicsItemCast()
     // The values of type() stay as they were.
     QCOMPARE(tiny.type(), 65537);
     QCOMPARE(plain.type(), int(QGraphicsItem::UserType));
+}
+
+void TestTinySvgItem::resetUpdatesTheSceneIndex_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("found");
+    // (100, 10) lies inside the sliding square's rectangle (120 x 20), not inside the green one (20 x 20).
+    QTest::newRow("larger shape") << QString::fromUtf8(GreenSquare) << QString::fromUtf8(SlidingSquare) << true;
+    QTest::newRow("smaller shape") << QString::fromUtf8(SlidingSquare) << QString::fromUtf8(GreenSquare) << false;
+}
+
+void TestTinySvgItem::resetUpdatesTheSceneIndex()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, found);
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 200, 200); // a fixed rectangle: the index is not rebuilt for growth
+    auto *item = new TinySvgItem(before);
+    scene.addItem(item);
+    const QPointF point(100, 10);
+    QCOMPARE(scene.items(point).contains(item), !found); // builds the index with the old rectangle
+
+    item->resetSvgContent(after);
+    QCOMPARE(scene.items(point).contains(item), found);
+    QCOMPARE(scene.itemAt(point, QTransform()) == item, found);
+    QCOMPARE(scene.items(QRectF(90, 5, 20, 10)).contains(item), found);
 }
 
 QTEST_MAIN(TestTinySvgItem)

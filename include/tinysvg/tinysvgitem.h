@@ -93,6 +93,7 @@ public:
     TimingModel timingModel() const;
 
     //! Replaces the shape; style, clock, speed, highlight, timing model and styling object are kept.
+    //! The scene learns of the new bounding rectangle.
     //! The kept style is applied to the new shape, except for the values that
     //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
