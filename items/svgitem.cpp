@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 
+#include <cmath>
+
 // Members are destroyed in reverse order of declaration: the renderer's
 // guard is released first, then the drawer (whose draw function points at
 // the item) is deleted, then the styling object's guard.
@@ -107,13 +109,18 @@ const SvgRenderer *SvgItem::svgRenderer() const
 void SvgItem::setSize(const QSizeF &size)
 {
     const QRectF r = boundingRect();
+    const double sx = size.width() / r.width();
+    const double sy = size.height() / r.height();
+    // A size that is not a number or infinite, or too large for a finite
+    // scale, would make the transform meaningless: the call is ignored.
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height())
+        || (r.width() != 0.0 && r.height() != 0.0 && (!std::isfinite(sx) || !std::isfinite(sy))))
+        return;
     // Only a true division by zero is avoided. A negative extent (the
     // placeholder renderer's invalid size) is divided by as it is, which
     // mirrors the item.
-    if (r.width() != 0.0 && r.height() != 0.0) {
-        const QTransform scale = QTransform::fromScale(size.width() / r.width(), size.height() / r.height());
-        setTransform(transform() * scale);
-    }
+    if (r.width() != 0.0 && r.height() != 0.0)
+        setTransform(transform() * QTransform::fromScale(sx, sy));
     emit geometryChanged();
 }
 

@@ -324,13 +324,21 @@ void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 
 void TinySvgItem::setSize(const QSizeF &size)
 {
-    prepareGeometryChange();
     const QRectF rect = d->document->rect();
+    const double sx = size.width() / rect.width();
+    const double sy = size.height() / rect.height();
+    // A size that is not a number or infinite, or too large for a finite
+    // scale of the rectangle, would make the transform and every mapping
+    // through it meaningless: the call is ignored.
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height())
+        || (rect.width() > 0 && rect.height() > 0 && (!std::isfinite(sx) || !std::isfinite(sy))))
+        return;
+    prepareGeometryChange();
     // An empty document rectangle has no scale that reaches the size: the
     // transform is left as it is.
     if (rect.width() > 0 && rect.height() > 0) {
         QTransform scaled = transform();
-        scaled.scale(size.width() / rect.width(), size.height() / rect.height());
+        scaled.scale(sx, sy);
         setTransform(scaled);
     }
     emit geometryChanged();
@@ -373,6 +381,9 @@ double TinySvgItem::animationSpeed() const
 
 void TinySvgItem::setAnimationSpeed(double speed)
 {
+    // Not a number or infinite: no rate at all; the clock keeps the one it has.
+    if (!std::isfinite(speed))
+        return;
     d->animationSpeed = speed;
 }
 

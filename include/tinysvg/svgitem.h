@@ -92,7 +92,8 @@ public slots:
         Scales the item so that its bounding rectangle takes \a size: the
         scale is multiplied after the current transform, so repeated calls
         compound. A bounding rectangle of zero width or height leaves the
-        transform as it is. Emits geometryChanged().
+        transform as it is. Emits geometryChanged(). A size with NaN or an
+        infinity, or one too large for a finite scale, is ignored (no signal).
     */
     void setSize(const QSizeF &size);
     //! Stores the highlight flag that highlighted() returns.

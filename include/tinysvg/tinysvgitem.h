@@ -106,7 +106,8 @@ public:
     void setDuration(int duration);
     //! Playback rate; 1 at first.
     double animationSpeed() const;
-    //! Playback rate; a rate of zero or below draws document time 0.
+    //! Playback rate; a rate of zero or below draws document time 0. NaN and
+    //! infinities are ignored: the rate stays as it was.
     void setAnimationSpeed(double speed);
     //! The document's animation length in ms (not scaled by the speed).
     int documentDuration() const;
@@ -299,6 +300,7 @@ signals:
 
 public slots:
     //! Scales the item so that its document rectangle takes \a size (compounds).
+    //! A size with NaN or an infinity, or one too large for a finite scale, is ignored.
     void setSize(const QSizeF &size);
     //! Sets the item clock (ms); nothing is repainted by that alone.
     void setCurrentTime(int);
