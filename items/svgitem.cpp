@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 
+#include <cmath>
+
 // Members are destroyed in reverse order of declaration: the renderer's
 // guard is released first, then the drawer (whose draw function points at
 // the item) is deleted, then the styling object's guard.
@@ -16,6 +18,16 @@ struct SvgItem::Private
     std::unique_ptr<CachedDrawer> drawer;
     QPointer<SvgRenderer> svgRenderer;
 };
+
+namespace {
+
+// The bounding rectangle of an item drawing \a renderer (which may be null).
+QRectF rectOf(const SvgRenderer *renderer)
+{
+    return QRectF(QPointF(0, 0), QSizeF(renderer ? renderer->defaultSize() : QSize()));
+}
+
+} // namespace
 
 SvgItem::SvgItem(SvgRenderer *renderer)
     : QGraphicsObject(nullptr)
@@ -36,8 +48,7 @@ SvgItem::~SvgItem() = default;
 
 QRectF SvgItem::boundingRect() const
 {
-    const SvgRenderer *renderer = svgRenderer();
-    return QRectF(QPointF(0, 0), QSizeF(renderer ? renderer->defaultSize() : QSize()));
+    return rectOf(svgRenderer());
 }
 
 void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -63,6 +74,10 @@ void SvgItem::setSvgRenderer(SvgRenderer *renderer)
     if (d->svgRenderer)
         QObject::disconnect(d->svgRenderer, nullptr, this, nullptr);
 
+    // The bounding rectangle is the renderer's size: the scene's index learns
+    // of a new one before it takes effect.
+    if (rectOf(renderer) != boundingRect())
+        prepareGeometryChange();
     d->svgRenderer = renderer;
     if (!renderer)
         return;
@@ -94,13 +109,18 @@ const SvgRenderer *SvgItem::svgRenderer() const
 void SvgItem::setSize(const QSizeF &size)
 {
     const QRectF r = boundingRect();
+    const double sx = size.width() / r.width();
+    const double sy = size.height() / r.height();
+    // A size that is not a number or infinite, or too large for a finite
+    // scale, would make the transform meaningless: the call is ignored.
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height())
+        || (r.width() != 0.0 && r.height() != 0.0 && (!std::isfinite(sx) || !std::isfinite(sy))))
+        return;
     // Only a true division by zero is avoided. A negative extent (the
     // placeholder renderer's invalid size) is divided by as it is, which
     // mirrors the item.
-    if (r.width() != 0.0 && r.height() != 0.0) {
-        const QTransform scale = QTransform::fromScale(size.width() / r.width(), size.height() / r.height());
-        setTransform(transform() * scale);
-    }
+    if (r.width() != 0.0 && r.height() != 0.0)
+        setTransform(transform() * QTransform::fromScale(sx, sy));
     emit geometryChanged();
 }
 

@@ -304,7 +304,7 @@ QRectF TinySvgItem::boundingRect() const
 
 int TinySvgItem::type() const
 {
-    return QGraphicsItem::UserType + 1;
+    return Type;
 }
 
 void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -324,13 +324,21 @@ void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
 
 void TinySvgItem::setSize(const QSizeF &size)
 {
-    prepareGeometryChange();
     const QRectF rect = d->document->rect();
+    const double sx = size.width() / rect.width();
+    const double sy = size.height() / rect.height();
+    // A size that is not a number or infinite, or too large for a finite
+    // scale of the rectangle, would make the transform and every mapping
+    // through it meaningless: the call is ignored.
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height())
+        || (rect.width() > 0 && rect.height() > 0 && (!std::isfinite(sx) || !std::isfinite(sy))))
+        return;
+    prepareGeometryChange();
     // An empty document rectangle has no scale that reaches the size: the
     // transform is left as it is.
     if (rect.width() > 0 && rect.height() > 0) {
         QTransform scaled = transform();
-        scaled.scale(size.width() / rect.width(), size.height() / rect.height());
+        scaled.scale(sx, sy);
         setTransform(scaled);
     }
     emit geometryChanged();
@@ -338,6 +346,9 @@ void TinySvgItem::setSize(const QSizeF &size)
 
 void TinySvgItem::resetSvgContent(const QString &svgText)
 {
+    // The new shape may have another rectangle: the scene's index must let
+    // go of the old one first.
+    prepareGeometryChange();
     d->svgText = svgText;
     d->load(this);
     update();
@@ -370,6 +381,9 @@ double TinySvgItem::animationSpeed() const
 
 void TinySvgItem::setAnimationSpeed(double speed)
 {
+    // Not a number or infinite: no rate at all; the clock keeps the one it has.
+    if (!std::isfinite(speed))
+        return;
     d->animationSpeed = speed;
 }
 
@@ -721,6 +735,15 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     GradientRecolourer::collectGradientStops(*document, *style);
     const QByteArray unstyled = document->source();
 
+    // The clip shapes erase as the text draws them, before any override: the
+    // registry leaves them out of restyling, and the definitions that they
+    // show through use are copied before the declared style reaches those,
+    // as an edit after the load does not reach the copies either. So an item
+    // loaded from an export erases what the edited item erased.
+    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
+        ? document->buildClipDocument()
+        : nullptr;
+
     if (fill.isValid())
         item->setFillColor(fill);
     if (outline.isValid())
@@ -732,9 +755,6 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     if (declaredOutlineOpacity != -1)
         item->setOutlineOpacity(declaredOutlineOpacity);
 
-    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
-        ? document->buildClipDocument()
-        : nullptr;
     clipPoints.reset();
     if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
         clipPoints = std::make_unique<StyleState>();

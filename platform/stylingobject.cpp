@@ -1,5 +1,7 @@
 #include <tinysvg/stylingobject.h>
 
+#include <cmath>
+
 StylingObject::StylingObject(QObject *parent)
     : QObject(parent)
     , m_frameColor(0x2f, 0x80, 0xed)
@@ -30,7 +32,8 @@ qreal StylingObject::frameWidth() const
 
 void StylingObject::setFrameWidth(qreal width)
 {
-    if (qFuzzyCompare(width, m_frameWidth))
+    // Not a number or infinite: no width a pen can draw; the frame keeps its own.
+    if (!std::isfinite(width) || qFuzzyCompare(width, m_frameWidth))
         return;
     m_frameWidth = width;
     emit styleChanged();

@@ -22,6 +22,10 @@ const QStringList UnpinnedTags = {
     SvgNames::MarkerTag,     SvgNames::FilterTag,
 };
 
+// Qt's renderer reads no style on a link and draws its children as if they
+// stood in its place: they inherit from the link's parent there.
+const QString LinkTag = QStringLiteral("a");
+
 const QStringList AnimationTags = {SvgNames::AnimateTag, SvgNames::AnimateColorTag,
                                    SvgNames::SetTag};
 
@@ -54,6 +58,29 @@ bool isAnimatedOn(const QDomElement &element, const QString &name)
     return false;
 }
 
+// The elements below \a svg on which the value that they inherit for \a name
+// is pinned: each drawn child that declares nothing itself, and in place of
+// a link that declares nothing, the link's children by the same rule. A
+// browser draws the same either way, since the link would have passed the
+// value on unchanged; Qt's renderer reads it only there.
+QVector<QDomElement> pinnedElements(const QDomElement &svg, const QString &name)
+{
+    QVector<QDomElement> pinned;
+    QVector<QDomElement> parents = {svg}; // links are walked without recursion: they may nest deeply
+    while (!parents.isEmpty()) {
+        const QDomElement parent = parents.takeLast();
+        for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+            if (UnpinnedTags.contains(child.tagName()) || !declaredValue(child, name).isNull())
+                continue;
+            if (child.tagName() == LinkTag)
+                parents.append(child);
+            else
+                pinned.append(child);
+        }
+    }
+    return pinned;
+}
+
 void appendProperty(QDomElement element, const QString &name, const QString &value)
 {
     QString style = element.attribute(SvgNames::StyleAttribute).trimmed();
@@ -76,13 +103,8 @@ void ExportedStyle::write(QDomElement svg, const QString &name, const QString &v
     if (inherited.isNull())
         inherited = initialValue(name);
     if (!overridden && inherited != value && !isAnimatedOn(svg, name)) {
-        QVector<QDomElement> pinned;
-        for (QDomElement child = svg.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-            if (!UnpinnedTags.contains(child.tagName()) && declaredValue(child, name).isNull())
-                pinned.append(child);
-        }
-        for (const QDomElement &child : qAsConst(pinned))
-            appendProperty(child, name, inherited);
+        for (const QDomElement &element : pinnedElements(svg, name))
+            appendProperty(element, name, inherited);
     }
     svg.setAttribute(name, value);
 }

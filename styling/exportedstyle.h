@@ -24,7 +24,9 @@
                   <g style="stroke:none">    keeps what it inherited
     \endcode
     The kept value goes into the child's style attribute, which the loaded
-    item does not override, as the edited item did not. Children that
+    item does not override, as the edited item did not. A link (a) that
+    declares nothing passes the pin on to its children: Qt's renderer reads
+    no style on it, and a browser draws the same either way. Children that
     declare the property, animations and elements that are not drawn where
     they stand (defs, gradients, clip paths ...) get nothing, and neither
     does any child when an animation of the svg element animates the

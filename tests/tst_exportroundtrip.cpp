@@ -88,6 +88,56 @@ const char *const RetainedRoot = R"(<svg xmlns="http://www.w3.org/2000/svg" view
   <rect x="34" y="4" width="20" height="20" fill="#2040c0" stroke="#400040"/>
 </svg>)";
 
+// Structures through which the svg element's style reaches drawn shapes:
+// a link, a switch, a nested viewport, shared definitions shown by use, and
+// a definition that a clip path and a visible use both show.
+const char *const Link = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+     viewBox="0 0 64 64">
+  <a xlink:href="#far">
+    <rect x="4" y="4" width="26" height="26" fill="#208040" stroke="#000080"/>
+    <a xlink:href="#near"><circle cx="46" cy="18" r="12" stroke="#800000"/></a>
+  </a>
+  <a xlink:href="#other"><g><rect x="4" y="36" width="56" height="22" stroke="#004040" fill="#a0a000"/></g></a>
+</svg>)svg";
+
+const char *const Switch = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">
+  <switch>
+    <rect x="4" y="4" width="56" height="26" fill="#208040" stroke="#000080"/>
+    <rect x="4" y="4" width="10" height="10" fill="#ff0000"/>
+  </switch>
+  <switch><g><circle cx="32" cy="46" r="14" stroke="#800000"/></g></switch>
+</svg>)svg";
+
+const char *const NestedViewport = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">
+  <svg x="4" y="4" width="40" height="40" viewBox="0 0 20 20">
+    <rect x="2" y="2" width="16" height="16" fill="#208040" stroke="#000080"/>
+  </svg>
+  <rect x="40" y="40" width="20" height="20" stroke="#800000"/>
+</svg>)svg";
+
+const char *const SharedDefinitions = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+     viewBox="0 0 64 64">
+  <defs>
+    <g id="tile"><rect width="24" height="24" stroke="#000080"/><circle cx="12" cy="12" r="6" fill="#c0c000"/></g>
+    <rect id="bar" width="56" height="8" stroke="#800000" stroke-width="2" fill-opacity="0.8"/>
+  </defs>
+  <use xlink:href="#tile" x="4" y="4"/>
+  <use xlink:href="#tile" x="36" y="4" stroke="#008000"/>
+  <g><use xlink:href="#bar" x="4" y="40"/></g>
+  <circle id="dot" cx="12" cy="56" r="4" stroke="#400040"/>
+  <use xlink:href="#dot" x="30"/>
+</svg>)svg";
+
+const char *const ClipUsers = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+     viewBox="0 0 64 64">
+  <defs>
+    <path id="notch" d="M 8 8 L 40 8 L 24 40 Z" stroke="#000080" stroke-width="1" fill-opacity="0.9"/>
+  </defs>
+  <clipPath id="cut"><use xlink:href="#notch"/></clipPath>
+  <rect x="2" y="2" width="60" height="60" fill="#208040" stroke="#800000" clip-path="url(#cut)"/>
+  <use xlink:href="#notch" x="20" y="20"/>
+</svg>)svg";
+
 const char *const StyledRoot = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 60 40"
      style="fill:#c08000;stroke-width:3">
   <rect x="4" y="4" width="24" height="24" stroke="#004000"/>
@@ -112,6 +162,7 @@ int differingPixels(const QImage &a, const QImage &b)
 } // namespace
 
 Q_DECLARE_METATYPE(Overrides)
+Q_DECLARE_METATYPE(TimingModel)
 
 void TestExportRoundTrip::reloadDrawsTheLivePicture_data()
 {
@@ -119,6 +170,7 @@ void TestExportRoundTrip::reloadDrawsTheLivePicture_data()
     QTest::addColumn<Overrides>("overrides");
     QTest::addColumn<QVector<QPointF>>("points");
     QTest::addColumn<int>("time");
+    QTest::addColumn<TimingModel>("model");
 
     const QColor teal(0x10, 0x90, 0x90);
     const QColor plum(0x70, 0x20, 0x60);
@@ -138,12 +190,13 @@ void TestExportRoundTrip::reloadDrawsTheLivePicture_data()
     {
         const char *name;
         QVector<int> times;
+        QVector<int> browserTimes; // where the browser model draws other moments; empty: the same
     };
     const QVector<Sample> samples = {
-        {"arrow-point.svg", {750, 5000}},  {"chained-sequence.svg", {1200, 3000}},
-        {"clip-reveal.svg", {1000, 4000}}, {"colour-fade.svg", {1000, 4000}},
-        {"gradient-badge.svg", {0}},       {"morphing-path.svg", {1500, 5000}},
-        {"spinner-sync.svg", {500, 1700}},
+        {"arrow-point.svg", {750, 5000}, {}},     {"chained-sequence.svg", {1200, 3000}, {}},
+        {"clip-reveal.svg", {1000, 4000}, {500, 1000}}, {"colour-fade.svg", {1000, 4000}, {}},
+        {"gradient-badge.svg", {0}, {}},          {"morphing-path.svg", {1500, 5000}, {}},
+        {"spinner-sync.svg", {500, 1700}, {}},
     };
     const QVector<QPair<const char *, Overrides>> edits = {
         {"fill", fill(teal)},
@@ -156,29 +209,45 @@ void TestExportRoundTrip::reloadDrawsTheLivePicture_data()
         {"outline width 0", width(0)},
         {"all five", all},
     };
-    for (const Sample &sample : samples) {
-        const QString text = sampleShape(QString::fromLatin1(sample.name));
-        for (const auto &edit : edits) {
-            for (int time : sample.times) {
-                QTest::addRow("%s, %s, %d ms", sample.name, edit.first, time)
-                    << text << edit.second << QVector<QPointF>() << time;
+    const QVector<QPair<const char *, const char *>> structures = {
+        {"no attributes", Plain},
+        {"retain marker on the svg element", RetainedRoot},
+        {"style on the svg element", StyledRoot},
+        {"gradients", Gradients},
+        {"links", Link},
+        {"switches", Switch},
+        {"nested svg", NestedViewport},
+        {"shared definitions", SharedDefinitions},
+        {"definition shown by a clip path and a use", ClipUsers},
+    };
+    const QString arrow = sampleShape(QStringLiteral("arrow-point.svg"));
+    for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
+        const char *modelName = model == TimingModel::Default ? "default" : "browser";
+        for (const Sample &sample : samples) {
+            const QString text = sampleShape(QString::fromLatin1(sample.name));
+            for (const auto &edit : edits) {
+                // The browser model clips as SVG says: the finished curtain hides the whole card.
+                const bool browser = model == TimingModel::Browser && !sample.browserTimes.isEmpty();
+                for (int time : browser ? sample.browserTimes : sample.times) {
+                    QTest::addRow("%s, %s, %s, %d ms", modelName, sample.name, edit.first, time)
+                        << text << edit.second << QVector<QPointF>() << time << model;
+                }
             }
         }
-    }
 
-    const QString arrow = sampleShape(QStringLiteral("arrow-point.svg"));
-    QTest::newRow("arrow-point.svg, point moved, mid-draw") << arrow << Overrides() << QVector<QPointF>{{120, 35}} << 900;
-    QTest::newRow("arrow-point.svg, point moved, drawn") << arrow << Overrides() << QVector<QPointF>{{184.5, 68.25}} << 5000;
-    QTest::newRow("arrow-point.svg, point moved, all five") << arrow << all << QVector<QPointF>{{110, 40}} << 5000;
+        QTest::addRow("%s, arrow-point.svg, point moved, mid-draw", modelName)
+            << arrow << Overrides() << QVector<QPointF>{{120, 35}} << 900 << model;
+        QTest::addRow("%s, arrow-point.svg, point moved, drawn", modelName)
+            << arrow << Overrides() << QVector<QPointF>{{184.5, 68.25}} << 5000 << model;
+        QTest::addRow("%s, arrow-point.svg, point moved, all five", modelName)
+            << arrow << all << QVector<QPointF>{{110, 40}} << 5000 << model;
 
-    for (const auto &edit : edits) {
-        QTest::addRow("no attributes, %s", edit.first) << QString::fromUtf8(Plain) << edit.second << QVector<QPointF>() << 0;
-        QTest::addRow("retain marker on the svg element, %s", edit.first)
-            << QString::fromUtf8(RetainedRoot) << edit.second << QVector<QPointF>() << 0;
-        QTest::addRow("style on the svg element, %s", edit.first)
-            << QString::fromUtf8(StyledRoot) << edit.second << QVector<QPointF>() << 0;
-        QTest::addRow("gradients, %s", edit.first)
-            << QString::fromUtf8(Gradients) << edit.second << QVector<QPointF>() << 0;
+        for (const auto &structure : structures) {
+            for (const auto &edit : edits) {
+                QTest::addRow("%s, %s, %s", modelName, structure.first, edit.first)
+                    << QString::fromUtf8(structure.second) << edit.second << QVector<QPointF>() << 0 << model;
+            }
+        }
     }
 }
 
@@ -188,16 +257,17 @@ void TestExportRoundTrip::reloadDrawsTheLivePicture()
     QFETCH(Overrides, overrides);
     QFETCH(QVector<QPointF>, points);
     QFETCH(int, time);
+    QFETCH(TimingModel, model);
     QVERIFY(!text.isEmpty());
 
-    TinySvgItem live(text);
+    TinySvgItem live(text, model);
     apply(live, overrides);
     for (int i = 0; i < points.size(); ++i)
         live.setAdjustablePointPos(i, points.at(i));
     live.setCurrentTime(time);
     const QImage expected = TestRendering::paintItem(live);
 
-    TinySvgItem reloaded(live.toSvgText());
+    TinySvgItem reloaded(live.toSvgText(), model);
     reloaded.setCurrentTime(time);
     QVERIFY(!TestRendering::isTransparent(expected));
 

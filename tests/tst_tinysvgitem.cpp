@@ -3,6 +3,7 @@
 #include "itemevents.h"
 #include "rendering.h"
 
+#include <tinysvg/svgitem.h>
 #include <tinysvg/tinysvgitem.h>
 
 #include <QGraphicsScene>
@@ -12,6 +13,9 @@
 #include <QSignalSpy>
 #include <QStyleOptionGraphicsItem>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestTinySvgItem : public QObject
@@ -51,6 +55,13 @@ private slots:
     void styleValues();
     void editsAfterPlayingMatchEditsAtLoad_data();
     void editsAfterPlayingMatchEditsAtLoad();
+    void graphicsItemCast();
+    void resetUpdatesTheSceneIndex_data();
+    void resetUpdatesTheSceneIndex();
+    void nonFiniteSettingsAreIgnored_data();
+    void nonFiniteSettingsAreIgnored();
+    void extremeSpeedsGiveDefinedMoments_data();
+    void extremeSpeedsGiveDefinedMoments();
 };
 
 namespace {
@@ -90,6 +101,11 @@ const char *const ClippedSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
   <rect x="5" y="5" width="10" height="10" fill="#ff0000">
     <animate attributeName="y" from="0" to="10" begin="0s" dur="2s" fill="freeze"/>
   </rect>
+</svg>)";
+
+// Half a unit wide: a size near the largest double has no finite scale for it.
+const char *const TinySquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 0.5 0.5">
+  <rect width="0.5" height="0.5" fill="#00ff00"/>
 </svg>)";
 
 class TestItem : public TinySvgItem
@@ -671,6 +687,173 @@ void TestTinySvgItem::editsAfterPlayingMatchEditsAtLoad()
     const QImage picture = TestRendering::paintItem(atLoad);
     QCOMPARE(picture.pixel(20, 10), qRgb(0x20, 0x40, 0x60)); // the rect, moved to the point
     QCOMPARE(TestRendering::paintItem(played), picture);
+}
+
+void TestTinySvgItem::graphicsItemCast()
+{
+    // A host finds its items among a scene's with qgraphicsitem_cast, which
+    // compares the class's Type with type().
+    TinySvgItem tiny(QString::fromUtf8(GreenSquare));
+    SvgItem plain(QString::fromUtf8(GreenSquare));
+    QGraphicsRectItem rect;
+    QGraphicsItem *const tinyItem = &tiny;
+    QGraphicsItem *const plainItem = &plain;
+    QGraphicsItem *const rectItem = &rect;
+
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(tinyItem), &tiny);
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(plainItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<TinySvgItem *>(rectItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(plainItem), &plain);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(tinyItem), nullptr);
+    QCOMPARE(qgraphicsitem_cast<SvgItem *>(rectItem), nullptr);
+    // The values of type() stay as they were.
+    QCOMPARE(tiny.type(), 65537);
+    QCOMPARE(plain.type(), int(QGraphicsItem::UserType));
+}
+
+void TestTinySvgItem::resetUpdatesTheSceneIndex_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("found");
+    // (100, 10) lies inside the sliding square's rectangle (120 x 20), not inside the green one (20 x 20).
+    QTest::newRow("larger shape") << QString::fromUtf8(GreenSquare) << QString::fromUtf8(SlidingSquare) << true;
+    QTest::newRow("smaller shape") << QString::fromUtf8(SlidingSquare) << QString::fromUtf8(GreenSquare) << false;
+}
+
+void TestTinySvgItem::resetUpdatesTheSceneIndex()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, found);
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 200, 200); // a fixed rectangle: the index is not rebuilt for growth
+    auto *item = new TinySvgItem(before);
+    scene.addItem(item);
+    const QPointF point(100, 10);
+    QCOMPARE(scene.items(point).contains(item), !found); // builds the index with the old rectangle
+
+    item->resetSvgContent(after);
+    QCOMPARE(scene.items(point).contains(item), found);
+    QCOMPARE(scene.itemAt(point, QTransform()) == item, found);
+    QCOMPARE(scene.items(QRectF(90, 5, 20, 10)).contains(item), found);
+}
+
+namespace {
+enum class Setting { Speed, Width, Height, PlainWidth, PlainHeight, FrameWidth };
+}
+Q_DECLARE_METATYPE(Setting)
+Q_DECLARE_METATYPE(TimingModel)
+
+void TestTinySvgItem::nonFiniteSettingsAreIgnored_data()
+{
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<double>("value");
+    const QVector<QPair<const char *, Setting>> settings = {
+        {"TinySvgItem::setAnimationSpeed", Setting::Speed},
+        {"TinySvgItem::setSize width", Setting::Width},
+        {"TinySvgItem::setSize height", Setting::Height},
+        {"SvgItem::setSize width", Setting::PlainWidth},
+        {"SvgItem::setSize height", Setting::PlainHeight},
+        {"StylingObject::setFrameWidth", Setting::FrameWidth},
+    };
+    const QVector<QPair<const char *, double>> values = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"+inf", std::numeric_limits<double>::infinity()},
+        {"-inf", -std::numeric_limits<double>::infinity()},
+    };
+    for (const auto &setting : settings) {
+        for (const auto &value : values)
+            QTest::addRow("%s, %s", setting.first, value.first) << setting.second << value.second;
+    }
+    // Finite, but its quotient by the half-unit rectangle is not.
+    QTest::newRow("TinySvgItem::setSize width, beyond a finite scale")
+        << Setting::Width << std::numeric_limits<double>::max();
+    QTest::newRow("TinySvgItem::setSize height, beyond a finite scale")
+        << Setting::Height << -std::numeric_limits<double>::max();
+}
+
+void TestTinySvgItem::nonFiniteSettingsAreIgnored()
+{
+    QFETCH(Setting, setting);
+    QFETCH(double, value);
+    TinySvgItem item(QString::fromUtf8(TinySquare));
+    SvgItem plain(QString::fromUtf8(GreenSquare));
+    StylingObject style;
+    item.setAnimationSpeed(2.0);
+    item.setSize(QSizeF(40, 20));
+    plain.setSize(QSizeF(4, 2));
+    style.setFrameWidth(3.0);
+    const QTransform itemTransform = item.transform();
+    const QTransform plainTransform = plain.transform();
+    QSignalSpy itemGeometry(&item, &TinySvgItem::geometryChanged);
+    QSignalSpy plainGeometry(&plain, &SvgItem::geometryChanged);
+    QSignalSpy styleChanged(&style, &StylingObject::styleChanged);
+
+    switch (setting) {
+    case Setting::Speed:
+        item.setAnimationSpeed(value);
+        break;
+    case Setting::Width:
+        item.setSize(QSizeF(value, 20));
+        break;
+    case Setting::Height:
+        item.setSize(QSizeF(40, value));
+        break;
+    case Setting::PlainWidth:
+        plain.setSize(QSizeF(value, 2));
+        break;
+    case Setting::PlainHeight:
+        plain.setSize(QSizeF(4, value));
+        break;
+    case Setting::FrameWidth:
+        style.setFrameWidth(value);
+        break;
+    }
+
+    QCOMPARE(item.animationSpeed(), 2.0);
+    QCOMPARE(item.transform(), itemTransform);
+    QCOMPARE(plain.transform(), plainTransform);
+    QCOMPARE(style.frameWidth(), 3.0);
+    QCOMPARE(itemGeometry.count(), 0);
+    QCOMPARE(plainGeometry.count(), 0);
+    QCOMPARE(styleChanged.count(), 0);
+}
+
+void TestTinySvgItem::extremeSpeedsGiveDefinedMoments_data()
+{
+    QTest::addColumn<TimingModel>("model");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<int>("fullView");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("leftEdge"); // of the square drawn at item time 5000
+
+    constexpr int Max = std::numeric_limits<int>::max();
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const double largest = std::numeric_limits<double>::max();
+    // Document times beyond the int range draw the frozen end; item times beyond it saturate.
+    QTest::newRow("default, smallest speed") << TimingModel::Default << smallest << Max << Max << 0;
+    QTest::newRow("default, tiny speed") << TimingModel::Default << 1e-300 << Max << Max << 0;
+    QTest::newRow("default, largest speed") << TimingModel::Default << largest << 0 << 1000 << 100;
+    QTest::newRow("browser, smallest speed") << TimingModel::Browser << smallest << Max << Max << 0;
+    QTest::newRow("browser, largest speed") << TimingModel::Browser << largest << 0 << 0 << 100;
+}
+
+void TestTinySvgItem::extremeSpeedsGiveDefinedMoments()
+{
+    QFETCH(TimingModel, model);
+    QFETCH(double, speed);
+    QFETCH(int, fullView);
+    QFETCH(int, end);
+    QFETCH(int, leftEdge);
+    TinySvgItem item(QString::fromUtf8(SlidingSquare), model);
+    item.setAnimationSpeed(speed);
+    QCOMPARE(item.animationSpeed(), speed);
+    QCOMPARE(item.fullViewTime(), fullView);
+    QCOMPARE(item.playbackEndTime(), end);
+    item.setCurrentTime(5000);
+    QCOMPARE(TestRendering::leftEdge(paintItem(item)), leftEdge);
+    QCOMPARE(TestRendering::leftEdge(item.renderFrame(5000, QSize(120, 20))), leftEdge);
 }
 
 QTEST_MAIN(TestTinySvgItem)

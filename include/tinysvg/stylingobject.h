@@ -30,7 +30,7 @@ public:
 
     //! Width of the frame line in device pixels (a cosmetic pen).
     qreal frameWidth() const;
-    //! Emits styleChanged() when the width differs.
+    //! Emits styleChanged() when the width differs; NaN and infinities are ignored.
     void setFrameWidth(qreal width);
 
     //! Dash pattern of the frame line.

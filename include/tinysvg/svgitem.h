@@ -38,6 +38,11 @@ class TINYSVG_EXPORT SvgItem : public QGraphicsObject
     Q_OBJECT
     Q_PROPERTY(CacheType cacheType READ cacheType WRITE setCacheType)
 public:
+    //! The value type() returns: the item keeps QGraphicsItem's own (UserType).
+    //! qgraphicsitem_cast<SvgItem *>() thus tells the item from Qt's standard
+    //! items, but not from other items that keep that type.
+    enum { Type = UserType };
+
     //! An item drawing \a renderer (not owned; may be null, leaving the item without picture).
     explicit SvgItem(SvgRenderer *renderer);
     //! An item drawing a new renderer of \a svgText, which the item owns.
@@ -87,7 +92,8 @@ public slots:
         Scales the item so that its bounding rectangle takes \a size: the
         scale is multiplied after the current transform, so repeated calls
         compound. A bounding rectangle of zero width or height leaves the
-        transform as it is. Emits geometryChanged().
+        transform as it is. Emits geometryChanged(). A size with NaN or an
+        infinity, or one too large for a finite scale, is ignored (no signal).
     */
     void setSize(const QSizeF &size);
     //! Stores the highlight flag that highlighted() returns.

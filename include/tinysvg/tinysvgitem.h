@@ -63,6 +63,9 @@ public:
     //! it draws the shape's own widths: the one difference between the two pictures.
     static const int OUTLINE_WIDTH_MAX;
 
+    //! The value type() returns, so that qgraphicsitem_cast<TinySvgItem *>() finds the item.
+    enum { Type = UserType + 1 };
+
     //! The clock that a time passed to frameSvg() or drawFrame() is read on.
     enum class Clock {
         //! The item's clock, as setCurrentTime() takes it: mapped to document
@@ -90,6 +93,7 @@ public:
     TimingModel timingModel() const;
 
     //! Replaces the shape; style, clock, speed, highlight, timing model and styling object are kept.
+    //! The scene learns of the new bounding rectangle.
     //! The kept style is applied to the new shape, except for the values that
     //! its svg element declares, which are applied instead (as at construction).
     void resetSvgContent(const QString &svgText);
@@ -102,7 +106,8 @@ public:
     void setDuration(int duration);
     //! Playback rate; 1 at first.
     double animationSpeed() const;
-    //! Playback rate; a rate of zero or below draws document time 0.
+    //! Playback rate; a rate of zero or below draws document time 0. NaN and
+    //! infinities are ignored: the rate stays as it was.
     void setAnimationSpeed(double speed);
     //! The document's animation length in ms (not scaled by the speed).
     int documentDuration() const;
@@ -295,6 +300,7 @@ signals:
 
 public slots:
     //! Scales the item so that its document rectangle takes \a size (compounds).
+    //! A size with NaN or an infinity, or one too large for a finite scale, is ignored.
     void setSize(const QSizeF &size);
     //! Sets the item clock (ms); nothing is repainted by that alone.
     void setCurrentTime(int);
