@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 /*!
     How the library reads one shape: the facts that tinysvg-check prints.
     Times are document times in milliseconds; line numbers refer to the
@@ -58,6 +60,11 @@ struct ShapeReport
         QString begin;     // "begin" as the renderer receives it, after begin references are resolved
         QString dur;
         QString repeatCount;
+        // The same three as the player of the model reads them (Qt's renderer
+        // in the default model, the library's timeline in the browser model):
+        std::optional<double> beginTime; // ms, of the first interval; none when it never begins
+        std::optional<double> duration;  // ms, one simple duration; none when indefinite or unplayable
+        std::optional<double> repeats;   // 1 without repeatCount; none for indefinite
     };
 
     //! One adjustable point, in the order of TinySvgItem's point indexes.

@@ -27,6 +27,10 @@ private slots:
     void reportNamesTheTimingModel();
     void pointReferenceAfterALetterIsReplaced();
     void rendererAnimationsShowTheBeginTheyReceive();
+    void jsonTimesAreNumbers_data();
+    void jsonTimesAreNumbers();
+    void jsonErrorsOnStandardOutput_data();
+    void jsonErrorsOnStandardOutput();
     void positionsAreElementStarts();
     void reportToAFullDevice();
     void reportsTheLowering();
@@ -452,9 +456,105 @@ void TestToolsCheck::rendererAnimationsShowTheBeginTheyReceive()
     const QJsonObject spin =
         report({QStringLiteral("-")}, input).value(QStringLiteral("rendererAnimations")).toArray().at(0).toObject();
     QCOMPARE(spin.value(QStringLiteral("beginText")).toString(), QStringLiteral("a.end"));
-    QCOMPARE(spin.value(QStringLiteral("begin")).toString(), QStringLiteral("2000ms"));
+    QCOMPARE(spin.value(QStringLiteral("begin")), QJsonValue(2000));
     const ToolRun text = runTool(Check, {QStringLiteral("-")}, input);
     QVERIFY2(text.out.contains("begin \"a.end\" = 2000ms"), text.out.constData());
+}
+
+void TestToolsCheck::jsonTimesAreNumbers_data()
+{
+    // One animation of each list, its fields as JSON: numbers of ms, or null
+    // for what is indefinite (a begin that never comes included).
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QJsonObject>("fields");
+
+    const QJsonValue null(QJsonValue::Null);
+    QTest::newRow("animate, indefinite repeats")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animate attributeName="x" from="0" to="9" begin="1s" dur="2s" repeatCount="indefinite"/></rect>)")
+        << QStringLiteral("animations")
+        << QJsonObject{{"begin", 1000}, {"end", 3000}, {"repeatCount", null}};
+    QTest::newRow("renderer, clock values in seconds")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateTransform attributeName="transform" type="rotate" from="0" to="90" begin="0.5s" dur="1.5s" repeatCount="2"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 500}, {"dur", 1500}, {"repeatCount", 2}, {"beginText", "0.5s"}};
+    QTest::newRow("renderer, no begin, indefinite repeats")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateColor attributeName="fill" from="red" to="blue" dur="3" repeatCount="indefinite"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 0}, {"dur", 3000}, {"repeatCount", null}};
+    QTest::newRow("renderer, a begin list it cannot read: never plays")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateTransform id="t" attributeName="transform" type="scale" from="1" to="2" begin="0s; t.end+1s" dur="1s"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", null}, {"dur", 1000}, {"repeatCount", 1}};
+    QTest::newRow("browser, the first begin of a list, indefinite dur")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animateTransform attributeName="transform" type="scale" from="1" to="2" begin="2s; 5s" dur="indefinite" repeatCount="0"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 2000}, {"dur", null}, {"repeatCount", 1}};
+    QTest::newRow("browser, a syncbase begin")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animate id="a" attributeName="x" from="0" to="9" begin="1s" dur="1s"/>
+<animateColor attributeName="fill" from="red" to="blue" begin="a.end+250ms" dur="0.5s" repeatCount="1.5"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 2250}, {"dur", 500}, {"repeatCount", 1.5}};
+    QTest::newRow("browser, a begin that never comes")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animateColor attributeName="fill" from="red" to="blue" begin="indefinite" dur="1s"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", null}, {"dur", 1000}};
+}
+
+void TestToolsCheck::jsonTimesAreNumbers()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, list);
+    QFETCH(QJsonObject, fields);
+    const QJsonObject r = report({QStringLiteral("-"), QStringLiteral("--timing"), model}, input);
+    const QJsonObject animation = r.value(list).toArray().at(0).toObject();
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        QVERIFY2(animation.value(it.key()) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ") + QJsonDocument(animation).toJson(QJsonDocument::Compact)));
+}
+
+void TestToolsCheck::jsonErrorsOnStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+
+    const QString missing = QDir::tempPath() + QStringLiteral("/no-such-shape.svg");
+    QTest::newRow("unreadable") << QStringList{missing} << QByteArray() << 3 << QStringLiteral("unreadable");
+    QTest::newRow("not XML") << QStringList{QStringLiteral("-")} << QByteArray("<svg") << 4 << QStringLiteral("not-xml");
+    QTest::newRow("not UTF-8 and no declaration")
+        << QStringList{QStringLiteral("-")} << wrap("<title>caf\xe9</title>") << 4 << QStringLiteral("not-xml");
+    QTest::newRow("renderer rejects") << QStringList{QStringLiteral("-")} << QByteArray("<html/>") << 5
+                                      << QStringLiteral("rejected");
+}
+
+void TestToolsCheck::jsonErrorsOnStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    const ToolRun run = runTool(Check, arguments + QStringList{QStringLiteral("--json")}, input);
+    QCOMPARE(run.exitCode, status);
+    QJsonParseError parsed;
+    const QJsonObject out = QJsonDocument::fromJson(run.out, &parsed).object();
+    QVERIFY2(parsed.error == QJsonParseError::NoError, run.out.constData());
+    const QJsonObject error = out.value(QStringLiteral("error")).toObject();
+    QCOMPARE(error.value(QStringLiteral("code")).toString(), code);
+    // The message is the one standard error gives.
+    QCOMPARE(QStringLiteral("tinysvg-check: ") + error.value(QStringLiteral("message")).toString() + QLatin1Char('\n'),
+             QString::fromUtf8(run.err));
+    QVERIFY(!out.contains(QStringLiteral("warnings")));
 }
 
 void TestToolsCheck::positionsAreElementStarts()
