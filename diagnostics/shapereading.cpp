@@ -2,6 +2,7 @@
 
 #include "attributes/animatableattribute.h"
 #include "diagnostics/documentrules.h"
+#include "diagnostics/overridereach.h"
 #include "diagnostics/sourcepositions.h"
 #include "document/browsercomposer.h"
 #include "document/conditionaltiming.h"
@@ -233,6 +234,45 @@ void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomD
     }
 }
 
+QVector<ShapeReport::Override> readOverrides(const OverrideReach &reach)
+{
+    QVector<ShapeReport::Override> overrides;
+    for (const OverrideReach::Override &o : reach.overrides()) {
+        ShapeReport::Override override{o.name, o.occurrences, QString(), !o.unreached.isEmpty()};
+        if (o.occurrences == 0) {
+            override.reason = QStringLiteral("no %1 attribute may be written").arg(o.name);
+            if (override.authored)
+                override.reason += QStringLiteral(" (%1 is %2)").arg(o.name, o.unreached.join(QLatin1String(", ")));
+        }
+        overrides.append(override);
+    }
+    return overrides;
+}
+
+// The overrides that change nothing where the author wrote the attribute,
+// and the occurrences that animations hide while they play.
+void readOverrideWarnings(ShapeReport &report, const OverrideReach &reach, const SvgDocument &document,
+                          const QDomDocument &author, const SourcePositions &positions)
+{
+    for (const OverrideReach::Hidden &hidden : reach.hidden()) {
+        const SourcePositions::Position at = positions.of(authorNode(hidden.element, document.dom(), author));
+        QStringList spans;
+        for (const OverrideReach::Span &span : hidden.spans)
+            spans << OverrideReach::spanText(span);
+        report.warnings.append(
+            {at.line, at.column, QStringLiteral("override-hidden"),
+             QStringLiteral("%1 animated on %2 hides the host's %3 %4")
+                 .arg(hidden.name, DocumentRules::describe(hidden.element), OverrideReach::overrideName(hidden.name),
+                      spans.join(QLatin1String("; ")))});
+    }
+    for (const ShapeReport::Override &o : qAsConst(report.overrides)) {
+        if (o.authored)
+            report.warnings.append({0, 0, QStringLiteral("override-reaches-nothing"),
+                                    QStringLiteral("the host's %1 changes nothing: %2")
+                                        .arg(OverrideReach::overrideName(o.name), o.reason)});
+    }
+}
+
 // The lowering of the frame at time 0, as every frame is lowered.
 void readLowering(ShapeReport &report, const SvgDocument &document)
 {
@@ -271,6 +311,15 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
         readConclusion(report, document, author, positions);
     readPoints(report, document, author, positions);
     readStyleAttributes(report, document, author, positions);
+    const OverrideReach reach(document);
+    report.overrides = readOverrides(reach);
+    readOverrideWarnings(report, reach, document, author, positions);
     readLowering(report, document);
     return report;
+}
+
+QVector<ShapeReport::Override> ShapeReading::overrides(const QString &text, TimingModel model)
+{
+    SvgDocument document(text, model);
+    return readOverrides(OverrideReach(document));
 }

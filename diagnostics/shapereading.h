@@ -85,6 +85,14 @@ struct ShapeReport
         QString value;
     };
 
+    //! What one of the host's five style overrides reaches.
+    struct Override {
+        QString name;        // the attribute it writes: fill, stroke, stroke-width, fill-opacity, stroke-opacity
+        int occurrences = 0; // what it writes (for fill, the stops of gradients that follow it too)
+        QString reason;      // when it reaches nothing, why: "no fill attribute may be written (...)"
+        bool authored = false; // reaching nothing, the shape writes the attribute in a form it cannot reach
+    };
+
     struct Warning {
         int line = 0;
         int column = 0;
@@ -118,6 +126,7 @@ struct ShapeReport
     QVector<Point> points;
     QMap<QString, QVector<StyleOccurrence>> styleAttributes; // the five overridable names
     Lowering lowering;
+    QVector<Override> overrides; // in the order the item applies them
     QVector<Warning> warnings; // from the item, and the tools' own findings
 };
 
@@ -137,6 +146,13 @@ public:
         one that TinySvgItem::loadVerdict() accepts as XML.
     */
     static ShapeReport read(const QString &text, TimingModel model = TimingModel::Default);
+
+    /*!
+        What each of the host's style overrides reaches in \a text read with
+        \a model, as ShapeReport::overrides gives it, for a tool that applies
+        overrides and reads nothing else of the report.
+    */
+    static QVector<ShapeReport::Override> overrides(const QString &text, TimingModel model = TimingModel::Default);
 };
 
 #endif // TINYSVG_SHAPEREADING_H

@@ -248,6 +248,28 @@ void TestToolsCheck::warnings_data()
     QTest::newRow("style property") << wrap(R"svg(
 <rect width="9" style="stroke: blue"/>)svg")
                                     << "style-property" << 2 << QString();
+    QTest::newRow("every fill currentColor: the fill colour reaches nothing") << wrap(R"svg(
+<rect width="9" fill="currentColor"/><circle r="3" fill="currentColor" fill-opacity="0.5"/>)svg")
+        << "override-reaches-nothing" << 0
+        << "fill colour changes nothing: no fill attribute may be written (fill is currentColor on 2 elements)";
+    QTest::newRow("outline in a style sheet rule") << wrap(R"svg(
+<style>rect { fill-opacity: 1; stroke : #00f }</style><rect width="9" fill="#f00"/>)svg")
+        << "override-reaches-nothing" << 0
+        << "outline colour changes nothing: no stroke attribute may be written (stroke is in 1 style sheet)";
+    QTest::newRow("fill only animated") << wrap(R"svg(
+<rect width="9"><animate attributeName="fill" values="#f00;#00f" dur="1s"/></rect>)svg")
+        << "override-reaches-nothing" << 0 << "(fill is animated by 1 animation)";
+    QTest::newRow("outline width in style attributes") << wrap(R"svg(
+<rect width="9" stroke="#000" style="stroke-width:2"/><rect width="9" style="opacity:1; stroke-width: 3"/>)svg")
+        << "override-reaches-nothing" << 0 << "(stroke-width is in the style attribute of 2 elements)";
+    QTest::newRow("animated fill hides the fill colour")
+        << wrap("\n<rect width=\"9\"/>\n<circle r=\"3\" fill=\"#f00\">"
+                R"svg(<animate attributeName="fill" values="#f00;#00f" begin="1s" dur="2s" fill="freeze"/></circle>)svg")
+        << "override-hidden" << 3
+        << "fill animated on circle hides the host's fill colour from 1000 to 3000 ms, and frozen after";
+    QTest::newRow("the renderer's animateColor hides the outline colour") << wrap(R"svg(
+<rect id="r" width="9" stroke="#000"><animateColor attributeName="stroke" from="red" to="blue" begin="0.5s" dur="1s" repeatCount="indefinite"/></rect>)svg")
+        << "override-hidden" << 2 << "stroke animated on rect#r hides the host's outline colour from 500 ms on";
     QTest::newRow("no viewBox") << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)")
                                 << "no-viewbox" << 1 << QString();
     QTest::newRow("clip path") << wrap(R"svg(
@@ -315,13 +337,16 @@ void TestToolsCheck::reportsTheLowering()
 void TestToolsCheck::sampleShapesAreClean()
 {
     // The samples show what the library reads; the clip reveal's only warning
-    // is that clip paths erase.
+    // is that clip paths erase, and the animated fills hide the fill colour.
     const QStringList shapes = QDir(QStringLiteral(TINYSVG_SHAPES_DIR)).entryList({QStringLiteral("*.svg")});
     QCOMPARE(shapes.size(), 7);
     for (const QString &name : shapes) {
         const QStringList codes = warningCodes(report({QStringLiteral(TINYSVG_SHAPES_DIR "/") + name}));
-        const QStringList expected =
-            name == QLatin1String("clip-reveal.svg") ? QStringList{QStringLiteral("clip-eraser")} : QStringList();
+        // The fade and the spinner animate the fill that the host's fill colour writes.
+        const QStringList expected = name == QLatin1String("clip-reveal.svg") ? QStringList{QStringLiteral("clip-eraser")}
+            : name == QLatin1String("colour-fade.svg") || name == QLatin1String("spinner-sync.svg")
+            ? QStringList{QStringLiteral("override-hidden")}
+            : QStringList();
         QVERIFY2(codes == expected, qPrintable(name + QStringLiteral(": ") + codes.join(QLatin1String(", "))));
     }
 }
@@ -344,6 +369,25 @@ void TestToolsCheck::exactWarnings_data()
     QTest::newRow("a reference to nothing: one warning") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" begin="ghost.end" dur="1s"/></rect>)svg")
                                                          << QStringList{QStringLiteral("unresolved-reference")};
+    // The fill colour reaches one fill: the currentColor beside it is no finding.
+    QTest::newRow("one fill reached among currentColor") << wrap(R"svg(
+<rect width="9" fill="currentColor"/><rect width="9" fill="#f00"/>)svg")
+                                                          << QStringList();
+    QTest::newRow("a linear gradient follows the fill colour") << wrap(R"svg(
+<linearGradient id="g"><stop offset="0" stop-color="#f00"/></linearGradient><rect width="9" fill="url(#g)"/>)svg")
+                                                                << QStringList();
+    QTest::newRow("a radial gradient does not") << wrap(R"svg(
+<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#f00"/></radialGradient>
+<rect width="9" fill="url(#g)"/>)svg")
+                                                 << QStringList{QStringLiteral("override-reaches-nothing")};
+    // A retain marker and clip content are the author's choice or play no part; none paints nothing.
+    QTest::newRow("kept fills, no fill and clip content") << wrap(R"svg(
+<rect id="logo_retainfill" width="9" fill="currentColor"/><rect width="9" fill="none"/>
+<clipPath id="c"><rect width="9" style="fill:red"/></clipPath>)svg")
+                                                           << QStringList{QStringLiteral("clip-eraser")};
+    QTest::newRow("an animation of another attribute hides nothing") << wrap(R"svg(
+<rect width="9" fill="#f00"><animate attributeName="x" from="0" to="1" dur="1s" fill="freeze"/></rect>)svg")
+                                                                     << QStringList();
 }
 
 void TestToolsCheck::exactWarnings()
@@ -406,6 +450,15 @@ void TestToolsCheck::warningsFollowTheTimingModel_data()
         << QStringLiteral("browser") << wrap(R"svg(
 <rect width="9"><animate id="CONCLUSION" attributeName="x" from="0" to="9" begin="0s" dur="1s"/></rect>)svg")
         << QStringList{QStringLiteral("conclusion-ignored")};
+    // What hides the host's fill follows the animations the model plays.
+    QTest::newRow("browser: a set by href hides the fill colour")
+        << QStringLiteral("browser") << wrap(R"svg(
+<rect id="r" width="9" fill="#f00"/><set href="#r" attributeName="fill" to="#0f0" begin="1s"/>)svg")
+        << QStringList{QStringLiteral("override-hidden")};
+    QTest::newRow("default: an unplayed set hides nothing")
+        << QStringLiteral("default") << wrap(R"svg(
+<rect width="9" fill="#f00"><set attributeName="fill" to="#0f0" begin="1s"/></rect>)svg")
+        << QStringList{QStringLiteral("set-element"), QStringLiteral("browser-timing-suggested")};
 }
 
 void TestToolsCheck::warningsFollowTheTimingModel()
