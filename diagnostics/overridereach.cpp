@@ -12,7 +12,6 @@
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
 
-#include <QDomNamedNodeMap>
 #include <QHash>
 #include <QRegularExpression>
 
