@@ -2,18 +2,25 @@
 
 #include "attributes/animatableattribute.h"
 #include "diagnostics/documentrules.h"
+#include "diagnostics/overridereach.h"
 #include "diagnostics/sourcepositions.h"
+#include "document/browsercomposer.h"
 #include "document/conditionaltiming.h"
+#include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "document/svgnames.h"
+#include "document/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
+#include "timing/browsertimeline.h"
 
 #include <QDomElement>
+
+#include <cmath>
 
 namespace {
 
@@ -84,9 +91,65 @@ void readAnimations(ShapeReport &report, const SvgDocument &document, const QDom
     }
 }
 
+// The begin, duration and repeats of an animateColor or animateTransform as
+// Qt's renderer plays it (the default model).
+void readRendererTiming(ShapeReport::RendererAnimation &animation)
+{
+    const RendererReading::AnimationTiming timing =
+        RendererReading::readAnimationTiming(animation.begin, animation.dur, animation.repeatCount);
+    // An animation that the renderer does not play never begins; its
+    // duration is still told.
+    if (timing.played)
+        animation.beginTime = timing.begin;
+    bool ok = false;
+    if (const int dur = RendererReading::readClockValue(animation.dur, &ok); ok && dur > 0)
+        animation.duration = dur;
+    if (animation.repeatCount == QLatin1String("indefinite"))
+        return;
+    const double count =
+        animation.repeatCount.isEmpty() ? 1.0 : RendererReading::readWholeNumber(animation.repeatCount, nullptr);
+    if (count >= 0)
+        animation.repeats = count;
+}
+
+// The same as the browser model's timeline plays the animation element with
+// the index \a timed among all animation elements.
+void readTimelineTiming(ShapeReport::RendererAnimation &animation, const BrowserTimeline &timeline, int timed)
+{
+    if (timed < 0 || timed >= timeline.count())
+        return;
+    // Every first interval begins by the document's duration.
+    const QVector<BrowserTimeline::Interval> intervals = timeline.intervalsUntil(timed, timeline.documentDuration());
+    if (!intervals.isEmpty() && intervals.constFirst().begin.isResolved())
+        animation.beginTime = intervals.constFirst().begin.milliseconds();
+    if (const SmilTime dur = timeline.element(timed).simpleDuration(); dur.isResolved())
+        animation.duration = dur.milliseconds();
+    // As the timeline reads it: a count that is not above 0 counts as absent.
+    const QString repeat = animation.repeatCount.trimmed();
+    if (repeat == QLatin1String("indefinite"))
+        return;
+    bool ok = false;
+    const double count = repeat.toDouble(&ok);
+    animation.repeats = ok && std::isfinite(count) && count > 0 ? count : 1.0;
+}
+
+// Every animation element of \a dom in document order, as the browser model's timeline indexes them.
+QVector<QDomElement> timedElements(const QDomDocument &dom)
+{
+    QVector<QDomElement> elements;
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomElement element = walk.node().toElement();
+        if (!element.isNull() && BrowserComposer::isAnimationElement(element.tagName()))
+            elements.append(element);
+    }
+    return elements;
+}
+
 void readRendererAnimations(ShapeReport &report, const SvgDocument &document, const QDomDocument &author,
                             const SourcePositions &positions)
 {
+    const BrowserComposer *composer = document.browserComposer();
+    const QVector<QDomElement> timed = composer ? timedElements(author) : QVector<QDomElement>();
     for (const QString &tag : {QStringLiteral("animateColor"), QStringLiteral("animateTransform")}) {
         const QDomNodeList nodes = author.elementsByTagName(tag);
         // The library's DOM has the same elements in the same order, with the
@@ -108,6 +171,10 @@ void readRendererAnimations(ShapeReport &report, const SvgDocument &document, co
                                                   : animation.beginText;
             animation.dur = element.attribute(QStringLiteral("dur"));
             animation.repeatCount = element.attribute(QStringLiteral("repeatCount"));
+            if (composer)
+                readTimelineTiming(animation, composer->timeline(), timed.indexOf(element));
+            else
+                readRendererTiming(animation);
             report.rendererAnimations.append(animation);
         }
     }
@@ -167,6 +234,45 @@ void readStyleAttributes(ShapeReport &report, SvgDocument &document, const QDomD
     }
 }
 
+QVector<ShapeReport::Override> readOverrides(const OverrideReach &reach)
+{
+    QVector<ShapeReport::Override> overrides;
+    for (const OverrideReach::Override &o : reach.overrides()) {
+        ShapeReport::Override override{o.name, o.occurrences, QString(), !o.unreached.isEmpty()};
+        if (o.occurrences == 0) {
+            override.reason = QStringLiteral("no %1 attribute may be written").arg(o.name);
+            if (override.authored)
+                override.reason += QStringLiteral(" (%1 is %2)").arg(o.name, o.unreached.join(QLatin1String(", ")));
+        }
+        overrides.append(override);
+    }
+    return overrides;
+}
+
+// The overrides that change nothing where the author wrote the attribute,
+// and the occurrences that animations hide while they play.
+void readOverrideWarnings(ShapeReport &report, const OverrideReach &reach, const SvgDocument &document,
+                          const QDomDocument &author, const SourcePositions &positions)
+{
+    for (const OverrideReach::Hidden &hidden : reach.hidden()) {
+        const SourcePositions::Position at = positions.of(authorNode(hidden.element, document.dom(), author));
+        QStringList spans;
+        for (const OverrideReach::Span &span : hidden.spans)
+            spans << OverrideReach::spanText(span);
+        report.warnings.append(
+            {at.line, at.column, QStringLiteral("override-hidden"),
+             QStringLiteral("%1 animated on %2 hides the host's %3 %4")
+                 .arg(hidden.name, DocumentRules::describe(hidden.element), OverrideReach::overrideName(hidden.name),
+                      spans.join(QLatin1String("; ")))});
+    }
+    for (const ShapeReport::Override &o : qAsConst(report.overrides)) {
+        if (o.authored)
+            report.warnings.append({0, 0, QStringLiteral("override-reaches-nothing"),
+                                    QStringLiteral("the host's %1 changes nothing: %2")
+                                        .arg(OverrideReach::overrideName(o.name), o.reason)});
+    }
+}
+
 // The lowering of the frame at time 0, as every frame is lowered.
 void readLowering(ShapeReport &report, const SvgDocument &document)
 {
@@ -205,6 +311,15 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
         readConclusion(report, document, author, positions);
     readPoints(report, document, author, positions);
     readStyleAttributes(report, document, author, positions);
+    const OverrideReach reach(document);
+    report.overrides = readOverrides(reach);
+    readOverrideWarnings(report, reach, document, author, positions);
     readLowering(report, document);
     return report;
+}
+
+QVector<ShapeReport::Override> ShapeReading::overrides(const QString &text, TimingModel model)
+{
+    SvgDocument document(text, model);
+    return readOverrides(OverrideReach(document));
 }

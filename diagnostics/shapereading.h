@@ -15,6 +15,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 /*!
     How the library reads one shape: the facts that tinysvg-check prints.
     Times are document times in milliseconds; line numbers refer to the
@@ -58,6 +60,11 @@ struct ShapeReport
         QString begin;     // "begin" as the renderer receives it, after begin references are resolved
         QString dur;
         QString repeatCount;
+        // The same three as the player of the model reads them (Qt's renderer
+        // in the default model, the library's timeline in the browser model):
+        std::optional<double> beginTime; // ms, of the first interval; none when it never begins
+        std::optional<double> duration;  // ms, one simple duration; none when indefinite or unplayable
+        std::optional<double> repeats;   // 1 without repeatCount; none for indefinite
     };
 
     //! One adjustable point, in the order of TinySvgItem's point indexes.
@@ -76,6 +83,14 @@ struct ShapeReport
         int column = 0;
         QString element;
         QString value;
+    };
+
+    //! What one of the host's five style overrides reaches.
+    struct Override {
+        QString name;        // the attribute it writes: fill, stroke, stroke-width, fill-opacity, stroke-opacity
+        int occurrences = 0; // what it writes (for fill, the stops of gradients that follow it too)
+        QString reason;      // when it reaches nothing, why: "no fill attribute may be written (...)"
+        bool authored = false; // reaching nothing, the shape writes the attribute in a form it cannot reach
     };
 
     struct Warning {
@@ -111,6 +126,7 @@ struct ShapeReport
     QVector<Point> points;
     QMap<QString, QVector<StyleOccurrence>> styleAttributes; // the five overridable names
     Lowering lowering;
+    QVector<Override> overrides; // in the order the item applies them
     QVector<Warning> warnings; // from the item, and the tools' own findings
 };
 
@@ -130,6 +146,13 @@ public:
         one that TinySvgItem::loadVerdict() accepts as XML.
     */
     static ShapeReport read(const QString &text, TimingModel model = TimingModel::Default);
+
+    /*!
+        What each of the host's style overrides reaches in \a text read with
+        \a model, as ShapeReport::overrides gives it, for a tool that applies
+        overrides and reads nothing else of the report.
+    */
+    static QVector<ShapeReport::Override> overrides(const QString &text, TimingModel model = TimingModel::Default);
 };
 
 #endif // TINYSVG_SHAPEREADING_H

@@ -32,6 +32,11 @@ model's own limits. In the default model, a file written for browsers' timing
 (begin lists, keySplines, repeats without freeze, set, animateMotion...) gets
 the hint browser-timing-suggested.
 
+With --json, an input that cannot be read, is not XML or is rejected by Qt's
+renderer gives {"file": ..., "error": {"code": ..., "message": ...}} on
+standard output instead of the report (code: unreadable, not-xml or
+rejected), the message on standard error and the exit status below.
+
 Exit status:
   0  the shape was read (warnings or not, unless --strict)
   1  --strict was given and there are warnings
@@ -87,8 +92,12 @@ int main(int argc, char *argv[])
         return reportError(tool, ToolError::usage(QStringLiteral("--timing %1: %2").arg(parser.value(timing), problem)));
 
     const ShapeInput input = ShapeInput::read(parser.positionalArguments().constFirst());
-    if (input.error().failed())
+    if (input.error().failed()) {
+        // A script that reads the JSON report learns why there is none on the same stream.
+        if (parser.isSet(json))
+            OutputFile::write(QStringLiteral("-"), QJsonDocument(ReportWriter::errorJson(input.name(), input.error())).toJson());
         return reportError(tool, input.error());
+    }
 
     const ShapeReport report = ShapeInspector::inspect(input.name(), input.text(), model);
     const QByteArray out = parser.isSet(json) ? QJsonDocument(ReportWriter::json(report)).toJson()

@@ -53,6 +53,12 @@ QString indent(const QString &label, const QString &value)
     return QStringLiteral("  %1 %2\n").arg(label, -20).arg(value);
 }
 
+// A time or count that may be indefinite: null then.
+QJsonValue optionalJson(const std::optional<double> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
 QJsonObject rectJson(const QRectF &rect)
 {
     return {{QStringLiteral("x"), rect.x()},
@@ -160,7 +166,8 @@ QJsonObject json(const ShapeReport &report)
                                       {QStringLiteral("beginText"), a.beginText},
                                       {QStringLiteral("begin"), a.begin},
                                       {QStringLiteral("end"), a.end},
-                                      {QStringLiteral("repeatCount"), a.repeatCount},
+                                      {QStringLiteral("repeatCount"),
+                                       a.repeatCount < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(a.repeatCount)},
                                       {QStringLiteral("freeze"), a.freeze},
                                       {QStringLiteral("discrete"), a.discrete},
                                       {QStringLiteral("keyCount"), a.keyCount}});
@@ -172,9 +179,9 @@ QJsonObject json(const ShapeReport &report)
                                               {QStringLiteral("tag"), a.tag},
                                               {QStringLiteral("element"), a.element},
                                               {QStringLiteral("what"), a.what},
-                                              {QStringLiteral("begin"), a.begin},
-                                              {QStringLiteral("dur"), a.dur},
-                                              {QStringLiteral("repeatCount"), a.repeatCount}});
+                                              {QStringLiteral("begin"), optionalJson(a.beginTime)},
+                                              {QStringLiteral("dur"), optionalJson(a.duration)},
+                                              {QStringLiteral("repeatCount"), optionalJson(a.repeats)}});
     QJsonArray points;
     for (const ShapeReport::Point &p : report.points)
         points.append(QJsonObject{{QStringLiteral("index"), p.index},
@@ -222,6 +229,29 @@ QJsonObject json(const ShapeReport &report)
                          {QStringLiteral("hrefs"), report.lowering.hrefs},
                          {QStringLiteral("hiddenDefinitions"), report.lowering.hiddenDefinitions}}},
             {QStringLiteral("warnings"), warnings}};
+}
+
+QJsonObject errorJson(const QString &name, const ToolError &error)
+{
+    QString code;
+    switch (error.code) {
+    case ExitCode::Unreadable:
+        code = QStringLiteral("unreadable");
+        break;
+    case ExitCode::NotXml:
+        code = QStringLiteral("not-xml");
+        break;
+    case ExitCode::Rejected:
+        code = QStringLiteral("rejected");
+        break;
+    default:
+        Q_ASSERT_X(false, "ReportWriter::errorJson", "not an input error");
+        code = QStringLiteral("error");
+        break;
+    }
+    return {{QStringLiteral("file"), name},
+            {QStringLiteral("error"),
+             QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), error.message}}}};
 }
 
 } // namespace ReportWriter

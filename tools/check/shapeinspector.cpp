@@ -23,14 +23,30 @@ void readPoints(ShapeReport &report, const TinySvgItem &item)
     report.points = points;
 }
 
-// The library's diagnostics, and the one finding that is the tools' own: a
+// The library's diagnostics with the reading's, and the one finding that is the tools' own: a
 // frame too large for them to draw at the shape's own size, told just before
 // what the renderer said while drawing.
 void readWarnings(ShapeReport &report, const TinySvgItem &item)
 {
+    const QVector<ShapeReport::Warning> read = report.warnings;
+    report.warnings.clear();
     const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
     for (const TinySvgDiagnostic &diagnostic : diagnostics)
         report.warnings.append({diagnostic.line, diagnostic.column, diagnostic.code, diagnostic.message});
+    // The reading's findings join the item's in their order: by line, then
+    // those about the whole document, then what the renderer said.
+    for (const ShapeReport::Warning &warning : read) {
+        const auto at = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                     [&warning](const ShapeReport::Warning &w) {
+                                         if (w.code == QLatin1String("renderer-message"))
+                                             return true;
+                                         if (warning.line == 0)
+                                             return false;
+                                         return w.line == 0 || w.line > warning.line
+                                             || (w.line == warning.line && w.column > warning.column);
+                                     });
+        report.warnings.insert(at, warning);
+    }
     if (report.rect.isEmpty() || FramePainter::fits(FramePainter::naturalSize(item)))
         return;
     const auto renderer = std::find_if(report.warnings.begin(), report.warnings.end(),

@@ -6,6 +6,7 @@
 #include "common/playbackplan.h"
 #include "common/progressbar.h"
 #include "common/shapeinput.h"
+#include "diagnostics/shapereading.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -26,6 +27,32 @@ ToolError writeText(const QString &path, const QString &text)
 void printNote(const QString &note)
 {
     std::fprintf(stderr, "tinysvg-render: note: %s\n", qUtf8Printable(note));
+}
+
+// A note for each style override asked for that reaches nothing in the
+// shape: the frames show its own style, and nothing else would say why.
+QStringList unreachedOverrides(const ShapeSettings &settings, const QString &text, TimingModel model,
+                               const QString &name)
+{
+    QStringList asked;
+    if (settings.fill)
+        asked << QStringLiteral("fill");
+    if (settings.stroke)
+        asked << QStringLiteral("stroke");
+    if (settings.strokeWidth)
+        asked << QStringLiteral("stroke-width");
+    if (settings.fillOpacity)
+        asked << QStringLiteral("fill-opacity");
+    if (settings.strokeOpacity)
+        asked << QStringLiteral("stroke-opacity");
+    QStringList notes;
+    if (asked.isEmpty())
+        return notes;
+    for (const ShapeReport::Override &o : ShapeReading::overrides(text, model)) {
+        if (o.occurrences == 0 && asked.contains(o.name))
+            notes << QStringLiteral("--%1 changes nothing in the frames of %2: %3").arg(o.name, name, o.reason);
+    }
+    return notes;
 }
 
 } // namespace
@@ -62,6 +89,7 @@ ToolError RenderJob::load()
         return {ExitCode::Rejected, verdict.message(m_name)};
     QStringList notes = m_options.notes;
     const ToolError error = m_options.settings.applyTo(*m_item, &notes);
+    notes << unreachedOverrides(m_options.settings, input.text(), m_options.timing, m_name);
     for (const QString &note : qAsConst(notes))
         printNote(note);
     return error;

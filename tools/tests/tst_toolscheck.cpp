@@ -27,6 +27,10 @@ private slots:
     void reportNamesTheTimingModel();
     void pointReferenceAfterALetterIsReplaced();
     void rendererAnimationsShowTheBeginTheyReceive();
+    void jsonTimesAreNumbers_data();
+    void jsonTimesAreNumbers();
+    void jsonErrorsOnStandardOutput_data();
+    void jsonErrorsOnStandardOutput();
     void positionsAreElementStarts();
     void reportToAFullDevice();
     void reportsTheLowering();
@@ -250,6 +254,28 @@ void TestToolsCheck::warnings_data()
     QTest::newRow("style property") << wrap(R"svg(
 <rect width="9" style="stroke: blue"/>)svg")
                                     << "style-property" << 2 << QString();
+    QTest::newRow("every fill currentColor: the fill colour reaches nothing") << wrap(R"svg(
+<rect width="9" fill="currentColor"/><circle r="3" fill="currentColor" fill-opacity="0.5"/>)svg")
+        << "override-reaches-nothing" << 0
+        << "fill colour changes nothing: no fill attribute may be written (fill is currentColor on 2 elements)";
+    QTest::newRow("outline in a style sheet rule") << wrap(R"svg(
+<style>rect { fill-opacity: 1; stroke : #00f }</style><rect width="9" fill="#f00"/>)svg")
+        << "override-reaches-nothing" << 0
+        << "outline colour changes nothing: no stroke attribute may be written (stroke is in 1 style sheet)";
+    QTest::newRow("fill only animated") << wrap(R"svg(
+<rect width="9"><animate attributeName="fill" values="#f00;#00f" dur="1s"/></rect>)svg")
+        << "override-reaches-nothing" << 0 << "(fill is animated by 1 animation)";
+    QTest::newRow("outline width in style attributes") << wrap(R"svg(
+<rect width="9" stroke="#000" style="stroke-width:2"/><rect width="9" style="opacity:1; stroke-width: 3"/>)svg")
+        << "override-reaches-nothing" << 0 << "(stroke-width is in the style attribute of 2 elements)";
+    QTest::newRow("animated fill hides the fill colour")
+        << wrap("\n<rect width=\"9\"/>\n<circle r=\"3\" fill=\"#f00\">"
+                R"svg(<animate attributeName="fill" values="#f00;#00f" begin="1s" dur="2s" fill="freeze"/></circle>)svg")
+        << "override-hidden" << 3
+        << "fill animated on circle hides the host's fill colour from 1000 to 3000 ms, and frozen after";
+    QTest::newRow("the renderer's animateColor hides the outline colour") << wrap(R"svg(
+<rect id="r" width="9" stroke="#000"><animateColor attributeName="stroke" from="red" to="blue" begin="0.5s" dur="1s" repeatCount="indefinite"/></rect>)svg")
+        << "override-hidden" << 2 << "stroke animated on rect#r hides the host's outline colour from 500 ms on";
     QTest::newRow("no viewBox") << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)")
                                 << "no-viewbox" << 1 << QString();
     QTest::newRow("viewBox beyond the renderer")
@@ -323,13 +349,16 @@ void TestToolsCheck::reportsTheLowering()
 void TestToolsCheck::sampleShapesAreClean()
 {
     // The samples show what the library reads; the clip reveal's only warning
-    // is that clip paths erase.
+    // is that clip paths erase, and the animated fills hide the fill colour.
     const QStringList shapes = QDir(QStringLiteral(TINYSVG_SHAPES_DIR)).entryList({QStringLiteral("*.svg")});
     QCOMPARE(shapes.size(), 7);
     for (const QString &name : shapes) {
         const QStringList codes = warningCodes(report({QStringLiteral(TINYSVG_SHAPES_DIR "/") + name}));
-        const QStringList expected =
-            name == QLatin1String("clip-reveal.svg") ? QStringList{QStringLiteral("clip-eraser")} : QStringList();
+        // The fade and the spinner animate the fill that the host's fill colour writes.
+        const QStringList expected = name == QLatin1String("clip-reveal.svg") ? QStringList{QStringLiteral("clip-eraser")}
+            : name == QLatin1String("colour-fade.svg") || name == QLatin1String("spinner-sync.svg")
+            ? QStringList{QStringLiteral("override-hidden")}
+            : QStringList();
         QVERIFY2(codes == expected, qPrintable(name + QStringLiteral(": ") + codes.join(QLatin1String(", "))));
     }
 }
@@ -352,6 +381,25 @@ void TestToolsCheck::exactWarnings_data()
     QTest::newRow("a reference to nothing: one warning") << wrap(R"svg(
 <rect width="9"><animate attributeName="x" from="0" to="9" begin="ghost.end" dur="1s"/></rect>)svg")
                                                          << QStringList{QStringLiteral("unresolved-reference")};
+    // The fill colour reaches one fill: the currentColor beside it is no finding.
+    QTest::newRow("one fill reached among currentColor") << wrap(R"svg(
+<rect width="9" fill="currentColor"/><rect width="9" fill="#f00"/>)svg")
+                                                          << QStringList();
+    QTest::newRow("a linear gradient follows the fill colour") << wrap(R"svg(
+<linearGradient id="g"><stop offset="0" stop-color="#f00"/></linearGradient><rect width="9" fill="url(#g)"/>)svg")
+                                                                << QStringList();
+    QTest::newRow("a radial gradient does not") << wrap(R"svg(
+<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#f00"/></radialGradient>
+<rect width="9" fill="url(#g)"/>)svg")
+                                                 << QStringList{QStringLiteral("override-reaches-nothing")};
+    // A retain marker and clip content are the author's choice or play no part; none paints nothing.
+    QTest::newRow("kept fills, no fill and clip content") << wrap(R"svg(
+<rect id="logo_retainfill" width="9" fill="currentColor"/><rect width="9" fill="none"/>
+<clipPath id="c"><rect width="9" style="fill:red"/></clipPath>)svg")
+                                                           << QStringList{QStringLiteral("clip-eraser")};
+    QTest::newRow("an animation of another attribute hides nothing") << wrap(R"svg(
+<rect width="9" fill="#f00"><animate attributeName="x" from="0" to="1" dur="1s" fill="freeze"/></rect>)svg")
+                                                                     << QStringList();
 }
 
 void TestToolsCheck::exactWarnings()
@@ -414,6 +462,15 @@ void TestToolsCheck::warningsFollowTheTimingModel_data()
         << QStringLiteral("browser") << wrap(R"svg(
 <rect width="9"><animate id="CONCLUSION" attributeName="x" from="0" to="9" begin="0s" dur="1s"/></rect>)svg")
         << QStringList{QStringLiteral("conclusion-ignored")};
+    // What hides the host's fill follows the animations the model plays.
+    QTest::newRow("browser: a set by href hides the fill colour")
+        << QStringLiteral("browser") << wrap(R"svg(
+<rect id="r" width="9" fill="#f00"/><set href="#r" attributeName="fill" to="#0f0" begin="1s"/>)svg")
+        << QStringList{QStringLiteral("override-hidden")};
+    QTest::newRow("default: an unplayed set hides nothing")
+        << QStringLiteral("default") << wrap(R"svg(
+<rect width="9" fill="#f00"><set attributeName="fill" to="#0f0" begin="1s"/></rect>)svg")
+        << QStringList{QStringLiteral("set-element"), QStringLiteral("browser-timing-suggested")};
 }
 
 void TestToolsCheck::warningsFollowTheTimingModel()
@@ -464,9 +521,105 @@ void TestToolsCheck::rendererAnimationsShowTheBeginTheyReceive()
     const QJsonObject spin =
         report({QStringLiteral("-")}, input).value(QStringLiteral("rendererAnimations")).toArray().at(0).toObject();
     QCOMPARE(spin.value(QStringLiteral("beginText")).toString(), QStringLiteral("a.end"));
-    QCOMPARE(spin.value(QStringLiteral("begin")).toString(), QStringLiteral("2000ms"));
+    QCOMPARE(spin.value(QStringLiteral("begin")), QJsonValue(2000));
     const ToolRun text = runTool(Check, {QStringLiteral("-")}, input);
     QVERIFY2(text.out.contains("begin \"a.end\" = 2000ms"), text.out.constData());
+}
+
+void TestToolsCheck::jsonTimesAreNumbers_data()
+{
+    // One animation of each list, its fields as JSON: numbers of ms, or null
+    // for what is indefinite (a begin that never comes included).
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QJsonObject>("fields");
+
+    const QJsonValue null(QJsonValue::Null);
+    QTest::newRow("animate, indefinite repeats")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animate attributeName="x" from="0" to="9" begin="1s" dur="2s" repeatCount="indefinite"/></rect>)")
+        << QStringLiteral("animations")
+        << QJsonObject{{"begin", 1000}, {"end", 3000}, {"repeatCount", null}};
+    QTest::newRow("renderer, clock values in seconds")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateTransform attributeName="transform" type="rotate" from="0" to="90" begin="0.5s" dur="1.5s" repeatCount="2"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 500}, {"dur", 1500}, {"repeatCount", 2}, {"beginText", "0.5s"}};
+    QTest::newRow("renderer, no begin, indefinite repeats")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateColor attributeName="fill" from="red" to="blue" dur="3" repeatCount="indefinite"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 0}, {"dur", 3000}, {"repeatCount", null}};
+    QTest::newRow("renderer, a begin list it cannot read: never plays")
+        << QStringLiteral("default")
+        << wrap(R"(<rect width="9"><animateTransform id="t" attributeName="transform" type="scale" from="1" to="2" begin="0s; t.end+1s" dur="1s"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", null}, {"dur", 1000}, {"repeatCount", 1}};
+    QTest::newRow("browser, the first begin of a list, indefinite dur")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animateTransform attributeName="transform" type="scale" from="1" to="2" begin="2s; 5s" dur="indefinite" repeatCount="0"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 2000}, {"dur", null}, {"repeatCount", 1}};
+    QTest::newRow("browser, a syncbase begin")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animate id="a" attributeName="x" from="0" to="9" begin="1s" dur="1s"/>
+<animateColor attributeName="fill" from="red" to="blue" begin="a.end+250ms" dur="0.5s" repeatCount="1.5"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", 2250}, {"dur", 500}, {"repeatCount", 1.5}};
+    QTest::newRow("browser, a begin that never comes")
+        << QStringLiteral("browser")
+        << wrap(R"(<rect width="9"><animateColor attributeName="fill" from="red" to="blue" begin="indefinite" dur="1s"/></rect>)")
+        << QStringLiteral("rendererAnimations")
+        << QJsonObject{{"begin", null}, {"dur", 1000}};
+}
+
+void TestToolsCheck::jsonTimesAreNumbers()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, list);
+    QFETCH(QJsonObject, fields);
+    const QJsonObject r = report({QStringLiteral("-"), QStringLiteral("--timing"), model}, input);
+    const QJsonObject animation = r.value(list).toArray().at(0).toObject();
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        QVERIFY2(animation.value(it.key()) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ") + QJsonDocument(animation).toJson(QJsonDocument::Compact)));
+}
+
+void TestToolsCheck::jsonErrorsOnStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+
+    const QString missing = QDir::tempPath() + QStringLiteral("/no-such-shape.svg");
+    QTest::newRow("unreadable") << QStringList{missing} << QByteArray() << 3 << QStringLiteral("unreadable");
+    QTest::newRow("not XML") << QStringList{QStringLiteral("-")} << QByteArray("<svg") << 4 << QStringLiteral("not-xml");
+    QTest::newRow("not UTF-8 and no declaration")
+        << QStringList{QStringLiteral("-")} << wrap("<title>caf\xe9</title>") << 4 << QStringLiteral("not-xml");
+    QTest::newRow("renderer rejects") << QStringList{QStringLiteral("-")} << QByteArray("<html/>") << 5
+                                      << QStringLiteral("rejected");
+}
+
+void TestToolsCheck::jsonErrorsOnStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    const ToolRun run = runTool(Check, arguments + QStringList{QStringLiteral("--json")}, input);
+    QCOMPARE(run.exitCode, status);
+    QJsonParseError parsed;
+    const QJsonObject out = QJsonDocument::fromJson(run.out, &parsed).object();
+    QVERIFY2(parsed.error == QJsonParseError::NoError, run.out.constData());
+    const QJsonObject error = out.value(QStringLiteral("error")).toObject();
+    QCOMPARE(error.value(QStringLiteral("code")).toString(), code);
+    // The message is the one standard error gives.
+    QCOMPARE(QStringLiteral("tinysvg-check: ") + error.value(QStringLiteral("message")).toString() + QLatin1Char('\n'),
+             QString::fromUtf8(run.err));
+    QVERIFY(!out.contains(QStringLiteral("warnings")));
 }
 
 void TestToolsCheck::positionsAreElementStarts()

@@ -34,6 +34,8 @@ private slots:
     void decodesByTheDeclaredEncoding();
     void pointMovesStayInTheDragRectangle();
     void fractionalOutlineWidthIsRounded();
+    void overridesThatReachNothingAreNoted_data();
+    void overridesThatReachNothingAreNoted();
     void documentTimeBypassesTheItemClock();
     void browserTimingPlaysTheDocumentClock_data();
     void browserTimingPlaysTheDocumentClock();
@@ -487,6 +489,49 @@ void TestToolsRender::fractionalOutlineWidthIsRounded()
     QCOMPARE(wide.exitCode, 0);
     QVERIFY2(!wide.out.contains("stroke-width=\"6\""), wide.out.constData());
     QVERIFY2(wide.err.contains("above 4 (here 6) is not stored"), wide.err.constData());
+}
+
+void TestToolsRender::overridesThatReachNothingAreNoted_data()
+{
+    QTest::addColumn<QStringList>("overrides");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("notes"); // standard error holds exactly these lines
+
+    const QByteArray current(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+  <rect width="20" height="20" fill="currentColor" stroke="#000"/>
+</svg>)");
+    QTest::newRow("a fill it reaches") << QStringList{QStringLiteral("--fill"), QStringLiteral("blue")}
+                                       << QByteArray(Square) << QStringList();
+    QTest::newRow("currentColor") << QStringList{QStringLiteral("--fill"), QStringLiteral("blue"),
+                                                 QStringLiteral("--stroke"), QStringLiteral("lime")}
+                                  << current
+                                  << QStringList{QStringLiteral(
+                                         "tinysvg-render: note: --fill changes nothing in the frames of standard "
+                                         "input: no fill attribute may be written (fill is currentColor on 1 element)")};
+    QTest::newRow("no such attribute") << QStringList{QStringLiteral("--stroke-opacity"), QStringLiteral("50%")}
+                                       << QByteArray(Square)
+                                       << QStringList{QStringLiteral(
+                                              "tinysvg-render: note: --stroke-opacity changes nothing in the frames "
+                                              "of standard input: no stroke-opacity attribute may be written")};
+    QTest::newRow("animated only") << QStringList{QStringLiteral("--fill-opacity"), QStringLiteral("128")}
+                                   << QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
+  <rect width="20" height="20"><animate attributeName="fill-opacity" from="0" to="1" dur="1s"/></rect>
+</svg>)") << QStringList{QStringLiteral("tinysvg-render: note: --fill-opacity changes nothing in the frames of "
+                                         "standard input: no fill-opacity attribute may be written (fill-opacity is "
+                                         "animated by 1 animation)")};
+}
+
+void TestToolsRender::overridesThatReachNothingAreNoted()
+{
+    QFETCH(QStringList, overrides);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, notes);
+    const ToolRun run = runTool(Render, QStringList{QStringLiteral("-"), QStringLiteral("--export"), QStringLiteral("-")}
+                                            + overrides,
+                                input);
+    QCOMPARE(run.exitCode, 0);
+    const QString err = QString::fromUtf8(run.err);
+    QCOMPARE(err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), notes);
 }
 
 void TestToolsRender::documentTimeBypassesTheItemClock()
