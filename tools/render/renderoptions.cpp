@@ -107,8 +107,9 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws an animated SVG shape the way a TinySvgItem shows it, without a display."));
         parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
-        parser.addOptions({time, documentTime, frames, fps, output, sheet, columns, title, frameSvg, exportText, size, width, height, zoom,
-                           background, fill, stroke, fillOpacity, strokeOpacity, strokeWidth, point, speed, playback, timing, help, version});
+        parser.addOptions({time, documentTime, frames, fps, output, sheet, columns, title, frameSvg, exportText, size,
+                           width, height, zoom, background, fill, stroke, fillOpacity, strokeOpacity, strokeWidth,
+                           point, speed, playback, timing, help, version});
     }
 };
 

@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
                        "display is needed."),
         QStringLiteral("FILE"));
     parser.addOption(screenshot);
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SVG shape to open."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("SVG shape to open."),
+                                 QStringLiteral("[file]"));
     parser.process(application);
 
     const QString screenshotFile = parser.value(screenshot);

@@ -487,7 +487,8 @@ void TestToolsRender::pointIsNamedByIndexOrId_data()
     // The arrow's one point is "head", dragged within x 100..185, y 30..70.
     QTest::newRow("index") << QStringLiteral("0=120,40") << QByteArray();
     QTest::newRow("id") << QStringLiteral("head=120,40") << QByteArray();
-    QTest::newRow("id, clamped") << QStringLiteral("head=190,40") << QByteArray("--point head=190,40: clamped to 185,40");
+    QTest::newRow("id, clamped") << QStringLiteral("head=190,40")
+                                 << QByteArray("--point head=190,40: clamped to 185,40");
 }
 
 void TestToolsRender::pointIsNamedByIndexOrId()
@@ -495,10 +496,11 @@ void TestToolsRender::pointIsNamedByIndexOrId()
     QFETCH(QString, point);
     QFETCH(QByteArray, note);
     const ToolRun run =
-        runTool(Render, {shape("arrow-point"), QStringLiteral("--point"), point, QStringLiteral("--export"), QStringLiteral("-")});
+        runTool(Render, {shape("arrow-point"), QStringLiteral("--point"), point, QStringLiteral("--export"),
+                         QStringLiteral("-")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains(note.isEmpty() ? "posX=\"120.00\"" : "posX=\"185.00\"") && run.out.contains("posY=\"40.00\""),
-             run.out.constData());
+    const char *const x = note.isEmpty() ? "posX=\"120.00\"" : "posX=\"185.00\"";
+    QVERIFY2(run.out.contains(x) && run.out.contains("posY=\"40.00\""), run.out.constData());
     QVERIFY2(note.isEmpty() ? run.err.isEmpty() : run.err.contains(note), run.err.constData());
 }
 
@@ -536,7 +538,8 @@ void TestToolsRender::sizeOptionsKeepTheAspect()
     QCOMPARE(image.size(), size);
     // The arrow (200x100) fitted and centred: its head, at (155, 50), is blue; the corner is empty.
     const double scale = std::min(size.width() / 200.0, size.height() / 100.0);
-    const QPoint head(qRound((size.width() - 200 * scale) / 2 + 155 * scale), qRound((size.height() - 100 * scale) / 2 + 50 * scale));
+    const QPoint head(qRound((size.width() - 200 * scale) / 2 + 155 * scale),
+                      qRound((size.height() - 100 * scale) / 2 + 50 * scale));
     QVERIFY2(near(image.pixelColor(head), QColor(0x1d, 0x4e, 0xd8), 12), qPrintable(describe(image.pixelColor(head))));
     QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
 }
@@ -564,12 +567,14 @@ void TestToolsRender::backgroundFollowsTheFormat()
     QFETCH(QColor, corner);
     const QString path = m_out + QLatin1Char('/') + name;
     const ToolRun run =
-        runTool(Render, QStringList{shape("colour-fade"), QStringLiteral("--time"), QStringLiteral("0"), QStringLiteral("-o"), path}
-                    + options);
+        runTool(Render, QStringList{shape("colour-fade"), QStringLiteral("--time"), QStringLiteral("0"),
+                                    QStringLiteral("-o"), path}
+                            + options);
     QCOMPARE(run.exitCode, 0);
     const QImage frame(path);
     QVERIFY2(near(frame.pixelColor(2, 2), corner, 8), qPrintable(describe(frame.pixelColor(2, 2))));
-    QVERIFY2(near(frame.pixelColor(60, 60), QColor(0xe0, 0x32, 0x2d), 12), qPrintable(describe(frame.pixelColor(60, 60))));
+    QVERIFY2(near(frame.pixelColor(60, 60), QColor(0xe0, 0x32, 0x2d), 12),
+             qPrintable(describe(frame.pixelColor(60, 60))));
 }
 
 void TestToolsRender::frameGoesToStandardOutputUnlessATerminal()
@@ -587,7 +592,8 @@ void TestToolsRender::frameGoesToStandardOutputUnlessATerminal()
     const ToolRun onTerminal = runTool(Render, {shape("colour-fade")}, QByteArray(), device);
     close(terminal);
     QCOMPARE(onTerminal.exitCode, 2);
-    QVERIFY2(onTerminal.err.startsWith(RenderName + ": nothing to write") && onTerminal.err.contains("standard output is a terminal"),
+    QVERIFY2(onTerminal.err.startsWith(RenderName + ": nothing to write")
+                 && onTerminal.err.contains("standard output is a terminal"),
              onTerminal.err.constData());
 }
 
