@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ToolMessages::install();
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tinysvg-check"));
+    QApplication::setApplicationName(QStringLiteral(TINYSVG_TOOL_NAME));
     QApplication::setApplicationVersion(QStringLiteral(TINYSVG_VERSION));
     const QString tool = QApplication::applicationName();
 

@@ -54,9 +54,20 @@ ToolError FrameExport::run(TinySvgItem &item) const
                         .arg(sheetSize.height())
                         .arg(FramePainter::MaxSide)};
     }
+    // The sheet lays each frame on a checkerboard of its own, so only the
+    // frames' format decides the default.
+    QColor frameBackground = Qt::transparent;
+    if (background) {
+        frameBackground = *background;
+    } else if (!framePattern.isEmpty()) {
+        QByteArray format;
+        OutputFile::imageFormat(QStringLiteral("-o"), framePattern, format);
+        if (!OutputFile::keepsTransparency(format))
+            frameBackground = Qt::white;
+    }
     ContactSheet sheet(sheetTitle, sheetColumns);
     for (int i = 0; i < static_cast<int>(times.size()); ++i) {
-        const QImage frame = FramePainter::paint(item, times.at(i), frameSize, background, clock);
+        const QImage frame = FramePainter::paint(item, times.at(i), frameSize, frameBackground, clock);
         if (frame.isNull())
             return {ExitCode::Rejected, QStringLiteral("cannot paint a frame of %1×%2 px: not enough memory")
                                             .arg(frameSize.width())

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QImage;
 class TinySvgItem;
@@ -26,7 +27,9 @@ struct FrameExport
     TimeList times;    // times of the clock below
     FramePainter::Clock clock = FramePainter::Clock::Item;
     QSize size;            // frame size; empty for the document's own size
-    QColor background = Qt::transparent;
+    //! Unset: transparent where the frames' format keeps transparency
+    //! (OutputFile::keepsTransparency), white where it would turn black.
+    std::optional<QColor> background;
     QString framePattern;  // image per frame (FramePattern placeholders); empty for none
     QString sheetFile;     // contact sheet; empty for none
     QString sheetTitle;

@@ -123,17 +123,24 @@ bool readSize(const QString &text, QSize &size, QString &error)
     return true;
 }
 
-bool readPoint(const QString &text, int &index, QPointF &position, QString &error)
+bool readPoint(const QString &text, int &index, QString &id, QPointF &position, QString &error)
 {
     const int equals = text.indexOf(QLatin1Char('='));
+    const QString key = text.left(equals).trimmed();
     const QStringList coordinates = text.mid(equals + 1).split(QLatin1Char(','));
     double x = 0;
     double y = 0;
-    bool ok = false;
-    index = text.left(equals).trimmed().toInt(&ok, 10);
-    if (equals < 0 || !ok || index < 0 || coordinates.size() != 2 || !readNumber(coordinates.at(0), x)
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    bool ok = true;
+    index = 0;
+    id.clear();
+    if (digits.match(key).hasMatch())
+        index = key.toInt(&ok, 10);
+    else
+        id = key;
+    if (equals < 0 || key.isEmpty() || !ok || coordinates.size() != 2 || !readNumber(coordinates.at(0), x)
         || !readNumber(coordinates.at(1), y)) {
-        error = QStringLiteral("not INDEX=X,Y (for example 0=120,40)");
+        error = QStringLiteral("not INDEX=X,Y or ID=X,Y (for example 0=120,40 or head=120,40)");
         return false;
     }
     position = QPointF(x, y);

@@ -36,8 +36,10 @@ bool readTime(const QString &text, int &ms, QString &error);
 bool readTimeList(const QString &text, TimeList &times, QString &error);
 //! "WxH" with both sides from 1 to 16384.
 bool readSize(const QString &text, QSize &size, QString &error);
-//! "INDEX=X,Y" with a point index from 0 and document coordinates.
-bool readPoint(const QString &text, int &index, QPointF &position, QString &error);
+//! "INDEX=X,Y" with a point index from 0, or "ID=X,Y" with a point's id, and
+//! document coordinates. A whole number before "=" is an index (\a id empty);
+//! anything else is an id (\a index 0).
+bool readPoint(const QString &text, int &index, QString &id, QPointF &position, QString &error);
 //! "default" or "browser", the names of the timing models.
 bool readTimingModel(const QString &text, TimingModel &model, QString &error);
 //! The name readTimingModel reads for \a model.

@@ -78,6 +78,15 @@ ToolError imageFormat(const QString &option, const QString &path, QByteArray &fo
     return {};
 }
 
+bool keepsTransparency(const QByteArray &format)
+{
+    static const QByteArrayList withAlpha{QByteArrayLiteral("png"),  QByteArrayLiteral("tif"),
+                                          QByteArrayLiteral("tiff"), QByteArrayLiteral("webp"),
+                                          QByteArrayLiteral("ico"),  QByteArrayLiteral("cur"),
+                                          QByteArrayLiteral("icns"), QByteArrayLiteral("xpm")};
+    return withAlpha.contains(format);
+}
+
 ToolError writeImage(const QString &path, const QImage &image)
 {
     QByteArray format;

@@ -32,6 +32,10 @@ ToolError flushStandardOutput();
 */
 ToolError imageFormat(const QString &option, const QString &path, QByteArray &format);
 
+//! Whether Qt's writer for \a format (as imageFormat() names it) stores
+//! transparency; the others (jpg, bmp, ppm, ...) store a transparent pixel as black.
+bool keepsTransparency(const QByteArray &format);
+
 //! Encodes \a image in the format \a path names and writes it (see write()).
 ToolError writeImage(const QString &path, const QImage &image);
 

@@ -4,9 +4,32 @@
 
 #include <algorithm>
 
+namespace {
+
+// The index of the point with \a id, or -1.
+int pointIndex(const TinySvgItem &item, const QString &id)
+{
+    for (int i = 0; i < item.adjustablePointCount(); ++i) {
+        if (item.adjustablePointId(i) == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 ToolError ShapeSettings::applyTo(TinySvgItem &item, QStringList *notes) const
 {
-    for (const PointMove &move : points) {
+    // The moves with every point named by its index.
+    QVector<PointMove> moves = points;
+    for (PointMove &move : moves) {
+        if (!move.id.isEmpty()) {
+            move.index = pointIndex(item, move.id);
+            if (move.index < 0)
+                return ToolError::usage(
+                    QStringLiteral("--point %1: the shape has no adjustable point with that id").arg(move.id));
+            continue;
+        }
         if (move.index >= item.adjustablePointCount())
             return ToolError::usage(QStringLiteral("--point %1: the shape has %2 adjustable point(s)")
                                         .arg(move.index)
@@ -26,14 +49,14 @@ ToolError ShapeSettings::applyTo(TinySvgItem &item, QStringList *notes) const
         item.setFillOpacity(*fillOpacity);
     if (strokeOpacity)
         item.setOutlineOpacity(*strokeOpacity);
-    for (const PointMove &move : points) {
+    for (const PointMove &move : qAsConst(moves)) {
         const QRectF bounds = item.adjustablePointBounds(move.index);
         const QPointF clamped(std::clamp(move.position.x(), bounds.left(), std::max(bounds.left(), bounds.right())),
                               std::clamp(move.position.y(), bounds.top(), std::max(bounds.top(), bounds.bottom())));
         if (clamped != move.position && notes)
             notes->append(QStringLiteral("--point %1=%2,%3: clamped to %4,%5, inside the point's drag rectangle "
                                          "x %6..%7, y %8..%9")
-                              .arg(move.index)
+                              .arg(move.name())
                               .arg(move.position.x())
                               .arg(move.position.y())
                               .arg(clamped.x())

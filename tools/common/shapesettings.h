@@ -20,8 +20,12 @@ class TinySvgItem;
 struct ShapeSettings
 {
     struct PointMove {
-        int index;
+        int index;       // used when id is empty
+        QString id;      // the point's id, as --point head=X,Y names it
         QPointF position;
+
+        //! The point as the option named it, for messages: "0" or "head".
+        QString name() const { return id.isEmpty() ? QString::number(index) : id; }
     };
 
     std::optional<QColor> fill;
@@ -36,8 +40,8 @@ struct ShapeSettings
     /*!
         Applies the settings through the item's public setters, in the order
         in which the item applies the styles of its svg element. A point
-        index that the shape does not have, or a point without an id (which
-        the library cannot move), is refused with ExitCode::Usage.
+        index or id that the shape does not have, or a point without an id
+        (which the library cannot move), is refused with ExitCode::Usage.
 
         A point is moved within its drag rectangle (the one tinysvg-check
         reports, adjustablePointBounds), as the studio's handles keep it; a

@@ -14,7 +14,8 @@ void handle(QtMsgType type, const QMessageLogContext &context, const QString &me
 {
     if (context.category && qstrcmp(context.category, "qt.svg") == 0)
         return;
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
+        || message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     if (defaultHandler)
         defaultHandler(type, context, message);

@@ -13,7 +13,8 @@
         messages that concern the drawn frames instead, as the library's
         diagnostics (TinySvgItem::diagnostics()) collect them.
     \li The offscreen platform notes a missing XDG_RUNTIME_DIR, which means
-        nothing to a tool that opens no window.
+        nothing to a tool that opens no window, and that it cannot pass a
+        window's size hints on, which a studio run for a screenshot does not need.
     \endlist
 
     Other messages pass through to Qt's default handler.

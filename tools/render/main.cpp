@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     ToolMessages::install();
     // TinySvgItem is a graphics-view item, a widgets-module class.
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tinysvg-render"));
+    QApplication::setApplicationName(QStringLiteral(TINYSVG_TOOL_NAME));
     QApplication::setApplicationVersion(QStringLiteral(TINYSVG_VERSION));
 
     const QString tool = QApplication::applicationName();

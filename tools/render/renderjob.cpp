@@ -10,6 +10,7 @@
 
 #include <tinysvg/tinysvgitem.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -26,7 +27,8 @@ ToolError writeText(const QString &path, const QString &text)
 
 void printNote(const QString &note)
 {
-    std::fprintf(stderr, "tinysvg-render: note: %s\n", qUtf8Printable(note));
+    std::fprintf(stderr, "%s: note: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                 qUtf8Printable(note));
 }
 
 // A note for each style override asked for that reaches nothing in the
@@ -134,10 +136,12 @@ ToolError RenderJob::resolveTimes()
                                                    "is given twice; use {n})")
                                         .arg(o.frameSvgPattern, repeated));
     }
+    if (const ToolError error = o.size.resolve(m_item->boundingRect().size(), m_size); error.failed())
+        return error;
     const FrameExport frames = frameExport();
     if (const ToolError error = frames.check(); error.failed())
         return error;
-    if ((!o.framePattern.isEmpty() || !o.sheetFile.isEmpty()) && !o.size)
+    if ((!o.framePattern.isEmpty() || !o.sheetFile.isEmpty()) && o.size.isNatural())
         return FramePainter::checkNaturalSize(*m_item, m_name);
     return {};
 }
@@ -160,7 +164,7 @@ FrameExport RenderJob::frameExport() const
     FrameExport frames;
     frames.times = m_times;
     frames.clock = o.documentTimes.empty() ? FramePainter::Clock::Item : FramePainter::Clock::Document;
-    frames.size = o.size.value_or(QSize());
+    frames.size = m_size;
     frames.background = o.background;
     frames.framePattern = o.framePattern;
     frames.sheetFile = o.sheetFile;

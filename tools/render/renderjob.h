@@ -5,6 +5,7 @@
 
 #include "common/frameexport.h"
 
+#include <QSize>
 
 #include <memory>
 
@@ -35,6 +36,7 @@ private:
     QString m_name;
     std::unique_ptr<TinySvgItem> m_item;
     TimeList m_times;
+    QSize m_size; // the frame size the options ask for; empty for the document's own
 };
 
 #endif // TINYSVG_RENDER_RENDERJOB_H

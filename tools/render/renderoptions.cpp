@@ -1,10 +1,13 @@
 #include "renderoptions.h"
 
+#include "common/framepainter.h"
 #include "common/optionvalues.h"
 
 #include <QCommandLineParser>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +27,8 @@ struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("Write frames in the format the extension names (PNG without one, or "
                                              "for \"-\", standard output, one frame); {n} is the frame index (0000), "
-                                             "{t} the time in ms."),
+                                             "{t} the time in ms. Without any output option, one PNG frame goes to "
+                                             "standard output unless that is a terminal."),
                               QStringLiteral("pattern")};
     QCommandLineOption sheet{QStringLiteral("sheet"),
                              QStringLiteral("Write one contact sheet (format as for -o), with the time under each "
@@ -44,10 +48,27 @@ struct Options {
                                   QStringLiteral("Write the edited shape as SVG text (\"-\" for standard output)."),
                                   QStringLiteral("file")};
     QCommandLineOption size{QStringLiteral("size"),
-                            QStringLiteral("Frame size; the shape is scaled to fit and centred (default: its viewBox)."),
-                            QStringLiteral("WxH")};
+                            QStringLiteral("Frame size. WxH: exactly that size, the shape scaled to fit and centred; "
+                                           "N: the shape scaled to fit an NxN box, keeping its aspect, and the frame "
+                                           "as large as the shape (a 200x100 shape at --size 80 is 80x40). Default: "
+                                           "the viewBox's size."),
+                            QStringLiteral("WxH|N")};
+    QCommandLineOption width{{QStringLiteral("w"), QStringLiteral("width")},
+                             QStringLiteral("Frame width; the height follows the shape's aspect. With -h: that size, "
+                                            "as --size WxH."),
+                             QStringLiteral("px")};
+    QCommandLineOption height{{QStringLiteral("h"), QStringLiteral("height")},
+                              QStringLiteral("Frame height; the width follows the shape's aspect (-h is the height, "
+                                             "not help: see --help)."),
+                              QStringLiteral("px")};
+    QCommandLineOption zoom{QStringLiteral("zoom"),
+                            QStringLiteral("Frame size as a factor of the viewBox's size (2 draws a 20x20 shape at "
+                                           "40x40)."),
+                            QStringLiteral("factor")};
     QCommandLineOption background{QStringLiteral("background"),
-                                  QStringLiteral("Frame background colour (default: transparent)."),
+                                  QStringLiteral("Frame background colour (default: transparent in formats that keep "
+                                                 "transparency, such as PNG, TIFF and WebP; white in the others, "
+                                                 "such as JPEG and BMP, where transparency would turn black)."),
                                   QStringLiteral("colour")};
     QCommandLineOption fill{QStringLiteral("fill"), QStringLiteral("Fill colour override."),
                             QStringLiteral("colour")};
@@ -64,9 +85,10 @@ struct Options {
                                                   "rounded."),
                                    QStringLiteral("width")};
     QCommandLineOption point{QStringLiteral("point"),
-                             QStringLiteral("Move adjustable point INDEX to X,Y (document units), clamped to its "
-                                            "drag rectangle; repeatable."),
-                             QStringLiteral("INDEX=X,Y")};
+                             QStringLiteral("Move an adjustable point, named by its index (from 0) or its id, to "
+                                            "X,Y (document units), clamped to its drag rectangle; repeatable. A "
+                                            "number is read as an index."),
+                             QStringLiteral("INDEX|ID=X,Y")};
     QCommandLineOption speed{QStringLiteral("speed"), QStringLiteral("Playback rate (default 1)."),
                              QStringLiteral("rate")};
     QCommandLineOption playback{QStringLiteral("playback"),
@@ -76,7 +98,8 @@ struct Options {
     QCommandLineOption timing{QStringLiteral("timing"),
                               QStringLiteral("Timing model of the animation: default or browser (default: default)."),
                               QStringLiteral("model")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    // -h is the height, as in other image converters; help has only its long name.
+    QCommandLineOption help{QStringLiteral("help"), QStringLiteral("Show this help.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
 
     void addTo(QCommandLineParser &parser) const
@@ -84,8 +107,9 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("Draws an animated SVG shape the way a TinySvgItem shows it, without a display."));
         parser.addPositionalArgument(QStringLiteral("input"), QStringLiteral("SVG file, or - for standard input."));
-        parser.addOptions({time, documentTime, frames, fps, output, sheet, columns, title, frameSvg, exportText, size, background, fill,
-                           stroke, fillOpacity, strokeOpacity, strokeWidth, point, speed, playback, timing, help, version});
+        parser.addOptions({time, documentTime, frames, fps, output, sheet, columns, title, frameSvg, exportText, size,
+                           width, height, zoom, background, fill, stroke, fillOpacity, strokeOpacity, strokeWidth,
+                           point, speed, playback, timing, help, version});
     }
 };
 
@@ -152,6 +176,11 @@ bool readValue(const QCommandLineParser &parser, const QCommandLineOption &optio
     return false;
 }
 
+bool standardOutputIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
 } // namespace
 
 QString RenderOptions::helpText()
@@ -204,11 +233,37 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
                      [&](const QString &t, QString &e) { return readInt(t, 1, 1000, result.sheetColumns, e); })
         && readValue(parser, o.size, error,
                      [&](const QString &t, QString &e) {
+                         // One number is the side of a square box; WxH is the size itself.
+                         if (!t.contains(QLatin1Char('x'), Qt::CaseInsensitive)) {
+                             int side = 0;
+                             if (readInt(t, 1, FramePainter::MaxSide, side, e))
+                                 return result.size.box = side, true;
+                             e = QStringLiteral("not a size WxH or N, from 1 to %1 px").arg(FramePainter::MaxSide);
+                             return false;
+                         }
                          QSize size;
-                         return readSize(t, size, e) && (result.size = size, true);
+                         return readSize(t, size, e) && (result.size.exact = size, true);
+                     })
+        && readValue(parser, o.width, error,
+                     [&](const QString &t, QString &e) {
+                         int v = 0;
+                         return readInt(t, 1, FramePainter::MaxSide, v, e) && (result.size.width = v, true);
+                     })
+        && readValue(parser, o.height, error,
+                     [&](const QString &t, QString &e) {
+                         int v = 0;
+                         return readInt(t, 1, FramePainter::MaxSide, v, e) && (result.size.height = v, true);
+                     })
+        && readValue(parser, o.zoom, error,
+                     [&](const QString &t, QString &e) {
+                         double v = 0;
+                         return readPositive(t, v, e) && (result.size.zoom = v, true);
                      })
         && readValue(parser, o.background, error,
-                     [&](const QString &t, QString &e) { return readColor(t, result.background, e); })
+                     [&](const QString &t, QString &e) {
+                         QColor c;
+                         return readColor(t, c, e) && (result.background = c, true);
+                     })
         && readValue(parser, o.fill, error,
                      [&](const QString &t, QString &e) {
                          QColor c;
@@ -260,9 +315,9 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
     // --point may be given several times; each value is checked on its own.
     const QStringList pointTexts = parser.values(o.point);
     for (const QString &text : pointTexts) {
-        ShapeSettings::PointMove move{0, QPointF()};
+        ShapeSettings::PointMove move{0, QString(), QPointF()};
         QString problem;
-        if (!readPoint(text, move.index, move.position, problem)) {
+        if (!readPoint(text, move.index, move.id, move.position, problem)) {
             error = ToolError::usage(QStringLiteral("--point %1: %2").arg(text, problem));
             return result;
         }
@@ -274,6 +329,26 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
     result.sheetTitle = parser.value(o.title);
     result.frameSvgPattern = parser.value(o.frameSvg);
     result.exportFile = parser.value(o.exportText);
+
+    // -w and -h together name the size itself; each alone lets the aspect give the other side.
+    OutputSize &size = result.size;
+    if (size.width && size.height) {
+        size.exact = QSize(*size.width, *size.height);
+        size.width.reset();
+        size.height.reset();
+    }
+    const int sizings = (parser.isSet(o.size) ? 1 : 0) + (parser.isSet(o.width) || parser.isSet(o.height) ? 1 : 0)
+        + (parser.isSet(o.zoom) ? 1 : 0);
+    if (sizings > 1) {
+        error = ToolError::usage(QStringLiteral("--size, -w/-h and --zoom each set the frame size: give one of them"));
+        return result;
+    }
+
+    // A converter's habit: with no output named, the image goes down the pipe.
+    const bool outputNamed = !result.framePattern.isEmpty() || !result.sheetFile.isEmpty()
+        || !result.frameSvgPattern.isEmpty() || !result.exportFile.isEmpty();
+    if (!outputNamed && !standardOutputIsTerminal())
+        result.framePattern = QStringLiteral("-");
 
     int toStandardOutput = 0;
     for (const QString *path : {&result.framePattern, &result.sheetFile, &result.frameSvgPattern, &result.exportFile})
@@ -287,7 +362,9 @@ RenderOptions RenderOptions::parse(const QStringList &arguments, ToolError &erro
         error = ToolError::usage(QStringLiteral("--document-time cannot be combined with --time, --frames or --fps"));
     else if (result.framePattern.isEmpty() && result.sheetFile.isEmpty() && result.frameSvgPattern.isEmpty()
              && result.exportFile.isEmpty())
-        error = ToolError::usage(QStringLiteral("nothing to write: give -o, --sheet, --frame-svg or --export"));
+        error = ToolError::usage(QStringLiteral("nothing to write: give -o, --sheet, --frame-svg or --export "
+                                                "(standard output is a terminal, so no image goes there unless "
+                                                "asked for with -o -)"));
     else if (toStandardOutput > 1)
         error = ToolError::usage(QStringLiteral("only one output can go to standard output (\"-\")"));
     return result;

@@ -1,15 +1,15 @@
 #ifndef TINYSVG_RENDER_RENDEROPTIONS_H
 #define TINYSVG_RENDER_RENDEROPTIONS_H
 
-#include "common/playbackplan.h"
+#include "outputsize.h"
 
+#include "common/playbackplan.h"
 #include "common/shapesettings.h"
 #include "common/toolerror.h"
 
 #include <tinysvg/timingmodel.h>
 
 #include <QColor>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -32,14 +32,14 @@ struct RenderOptions
     std::optional<int> frameCount; // --frames
     std::optional<double> fps;     // --fps
 
-    QString framePattern;    // -o
+    QString framePattern;    // -o; "-" also when no output is named and standard output is no terminal
     QString sheetFile;       // --sheet
     int sheetColumns = 0;    // --columns
     QString sheetTitle;      // --title; empty for the file name
     QString frameSvgPattern; // --frame-svg
     QString exportFile;      // --export
-    std::optional<QSize> size;
-    QColor background = Qt::transparent;
+    OutputSize size;         // --size, -w, -h, --zoom
+    std::optional<QColor> background; // unset: as the image format allows (FrameExport)
 
     //! What the options were taken to mean where that differs from their text
     //! (a rounded outline width), one line each for standard error.

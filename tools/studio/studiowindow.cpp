@@ -81,7 +81,7 @@ StudioWindow::StudioWindow(QWidget *parent)
     , m_border(overlayRect(m_scene, QPen(QColor(0x71, 0x71, 0x7a), 0), 0.5))
     , m_dragRectangle(overlayRect(m_scene, dashedPen(QColor(0x25, 0x63, 0xeb)), 0.75))
 {
-    setWindowTitle(tr("tinysvg-studio"));
+    setWindowTitle(QApplication::applicationName());
     m_view->setObjectName(QStringLiteral("view"));
     m_hoverStyle->setFrameColor(QColor(0x25, 0x63, 0xeb));
     connect(m_view, &ShapeView::fileDropped, this, &StudioWindow::openFile);
@@ -294,17 +294,23 @@ QWidget *StudioWindow::buildControls()
     return panel;
 }
 
-bool StudioWindow::openFile(const QString &path)
+ToolError StudioWindow::load(const QString &path)
 {
     const ShapeInput input = ShapeInput::read(path);
-    if (input.error().failed()) {
-        statusBar()->showMessage(input.error().message);
-        return false;
-    }
+    if (input.error().failed())
+        return input.error();
     loadText(path, input.text());
     showWarnings(input.name(), input.text());
     m_name = input.name();
-    return true;
+    return {};
+}
+
+bool StudioWindow::openFile(const QString &path)
+{
+    const ToolError error = load(path);
+    if (error.failed())
+        statusBar()->showMessage(error.message);
+    return !error.failed();
 }
 
 void StudioWindow::loadText(const QString &path, const QString &text)
@@ -329,7 +335,7 @@ void StudioWindow::loadText(const QString &path, const QString &text)
     m_border->setRect(bounds);
     m_border->setVisible(!bounds.isEmpty());
     m_path = path;
-    setWindowTitle(tr("%1 - tinysvg-studio").arg(QFileInfo(path).fileName()));
+    setWindowTitle(tr("%1 - %2").arg(QFileInfo(path).fileName(), QApplication::applicationName()));
 
     syncControls();
     rebuildHandles();

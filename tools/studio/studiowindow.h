@@ -63,7 +63,9 @@ public:
     explicit StudioWindow(QWidget *parent = nullptr);
     ~StudioWindow() override;
 
-    //! Loads a shape; on failure keeps the current one and says why in the status bar.
+    //! Loads a shape; on failure keeps the current one and returns why (ShapeInput's checks).
+    ToolError load(const QString &path);
+    //! load(), saying in the status bar why a load failed.
     bool openFile(const QString &path);
     //! Writes the edited shape (TinySvgItem::toSvgText) to \a path.
     bool saveTo(const QString &path);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QtTest>
@@ -97,7 +98,10 @@ QByteArray records(const QString &name, const File &file)
         QProcess &process = *processes[i];
         process.waitForFinished(120000);
         const QByteArray out = process.readAllStandardOutput();
-        const QByteArray err = process.readAllStandardError();
+        // The program names itself by its file name (tinysvg-check-qt6 in a
+        // Qt 6 build); the table, recorded with Qt 5, by tinysvg-check.
+        QByteArray err = process.readAllStandardError();
+        err.replace(QFileInfo(QStringLiteral(TINYSVG_CHECK_BINARY)).fileName().toUtf8() + ": ", "tinysvg-check: ");
         const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         bytes += QStringLiteral("%1 exit %2 out %3 err %4\n")
                      .arg(header(name, Runs[i]))

@@ -2,6 +2,7 @@
 #include "toolprocess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,6 +40,8 @@ private slots:
 namespace {
 
 const QString Check = QStringLiteral(TINYSVG_CHECK_BINARY);
+// What the tool calls itself in messages: its own file name (tinysvg-check-qt6 in a Qt 6 build).
+const QByteArray CheckName = QFileInfo(Check).fileName().toUtf8();
 
 const char *const Clean = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
   <rect width="20" height="20" fill="#ff0000"/>
@@ -116,7 +119,7 @@ void TestToolsCheck::exitStatuses()
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, status);
     if (status >= 2)
-        QVERIFY2(run.err.startsWith("tinysvg-check: ") && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.startsWith(CheckName + ": ") && run.err.count('\n') == 1, run.err.constData());
 }
 
 void TestToolsCheck::reportsTimingAndConclusion()
@@ -653,7 +656,7 @@ void TestToolsCheck::reportToAFullDevice()
 {
     const ToolRun run = runTool(Check, {QStringLiteral("-")}, QByteArray(Clean), QStringLiteral("/dev/full"));
     QCOMPARE(run.exitCode, 6);
-    QVERIFY2(run.err.startsWith("tinysvg-check: cannot write standard output: ") && run.err.count('\n') == 1,
+    QVERIFY2(run.err.startsWith(CheckName + ": cannot write standard output: ") && run.err.count('\n') == 1,
              run.err.constData());
 }
 

@@ -10,6 +10,10 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 // The test class comes before the fixtures: moc misreads "//" inside multi-line raw strings.
 class TestToolsRender : public QObject
 {
@@ -33,6 +37,13 @@ private slots:
     void decodesByTheDeclaredEncoding_data();
     void decodesByTheDeclaredEncoding();
     void pointMovesStayInTheDragRectangle();
+    void pointIsNamedByIndexOrId_data();
+    void pointIsNamedByIndexOrId();
+    void sizeOptionsKeepTheAspect_data();
+    void sizeOptionsKeepTheAspect();
+    void backgroundFollowsTheFormat_data();
+    void backgroundFollowsTheFormat();
+    void frameGoesToStandardOutputUnlessATerminal();
     void fractionalOutlineWidthIsRounded();
     void overridesThatReachNothingAreNoted_data();
     void overridesThatReachNothingAreNoted();
@@ -48,6 +59,8 @@ private:
 namespace {
 
 const QString Render = QStringLiteral(TINYSVG_RENDER_BINARY);
+// What the tool calls itself in messages: its own file name (tinysvg-render-qt6 in a Qt 6 build).
+const QByteArray RenderName = QFileInfo(Render).fileName().toUtf8();
 
 // One square, 20 units wide, filled red: the smallest shape that draws.
 const char *const Square = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">
@@ -91,7 +104,7 @@ void TestToolsRender::exitStatuses_data()
     QTest::newRow("renders") << fromStdin << square << 0;
     QTest::newRow("no input file") << QStringList{QStringLiteral("-o"), out} << QByteArray() << 2;
     QTest::newRow("unknown option") << (fromStdin + QStringList{QStringLiteral("--glow")}) << square << 2;
-    QTest::newRow("nothing to write") << QStringList{QStringLiteral("-")} << square << 2;
+    QTest::newRow("no output named, a pipe takes the frame") << QStringList{QStringLiteral("-")} << square << 0;
     QTest::newRow("bad colour") << (fromStdin + QStringList{QStringLiteral("--fill"), QStringLiteral("reddish")})
                                 << square << 2;
     QTest::newRow("opacity above 255")
@@ -105,6 +118,23 @@ void TestToolsRender::exitStatuses_data()
                                      << square << 2;
     QTest::newRow("bad point syntax") << (fromStdin + QStringList{QStringLiteral("--point"), QStringLiteral("0:1,2")})
                                       << square << 2;
+    QTest::newRow("point id the shape lacks")
+        << QStringList{shape("arrow-point"), QStringLiteral("--point"), QStringLiteral("tail=1,2"),
+                       QStringLiteral("--export"), QStringLiteral("-")}
+        << QByteArray() << 2;
+    QTest::newRow("size and zoom")
+        << (fromStdin + QStringList{QStringLiteral("--size"), QStringLiteral("40"), QStringLiteral("--zoom"),
+                                    QStringLiteral("2")})
+        << square << 2;
+    QTest::newRow("width and size")
+        << (fromStdin + QStringList{QStringLiteral("-w"), QStringLiteral("40"), QStringLiteral("--size"),
+                                    QStringLiteral("40x40")})
+        << square << 2;
+    QTest::newRow("width of 0") << (fromStdin + QStringList{QStringLiteral("-w"), QStringLiteral("0")}) << square << 2;
+    QTest::newRow("zoom beyond the largest frame")
+        << (fromStdin + QStringList{QStringLiteral("--zoom"), QStringLiteral("1000")}) << square << 2;
+    QTest::newRow("height beyond the largest frame")
+        << (fromStdin + QStringList{QStringLiteral("-h"), QStringLiteral("20000")}) << square << 2;
     QTest::newRow("point the shape lacks")
         << (fromStdin + QStringList{QStringLiteral("--point"), QStringLiteral("0=1,2")}) << square << 2;
     QTest::newRow("point without id")
@@ -182,6 +212,8 @@ void TestToolsRender::exitStatuses_data()
     QTest::newRow("document too large to draw at its size") << fromStdin << QByteArray(Huge) << 5;
     QTest::newRow("huge document drawn at a size")
         << (fromStdin + QStringList{QStringLiteral("--size"), QStringLiteral("50x50")}) << QByteArray(Huge) << 0;
+    QTest::newRow("huge document drawn at a width")
+        << (fromStdin + QStringList{QStringLiteral("-w"), QStringLiteral("50")}) << QByteArray(Huge) << 0;
     QTest::newRow("not UTF-8 and no declaration")
         << fromStdin << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 20\"><title>caf\xe9</title>"
                                    "<rect width=\"20\" height=\"20\"/></svg>")
@@ -202,7 +234,7 @@ void TestToolsRender::exitStatuses()
         QVERIFY2(run.err.isEmpty(), run.err.constData());
     } else {
         // One line that names the tool, and no painter noise.
-        QVERIFY2(run.err.startsWith("tinysvg-render: ") && run.err.count('\n') == 1, run.err.constData());
+        QVERIFY2(run.err.startsWith(RenderName + ": ") && run.err.count('\n') == 1, run.err.constData());
     }
     // A refused output leaves nothing behind, not even a folder.
     QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/made-up")));
@@ -216,6 +248,10 @@ void TestToolsRender::exitStatuses()
         QVERIFY2(run.err.contains("--playback has no meaning in the browser timing model"), run.err.constData());
     if (QTest::currentDataTag() == QByteArrayLiteral("unknown timing model"))
         QVERIFY2(run.err.contains("--timing web: not a timing model"), run.err.constData());
+    if (QTest::currentDataTag() == QByteArrayLiteral("no output named, a pipe takes the frame"))
+        QVERIFY(QImage::fromData(run.out, "PNG").size() == QSize(20, 20));
+    if (QTest::currentDataTag() == QByteArrayLiteral("zoom beyond the largest frame"))
+        QVERIFY2(run.err.contains("--zoom 1000: the frame would be 20000×20000 px"), run.err.constData());
     if (QTest::currentDataTag() == QByteArrayLiteral("not UTF-8 and no declaration"))
         QVERIFY2(run.err.contains("not valid UTF-8 (declare its encoding)"), run.err.constData());
 }
@@ -229,6 +265,9 @@ void TestToolsRender::helpListsExitStatuses()
         QVERIFY2(run.out.contains(line), line);
     QVERIFY(run.out.contains("animateTransform"));
     QVERIFY(run.out.contains("--timing <model>") && run.out.contains("The browser\nmodel plays SMIL as web browsers do"));
+    // -h is the height, as in image converters; help keeps its long name.
+    QVERIFY(run.out.contains("-h, --height <px>") && run.out.contains("  --help "));
+    QVERIFY(run.out.startsWith("Usage: " + Render.toUtf8()));
 }
 
 void TestToolsRender::framesFollowTheItemClock_data()
@@ -377,7 +416,7 @@ void TestToolsRender::writeErrorsAreFailures()
     const ToolRun run = runTool(Render, QStringList{QStringLiteral("-")} + arguments, QByteArray(Square),
                                 QStringLiteral("/dev/full"));
     QCOMPARE(run.exitCode, 6);
-    QVERIFY2(run.err.startsWith("tinysvg-render: cannot write standard output: ") && run.err.count('\n') == 1,
+    QVERIFY2(run.err.startsWith(RenderName + ": cannot write standard output: ") && run.err.count('\n') == 1,
              run.err.constData());
 }
 
@@ -471,6 +510,123 @@ void TestToolsRender::pointMovesStayInTheDragRectangle()
                                             QStringLiteral("--export"), QStringLiteral("-")});
     QVERIFY(inside.out.contains("posX=\"120.00\""));
     QVERIFY2(inside.err.isEmpty(), inside.err.constData());
+}
+
+void TestToolsRender::pointIsNamedByIndexOrId_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QByteArray>("note");
+    // The arrow's one point is "head", dragged within x 100..185, y 30..70.
+    QTest::newRow("index") << QStringLiteral("0=120,40") << QByteArray();
+    QTest::newRow("id") << QStringLiteral("head=120,40") << QByteArray();
+    QTest::newRow("id, clamped") << QStringLiteral("head=190,40")
+                                 << QByteArray("--point head=190,40: clamped to 185,40");
+}
+
+void TestToolsRender::pointIsNamedByIndexOrId()
+{
+    QFETCH(QString, point);
+    QFETCH(QByteArray, note);
+    const ToolRun run =
+        runTool(Render, {shape("arrow-point"), QStringLiteral("--point"), point, QStringLiteral("--export"),
+                         QStringLiteral("-")});
+    QCOMPARE(run.exitCode, 0);
+    const char *const x = note.isEmpty() ? "posX=\"120.00\"" : "posX=\"185.00\"";
+    QVERIFY2(run.out.contains(x) && run.out.contains("posY=\"40.00\""), run.out.constData());
+    QVERIFY2(note.isEmpty() ? run.err.isEmpty() : run.err.contains(note), run.err.constData());
+}
+
+void TestToolsRender::sizeOptionsKeepTheAspect_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("natural") << QStringList() << QSize(200, 100);
+    QTest::newRow("--size WxH, fitted and centred")
+        << QStringList{QStringLiteral("--size"), QStringLiteral("80x80")} << QSize(80, 80);
+    QTest::newRow("--size N, a box the shape fits in")
+        << QStringList{QStringLiteral("--size"), QStringLiteral("80")} << QSize(80, 40);
+    QTest::newRow("-w, the height from the aspect")
+        << QStringList{QStringLiteral("-w"), QStringLiteral("100")} << QSize(100, 50);
+    QTest::newRow("-h, the width from the aspect")
+        << QStringList{QStringLiteral("-h"), QStringLiteral("50")} << QSize(100, 50);
+    QTest::newRow("--height, long name")
+        << QStringList{QStringLiteral("--height"), QStringLiteral("200")} << QSize(400, 200);
+    QTest::newRow("-w and -h, that size")
+        << QStringList{QStringLiteral("-w"), QStringLiteral("80"), QStringLiteral("-h"), QStringLiteral("80")}
+        << QSize(80, 80);
+    QTest::newRow("--zoom") << QStringList{QStringLiteral("--zoom"), QStringLiteral("1.5")} << QSize(300, 150);
+    QTest::newRow("--zoom, whole pixels of a product")
+        << QStringList{QStringLiteral("--zoom"), QStringLiteral("1.1")} << QSize(220, 110);
+}
+
+void TestToolsRender::sizeOptionsKeepTheAspect()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    const QString path = m_out + QStringLiteral("/sized-%1.png").arg(QString::number(qHash(QTest::currentDataTag())));
+    const ToolRun run = runTool(Render, QStringList{shape("arrow-point"), QStringLiteral("-o"), path} + options);
+    QCOMPARE(run.exitCode, 0);
+    const QImage image(path);
+    QCOMPARE(image.size(), size);
+    // The arrow (200x100) fitted and centred: its head, at (155, 50), is blue; the corner is empty.
+    const double scale = std::min(size.width() / 200.0, size.height() / 100.0);
+    const QPoint head(qRound((size.width() - 200 * scale) / 2 + 155 * scale),
+                      qRound((size.height() - 100 * scale) / 2 + 50 * scale));
+    QVERIFY2(near(image.pixelColor(head), QColor(0x1d, 0x4e, 0xd8), 12), qPrintable(describe(image.pixelColor(head))));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+}
+
+void TestToolsRender::backgroundFollowsTheFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QColor>("corner"); // outside colour-fade's tile
+    QTest::newRow("PNG keeps transparency") << QStringLiteral("bg.png") << QStringList() << QColor(Qt::transparent);
+    QTest::newRow("JPEG on white") << QStringLiteral("bg.jpg") << QStringList() << QColor(Qt::white);
+    QTest::newRow("BMP on white") << QStringLiteral("bg.bmp") << QStringList() << QColor(Qt::white);
+    QTest::newRow("JPEG, a colour given")
+        << QStringLiteral("bg-navy.jpg") << QStringList{QStringLiteral("--background"), QStringLiteral("navy")}
+        << QColor(0, 0, 0x80);
+    QTest::newRow("PNG, a colour given")
+        << QStringLiteral("bg-lime.png") << QStringList{QStringLiteral("--background"), QStringLiteral("lime")}
+        << QColor(0, 0xff, 0);
+}
+
+void TestToolsRender::backgroundFollowsTheFormat()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QColor, corner);
+    const QString path = m_out + QLatin1Char('/') + name;
+    const ToolRun run =
+        runTool(Render, QStringList{shape("colour-fade"), QStringLiteral("--time"), QStringLiteral("0"),
+                                    QStringLiteral("-o"), path}
+                            + options);
+    QCOMPARE(run.exitCode, 0);
+    const QImage frame(path);
+    QVERIFY2(near(frame.pixelColor(2, 2), corner, 8), qPrintable(describe(frame.pixelColor(2, 2))));
+    QVERIFY2(near(frame.pixelColor(60, 60), QColor(0xe0, 0x32, 0x2d), 12),
+             qPrintable(describe(frame.pixelColor(60, 60))));
+}
+
+void TestToolsRender::frameGoesToStandardOutputUnlessATerminal()
+{
+    // Down a pipe, no output named: one PNG frame, as "-o -" writes it.
+    const ToolRun piped = runTool(Render, {shape("colour-fade"), QStringLiteral("--size"), QStringLiteral("30")});
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(QImage::fromData(piped.out, "PNG").size(), QSize(30, 30));
+
+    // On a terminal (a pseudo-terminal here) it refuses and says why.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    QVERIFY(grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+    const QString device = QString::fromLocal8Bit(ptsname(terminal));
+    const ToolRun onTerminal = runTool(Render, {shape("colour-fade")}, QByteArray(), device);
+    close(terminal);
+    QCOMPARE(onTerminal.exitCode, 2);
+    QVERIFY2(onTerminal.err.startsWith(RenderName + ": nothing to write")
+                 && onTerminal.err.contains("standard output is a terminal"),
+             onTerminal.err.constData());
 }
 
 void TestToolsRender::fractionalOutlineWidthIsRounded()

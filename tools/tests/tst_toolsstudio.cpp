@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,6 +64,9 @@ private slots:
     void warningsPanelListsWhatTheCheckerReports_data();
     void warningsPanelListsWhatTheCheckerReports();
     void browserTimingReloadsTheShape();
+    void screenshotWritesTheWindow();
+    void commandLineFailuresAreErrors_data();
+    void commandLineFailuresAreErrors();
 
 private:
     QImage screenshot() const;
@@ -538,6 +543,81 @@ void TestToolsStudio::browserTimingReloadsTheShape()
     QVERIFY(playback->isEnabled());
     QCOMPARE(timeline->maximum(), m_window->item()->playbackEndTime());
     QCOMPARE(timeline->maximum(), 2000);
+}
+
+namespace {
+
+struct StudioRun
+{
+    int exitCode = -1;
+    QByteArray err;
+};
+
+// The studio program itself, on the offscreen platform, as a script runs it.
+StudioRun runStudio(const QStringList &arguments)
+{
+    QProcess studio;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    studio.setProcessEnvironment(environment);
+    studio.start(QStringLiteral(TINYSVG_STUDIO_BINARY), arguments);
+    StudioRun run;
+    if (!studio.waitForFinished(60000) || studio.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = studio.exitCode();
+    run.err = studio.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+void TestToolsStudio::screenshotWritesTheWindow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("studio.png"));
+    const StudioRun run = runStudio({shape("arrow-point"), QStringLiteral("--screenshot"), path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    const QImage shot(path);
+    QVERIFY(shot.width() > 400 && shot.height() > 300);
+    // The arrow is drawn: far more blue than the two colour swatches hold.
+    int blue = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            blue += near(shot.pixelColor(x, y), ArrowBlue) ? 1 : 0;
+    }
+    QVERIFY2(blue > 2000, qPrintable(QString::number(blue)));
+}
+
+void TestToolsStudio::commandLineFailuresAreErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("message");
+    const QString missing = QDir::temp().filePath(QStringLiteral("tinysvg-studio-no-such-shape.svg"));
+    QTest::newRow("missing file") << QStringList{missing} << 3 << QByteArray("cannot read");
+    QTest::newRow("file that is not XML")
+        << QStringList{QStringLiteral(TINYSVG_SHAPES_DIR "/../../CMakeLists.txt")} << 4 << QByteArray();
+    QTest::newRow("screenshot into a missing folder")
+        << QStringList{shape("arrow-point"), QStringLiteral("--screenshot"),
+                       QDir::temp().filePath(QStringLiteral("tinysvg-no-such-folder/shot.png"))}
+        << 6 << QByteArray("cannot write");
+    QTest::newRow("screenshot format nobody writes")
+        << QStringList{shape("arrow-point"), QStringLiteral("--screenshot"), QStringLiteral("shot.svgz")} << 2
+        << QByteArray("no image writer");
+}
+
+void TestToolsStudio::commandLineFailuresAreErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, message);
+    const StudioRun run = runStudio(arguments);
+    QCOMPARE(run.exitCode, status);
+    // One line on standard error, under the program's own name (tinysvg-studio-qt6 in a Qt 6 build).
+    const QByteArray name = QFileInfo(QStringLiteral(TINYSVG_STUDIO_BINARY)).fileName().toUtf8();
+    QVERIFY2(run.err.startsWith(name + ": ") && run.err.count('\n') == 1 && run.err.contains(message),
+             run.err.constData());
 }
 
 QTEST_MAIN(TestToolsStudio)
