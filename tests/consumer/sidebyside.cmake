@@ -26,6 +26,15 @@ foreach(build ${QT5_BUILD_DIR} ${QT6_BUILD_DIR})
     list(APPEND installed ${files})
 endforeach()
 
+# A build whose API reference was made installs it, each into a folder of its own.
+foreach(pair "${QT5_BUILD_DIR};tinysvg" "${QT6_BUILD_DIR};tinysvg-qt6")
+    list(GET pair 0 build)
+    list(GET pair 1 module)
+    if(EXISTS ${build}/docs/html/index.html AND NOT EXISTS ${prefix}/share/doc/${module}/html/index.html)
+        message(FATAL_ERROR "${build} made the API reference, but it is not in ${prefix}/share/doc/${module}/html")
+    endif()
+endforeach()
+
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 foreach(pair "TinySvg;tinysvg;Qt5" "TinySvgQt6;tinysvg-qt6;Qt6")
     list(GET pair 0 package)
