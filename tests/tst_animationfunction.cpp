@@ -130,12 +130,13 @@ void TestAnimationFunction::splineAgainstSampledCurve_data()
     QTest::addColumn<QString>("spline");
     QTest::addColumn<double>("s");
 
-    const char *splines[] = {"0.42 0 1 1", "0 0 0.58 1", "0.42,0,0.58,1", "0.5 0 0.5 1", "0.1 0.8 0.2 1",
-                             "0 0 1 1", "1 0 0 1", "0.4 0 0.2 1"};
+    const QStringList splines = QStringLiteral("0.42 0 1 1|0 0 0.58 1|0.42,0,0.58,1|0.5 0 0.5 1|0.1 0.8 0.2 1|"
+                                               "0 0 1 1|1 0 0 1|0.4 0 0.2 1")
+                                    .split(QLatin1Char('|'));
     const double parameters[] = {0.05, 0.2, 0.5, 0.8, 0.97};
-    for (const char *spline : splines) {
+    for (const QString &spline : splines) {
         for (double s : parameters)
-            QTest::addRow("%s at s=%g", spline, s) << QString::fromLatin1(spline) << s;
+            QTest::addRow("%s at s=%g", qPrintable(spline), s) << spline << s;
     }
 }
 

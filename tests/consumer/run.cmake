@@ -6,6 +6,9 @@
 #   tinysvg for a Qt 5 build, TinySvgQt6 and tinysvg-qt6 for a Qt 6 build
 #   -DINCLUDE_SUBDIR=<folder of the headers under the prefix>: include, or
 #   include/tinysvg-qt6 for a Qt 6 build
+#   -DVERSION=<the library's version>: the host asks find_package for its
+#   major.minor, and versions the installed package is not compatible with
+#   must not be found
 if(NOT INCLUDE_SUBDIR)
     set(INCLUDE_SUBDIR include)
 endif()
@@ -20,6 +23,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
 include(${CMAKE_CURRENT_LIST_DIR}/runstep.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/versions.cmake)
 
 # The build was configured for another prefix (/usr/local by default): what
 # is installed must describe where it was installed, not where it was meant to go.
@@ -38,10 +42,17 @@ foreach(tool ${tools})
     endif()
 endforeach()
 
+installed_package_version(${prefix} ${PACKAGE} installed_version)
+if(NOT installed_version STREQUAL VERSION)
+    message(FATAL_ERROR "The installed ${PACKAGE} declares version ${installed_version}, the build ${VERSION}")
+endif()
+consumer_versions(${VERSION} request refused)
 run_step(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer/project -B ${WORK_DIR}/build
-         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DCONSUMER_PACKAGE=${PACKAGE})
+         -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DCONSUMER_PACKAGE=${PACKAGE}
+         -DCONSUMER_VERSION=${request})
 run_step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run_step(${WORK_DIR}/build/consumer)
+expect_version_refused(${SOURCE_DIR}/tests/consumer/project ${WORK_DIR}/build-refused ${prefix} ${PACKAGE} ${refused})
 
 find_program(PKG_CONFIG pkg-config)
 if(NOT PKG_CONFIG)
@@ -76,6 +87,13 @@ foreach(flag ${flags})
 endforeach()
 if(NOT include_found OR NOT lib_found)
     message(FATAL_ERROR "pkg-config --cflags --libs ${NAME} does not point into ${prefix}:\n${step_output}")
+endif()
+
+# The module carries the library's version.
+run_step(${PKG_CONFIG} --modversion ${NAME})
+string(STRIP "${step_output}" pc_version)
+if(NOT pc_version STREQUAL VERSION)
+    message(FATAL_ERROR "pkg-config --modversion ${NAME} gives ${pc_version}, not ${VERSION}")
 endif()
 
 # A host that knows only pkg-config builds and runs too.
