@@ -8,10 +8,6 @@
 //     TINYSVG_RECORD_GOLDEN=<path>/default-timing.tsv tst_timinggolden
 // writes the table from the current code instead of comparing.
 //
-// Pictures of frames that Qt's renderer animates itself (animateTransform,
-// animateColor) depend on the wall clock by up to a millisecond, so for them
-// only the text is compared ("-" in the picture column).
-//
 // The table was recorded with Qt 5. With Qt 6 every file must give the same
 // hashes except the few named in Qt6Differences, whose differing column comes
 // from Qt itself: its XML parser or its renderer.
@@ -134,12 +130,10 @@ QStringList goldenLines(const QString &name, const QString &path)
         for (const int time : ItemTimes) {
             const QImage image = FramePainter::paint(item, time, size);
             const QString text = item.frameSvg(time);
-            const bool rendererAnimated = text.contains(QLatin1String("<animateTransform"))
-                || text.contains(QLatin1String("<animateColor"));
             lines.append(QStringLiteral("%1\t%2\t%3\t%4\t%5")
                              .arg(name, QLatin1String(setting.name))
                              .arg(time)
-                             .arg(sha256(text.toUtf8()), rendererAnimated ? QStringLiteral("-") : imageHash(image)));
+                             .arg(sha256(text.toUtf8()), imageHash(image)));
         }
     }
     return lines;
