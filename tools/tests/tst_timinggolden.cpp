@@ -52,7 +52,9 @@ enum class Qt6Difference {
     AttributeLineBreaks,
     // Qt 6.4's renderer anti-aliases edges differently by at most 2 levels
     // per channel on a few pixels (measured: 1 pixel of dust.svg, 33 of
-    // animate-elem-40-t, 99 of animate-elem-32-t, 715 of oss-fuzz-44962).
+    // animate-elem-40-t, 99 of animate-elem-32-t, 715 of oss-fuzz-44962;
+    // of the frames its own animations turn, 1 pixel of dust-night.svg and
+    // up to 96 of animate-elem-36-t).
     // Same frame text.
     AntiAliasing,
     // Qt 6.4's renderer reads a size from this malformed file where Qt 5's
@@ -70,6 +72,8 @@ const QHash<QString, Qt6Difference> &qt6Differences()
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-30964.svg"), Qt6Difference::AttributeLineBreaks},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-35566.svg"), Qt6Difference::AttributeLineBreaks},
         {QStringLiteral("realworld/meteocons-line/dust.svg"), Qt6Difference::AntiAliasing},
+        {QStringLiteral("realworld/meteocons-line/dust-night.svg"), Qt6Difference::AntiAliasing},
+        {QStringLiteral("w3c/animate-elem-36-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("w3c/animate-elem-32-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("w3c/animate-elem-40-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-44962.svg"), Qt6Difference::AntiAliasing},
