@@ -7,6 +7,7 @@
 #include "document/svgnames.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
+#include "rendering/rendererstill.h"
 #include "diagnostics/messagecapture.h"
 #include "items/itemdiagnostics.h"
 #include "items/playbackclock.h"
@@ -589,8 +590,15 @@ QStringList TinySvgItem::styleValues(const QString &name) const
 
 QString TinySvgItem::frameSvg(int time, Clock clock) const
 {
-    // The frame as the renderer receives it, point references replaced.
-    return untilRootEnd(QString::fromUtf8(d->document->frameAt(d->documentTime(time, clock))));
+    // The frame as the renderer receives it, point references replaced. In
+    // the default timing model it is written as a still: the animations the
+    // library evaluates and the points go, and those the renderer plays
+    // itself hold their reading of this time.
+    const int documentTime = d->documentTime(time, clock);
+    const QString frame = untilRootEnd(QString::fromUtf8(d->document->frameAt(documentTime)));
+    if (d->document->timingModel() == TimingModel::Browser)
+        return frame;
+    return RendererStill::write(frame, documentTime, RendererStill::Content::Still).text;
 }
 
 QImage TinySvgItem::renderFrame(int time, const QSize &size) const

@@ -14,6 +14,7 @@
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
+#include "rendering/rendererstill.h"
 #include "rendering/transformlayers.h"
 #include "document/rendererreading.h"
 
@@ -604,17 +605,24 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     const QByteArray frame = frameText(document, time);
     const QRectF rect = document.rect();
     const int rendererDuration = document.rendererDuration();
+    // A still text (RendererStill) reads the same at any clock: its clock
+    // only starts.
+    bool still = false;
     const auto prepare = [&](QSvgTinyDocument *renderer) {
         // Whole units, saturating: a view box beyond the int range (or NaN)
         // must not reach an undefined float-to-int conversion.
         renderer->setWidth(ClockValue::toInt(rect.width()), false);
         renderer->setHeight(ClockValue::toInt(rect.height()), false);
-        seekRendererClock(renderer, time, rendererDuration);
+        if (still)
+            renderer->restartAnimation();
+        else
+            seekRendererClock(renderer, time, rendererDuration);
     };
 
     // The same frame text as last time (a still document, one animated only
     // by the renderer's own animations, a frozen end): only the clock moves.
-    const bool sameFrame = m_renderer && frame == m_frame && rect == m_rect && !composeClips;
+    // A renderer document of a still text stands for its time only.
+    const bool sameFrame = m_renderer && !m_textStill && frame == m_frame && rect == m_rect && !composeClips;
     // Read only when a frame repeats: most changing frames never do.
     if (sameFrame && !m_reusableKnown) {
         m_intervals = rendererIntervals(m_text);
@@ -636,9 +644,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         m_drawnTime = time;
         return;
     }
+    const QRectF drawnRect = m_rect;
     m_frame = frame;
     m_rect = rect;
-    m_renderer.reset();
 
     // Each text is loaded from its own bytes: a reader shared with the
     // document would stop at a nested svg's end tag.
@@ -650,7 +658,11 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // neutralised. When what changes from frame to frame is nothing the
     // sanitiser reads, its verdict on one frame holds for the others.
     QByteArray text;
-    if (m_verdict == Verdict::Clean && time < m_sanitized.until && transformsStillFit(document)) {
+    // A frame with renderer animations is made still at its time below, and
+    // what the sanitiser drops of them depends on the time: it is sanitised
+    // on its own.
+    const bool rendererAnimated = document.timingModel() != TimingModel::Browser && RendererStill::mayAnimate(frame);
+    if (m_verdict == Verdict::Clean && time < m_sanitized.until && !rendererAnimated && transformsStillFit(document)) {
         text = frame;
     } else if (m_verdict != Verdict::Unknown) {
         text = FrameSanitizer::sanitize(frame, time);
@@ -666,6 +678,29 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         else if (m_sanitized.analysis)
             m_sanitized.analysis->keepTransformChecksOnly();
     }
+    // The renderer reads the wall clock at every node it draws, so the
+    // animations it plays itself are made still at this time: the picture
+    // depends on the time alone.
+    bool drawOnce = false;
+    if (rendererAnimated && RendererStill::mayAnimate(text)) {
+        const RendererStill::Result result = RendererStill::write(QString::fromUtf8(text), time);
+        if (result.changed) {
+            text = result.text.toUtf8();
+            still = true;
+            drawOnce = result.runningColour;
+        }
+    }
+    // The same still as last time (frozen ends, a repeated moment): drawn
+    // again unless a colour animation in it has finished at the last draw.
+    if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
+        m_renderer->restartAnimation();
+        m_renderer->draw(painter, rect);
+        m_drawnTime = time;
+        return;
+    }
+    m_renderer.reset();
+    m_textStill = still;
+    m_drawOnce = drawOnce;
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
             if (const std::unique_ptr<QSvgTinyDocument> renderer = load(layer)) {

@@ -161,6 +161,8 @@ private:
     bool m_reusableKnown = false; //!< m_intervals have been read from m_text
     QVector<RendererReading::AnimationTiming> m_intervals; //!< when m_renderer's animations play
     int m_latestDrawn = 0; //!< the latest time m_renderer was drawn at
+    bool m_textStill = false; //!< m_text is a still of its time (RendererStill)
+    bool m_drawOnce = false; //!< m_renderer's colour animations finish at its first draw
     //! The time of the last render() when m_renderer drew it alone.
     std::optional<int> m_drawnTime;
     int m_loads = 0;

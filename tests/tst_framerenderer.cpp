@@ -262,23 +262,23 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
         <animateTransform attributeName="transform" type="rotate" from="0 10 10" to="360 10 10" dur="100s"
                           repeatCount="indefinite"/>
         <animateColor attributeName="fill" from="#ff0000" to="#0000ff" dur="100s" repeatCount="indefinite"/></rect>)")
-                                                           << 1;
-    // Not yet begun at 500, 300, 100, 999 and 0: loaded at those times
-    // unless drawn only before its begin so far (999 after 100).
+                                                           << 9;
+    // Renderer animations are made still at each time, so a renderer
+    // document stands for the time it was loaded for: reused only where the
+    // still text repeats. Not yet begun at 500, 300, 100, 999 and 0: the
+    // same still, reused at 999 after 100.
     QTest::newRow("renderer animation with a later begin") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="80 0" begin="1s" dur="100s"
-                          repeatCount="indefinite"/></rect>)") << 4;
-    // One that ends runs afresh at every draw until then: loaded once. (It
-    // moves a ten-thousandth of a unit per ms: a draw delayed by a busy
-    // machine changes no pixel.)
+                          repeatCount="indefinite"/></rect>)") << 8;
+    // One that runs: a still of each time.
     QTest::newRow("renderer animation before its end") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="90 0" dur="900s"
-                          fill="freeze"/></rect>)") << 1;
-    // Past its end (2 s) it has finished, and stays so: loaded at and after
-    // 2000 ms, and at 1200, 100 and 0 after a draw past it; reused at 300 and 999.
+                          fill="freeze"/></rect>)") << 9;
+    // Frozen past its end (2 s): the same still at 2000, 9500 and 3000, but
+    // never drawn twice in a row.
     QTest::newRow("renderer animation that ends") << svg(R"(<rect width="20" height="20" fill="#ff0000">
         <animateTransform attributeName="transform" type="translate" from="0 0" to="0 0" dur="2s"
-                          fill="freeze"/></rect>)") << 7;
+                          fill="freeze"/></rect>)") << 9;
     // A library animation changes the text while it runs; its frozen end does not.
     QTest::newRow("library animation") << svg(R"(<rect height="20" fill="#ff0000" width="0">
         <animate attributeName="width" from="0" to="100" dur="1s" fill="freeze"/></rect>)") << 8;
@@ -286,10 +286,8 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing_data()
 
 void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
 {
-    // Drawn again from the renderer document loaded for the same text, with
-    // its clock moved: the pictures are those of a fresh renderer, in any
-    // order of times. (Slow renderer animations: the renderer reads its
-    // clock from the wall clock when it draws, a millisecond may pass.)
+    // Drawn again from the renderer document loaded for the same text: the
+    // pictures are those of a fresh renderer, in any order of times.
     QFETCH(QString, text);
     QFETCH(int, loads);
     const SvgDocument document(text);
@@ -301,8 +299,6 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
             QPainter painter(&reused);
             renderer.render(document, &painter, t);
         }
-        // Within rounding: the renderer reads its clock when it draws, and a
-        // millisecond may pass between two draws.
         QCOMPARE(TestRendering::differingPixels(reused, TestRendering::renderFrame(const_cast<SvgDocument &>(document), t)), 0);
     }
     QCOMPARE(renderer.loads(), loads);

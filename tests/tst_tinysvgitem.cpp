@@ -1,11 +1,13 @@
 #include "document/svgdocument.h"
 #include "items/playbackclock.h"
+#include "platform/qtcompat.h"
 #include "itemevents.h"
 #include "rendering.h"
 
 #include <tinysvg/svgitem.h>
 #include <tinysvg/tinysvgitem.h>
 
+#include <QDomDocument>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -51,6 +53,10 @@ private slots:
     void frameSvgFollowsTheClock();
     void renderFrameDrawsWhatPaintDraws_data();
     void renderFrameDrawsWhatPaintDraws();
+    void rendererAnimationsDrawTheTimeAlone_data();
+    void rendererAnimationsDrawTheTimeAlone();
+    void frameSvgIsAStill_data();
+    void frameSvgIsAStill();
     void styleValues_data();
     void styleValues();
     void editsAfterPlayingMatchEditsAtLoad_data();
@@ -107,6 +113,29 @@ const char *const ClippedSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" vie
 const char *const TinySquare = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 0.5 0.5">
   <rect width="0.5" height="0.5" fill="#00ff00"/>
 </svg>)";
+
+// Rings of squares that Qt's renderer turns and recolours itself: a
+// millisecond more turns each by 0.36 degrees and moves the colour by a
+// level, and a draw of them all takes longer than a millisecond.
+QString rendererAnimatedRings()
+{
+    QString shapes;
+    for (int i = 0; i < 40; ++i) {
+        shapes += QStringLiteral(R"(<rect x="%1" y="%2" width="30" height="30" fill="#000000" stroke="#0000ff">
+    <animateTransform attributeName="transform" type="rotate" from="0 100 100" to="360 100 100"
+                      begin="%3ms" dur="1s" repeatCount="indefinite"/>
+    <animateColor attributeName="fill" from="#000000" to="#ffffff" begin="0s" dur="255ms" repeatCount="%4"/>
+  </rect>
+)")
+                      .arg(10 + (i % 8) * 20)
+                      .arg(10 + (i / 8) * 30)
+                      .arg(i * 7)
+                      .arg(i % 2 ? QStringLiteral("indefinite") : QStringLiteral("4"));
+    }
+    return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 200 200">
+  %1</svg>)")
+        .arg(shapes);
+}
 
 class TestItem : public TinySvgItem
 {
@@ -549,7 +578,11 @@ void TestTinySvgItem::frameSvgFollowsTheClock()
     const QString own = QString::fromUtf8(unmoved.frameAt(documentTime));
     const QString plainFrame = plain.frameSvg(documentTime, TinySvgItem::Clock::Document);
     QVERIFY(plainFrame.endsWith(QLatin1String("</svg>\n")));
-    QVERIFY(own.startsWith(plainFrame.chopped(1)));
+    if (browser)
+        QVERIFY(own.startsWith(plainFrame.chopped(1)));
+    else // a still: the document's frame without its animations and points
+        QVERIFY(own.contains(QLatin1String("<animate ")) && !plainFrame.contains(QLatin1String("<animate"))
+                && !plainFrame.contains(QLatin1String("adjustablePoint")));
 }
 
 void TestTinySvgItem::renderFrameDrawsWhatPaintDraws_data()
@@ -607,6 +640,99 @@ void TestTinySvgItem::renderFrameDrawsWhatPaintDraws()
         QCOMPARE(paintItem(item), first);
     }
     QVERIFY(item.renderFrame(time, QSize()).isNull());
+}
+
+void TestTinySvgItem::rendererAnimationsDrawTheTimeAlone_data()
+{
+    QTest::addColumn<int>("time");
+
+    QTest::newRow("before a begin") << 100;
+    QTest::newRow("mid cycle") << 500;
+    QTest::newRow("colours finished on half") << 1234;
+    QTest::newRow("many cycles on") << 8888;
+}
+
+void TestTinySvgItem::rendererAnimationsDrawTheTimeAlone()
+{
+    QFETCH(int, time);
+    const QString text = rendererAnimatedRings();
+    const QSize size(400, 400);
+    TinySvgItem item(text);
+    const QImage first = item.renderFrame(time, size);
+    QVERIFY(!first.isNull());
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(item.renderFrame(time, size), first);
+        QCOMPARE(TinySvgItem(text).renderFrame(time, size), first);
+    }
+    // Drawn through the item's cache too, at that moment.
+    item.setCurrentTime(time);
+    const QImage painted = paintItem(item);
+    for (int i = 0; i < 3; ++i) {
+        item.update();
+        QCOMPARE(paintItem(item), painted);
+    }
+}
+
+void TestTinySvgItem::frameSvgIsAStill_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("time");
+
+    const QString rings = rendererAnimatedRings();
+    QTest::newRow("renderer animations, running") << rings << 700;
+    QTest::newRow("renderer animations, colours ended") << rings << 3333;
+    QTest::newRow("renderer animations, not begun") << rings << 0;
+    QTest::newRow("library animations and points") << QString::fromUtf8(ConcludingSquare) << 3000;
+    QTest::newRow("frozen transform") << QString::fromUtf8(SlidingSquare) << 9000;
+    QTest::newRow("every animation kind") << QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+  <adjustablePoint id="p" posX="20" posY="5"/>
+  <g id="g"><rect width="p.posX" height="10" fill="#ff0000">
+    <animate attributeName="height" from="10" to="30" begin="0s" dur="2s"/>
+    <set attributeName="fill" to="#00ff00" begin="1s"/>
+    <animateMotion path="M 0 0 L 10 10" dur="2s"/>
+    <animateColor attributeName="fill" values="red;blue;lime" begin="0s" dur="2s"/>
+    <animateTransform attributeName="transform" type="scale" values="1;1.5;0.5" dur="2s" additive="sum"/>
+  </rect></g>
+</svg>)") << 900;
+}
+
+void TestTinySvgItem::frameSvgIsAStill()
+{
+    QFETCH(QString, text);
+    QFETCH(int, time);
+    const QSize size(200, 200);
+    TinySvgItem item(text);
+    const QString still = item.frameSvg(time);
+
+    // Nothing in it plays: no element that the library or a SMIL viewer
+    // animates, and the renderer's own animations have either run out long
+    // ago (frozen at this time's reading) or begin in ages.
+    QDomDocument dom;
+    QVERIFY(QtCompat::setContent(dom, still));
+    for (const char *tag : {"animate", "set", "animateMotion", "adjustablePoint"})
+        QVERIFY2(dom.elementsByTagName(QLatin1String(tag)).isEmpty(), tag);
+    for (const char *tag : {"animateTransform", "animateColor"}) {
+        const QDomNodeList animations = dom.elementsByTagName(QLatin1String(tag));
+        for (int i = 0; i < animations.size(); ++i) {
+            const QDomElement animation = animations.item(i).toElement();
+            const QString begin = animation.attribute(QStringLiteral("begin"));
+            QCOMPARE(animation.attribute(QStringLiteral("dur")), QStringLiteral("1ms"));
+            if (begin == QLatin1String("1073741824ms"))
+                continue;
+            QCOMPARE(begin, QStringLiteral("-1073741824ms"));
+            QCOMPARE(animation.attribute(QStringLiteral("fill")), QStringLiteral("freeze"));
+            bool finite = false;
+            QVERIFY(animation.attribute(QStringLiteral("repeatCount")).toDouble(&finite) >= 0 && finite);
+        }
+    }
+    QCOMPARE(item.frameSvg(time), still);
+
+    // And it draws what the item draws then, at any time of its own.
+    const QImage frame = item.renderFrame(time, size);
+    TinySvgItem fromStill(still);
+    QCOMPARE(fromStill.renderFrame(0, size), frame);
+    QCOMPARE(fromStill.renderFrame(5000, size), frame);
+    QCOMPARE(fromStill.frameSvg(0), still);
 }
 
 void TestTinySvgItem::styleValues_data()

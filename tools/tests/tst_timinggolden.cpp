@@ -8,10 +8,6 @@
 //     TINYSVG_RECORD_GOLDEN=<path>/default-timing.tsv tst_timinggolden
 // writes the table from the current code instead of comparing.
 //
-// Pictures of frames that Qt's renderer animates itself (animateTransform,
-// animateColor) depend on the wall clock by up to a millisecond, so for them
-// only the text is compared ("-" in the picture column).
-//
 // The table was recorded with Qt 5. With Qt 6 every file must give the same
 // hashes except the few named in Qt6Differences, whose differing column comes
 // from Qt itself: its XML parser or its renderer.
@@ -56,7 +52,9 @@ enum class Qt6Difference {
     AttributeLineBreaks,
     // Qt 6.4's renderer anti-aliases edges differently by at most 2 levels
     // per channel on a few pixels (measured: 1 pixel of dust.svg, 33 of
-    // animate-elem-40-t, 99 of animate-elem-32-t, 715 of oss-fuzz-44962).
+    // animate-elem-40-t, 99 of animate-elem-32-t, 715 of oss-fuzz-44962;
+    // of the frames its own animations turn, 1 pixel of dust-night.svg and
+    // up to 96 of animate-elem-36-t).
     // Same frame text.
     AntiAliasing,
     // Qt 6.4's renderer reads a size from this malformed file where Qt 5's
@@ -74,6 +72,8 @@ const QHash<QString, Qt6Difference> &qt6Differences()
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-30964.svg"), Qt6Difference::AttributeLineBreaks},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-35566.svg"), Qt6Difference::AttributeLineBreaks},
         {QStringLiteral("realworld/meteocons-line/dust.svg"), Qt6Difference::AntiAliasing},
+        {QStringLiteral("realworld/meteocons-line/dust-night.svg"), Qt6Difference::AntiAliasing},
+        {QStringLiteral("w3c/animate-elem-36-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("w3c/animate-elem-32-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("w3c/animate-elem-40-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-44962.svg"), Qt6Difference::AntiAliasing},
@@ -134,12 +134,10 @@ QStringList goldenLines(const QString &name, const QString &path)
         for (const int time : ItemTimes) {
             const QImage image = FramePainter::paint(item, time, size);
             const QString text = item.frameSvg(time);
-            const bool rendererAnimated = text.contains(QLatin1String("<animateTransform"))
-                || text.contains(QLatin1String("<animateColor"));
             lines.append(QStringLiteral("%1\t%2\t%3\t%4\t%5")
                              .arg(name, QLatin1String(setting.name))
                              .arg(time)
-                             .arg(sha256(text.toUtf8()), rendererAnimated ? QStringLiteral("-") : imageHash(image)));
+                             .arg(sha256(text.toUtf8()), imageHash(image)));
         }
     }
     return lines;

@@ -376,7 +376,8 @@ void TestToolsRender::frameSvgIsTheComposedStill()
     QVERIFY(!arrow.out.contains("head.pos"));
     QVERIFY(arrow.out.trimmed().endsWith("</svg>"));
 
-    // The library's colour animation is written in; the renderer's rotation stays an element.
+    // The library's colour animation is written in; the renderer's rotation
+    // stays an element, stilled at the frame's time.
     const QString pattern = m_out + QStringLiteral("/spin-{n}.svg");
     const ToolRun spin = runTool(Render, {shape("spinner-sync"), QStringLiteral("--time"), QStringLiteral("0,1000"),
                                           QStringLiteral("--frame-svg"), pattern});
@@ -386,6 +387,8 @@ void TestToolsRender::frameSvgIsTheComposedStill()
     const QByteArray text = half.readAll();
     QVERIFY2(text.contains("fill=\"#2563eb\""), text.constData());
     QVERIFY(text.contains("<animateTransform"));
+    QVERIFY2(text.contains("begin=\"-1073741824ms\" dur=\"1ms\""), text.constData());
+    QVERIFY(!text.contains("<animate "));
 
     const ToolRun two = runTool(Render, {shape("spinner-sync"), QStringLiteral("--time"), QStringLiteral("0,1000"),
                                          QStringLiteral("--frame-svg"), QStringLiteral("-")});

@@ -1,0 +1,179 @@
+#include "rendering/rendererstill.h"
+
+#include "document/rendererreading.h"
+#include "platform/qtcompat.h"
+
+#include <QByteArray>
+#include <QVector>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Elements that Qt's renderer skips but a SMIL viewer would play, or that
+// only this library reads: a still leaves them out. The "ended" names are
+// renderer animations that frame composition retired.
+bool isLeftOutOfStill(const QtCompat::StringRef &local)
+{
+    return local == QLatin1String("animate") || local == QLatin1String("set")
+        || local == QLatin1String("animateMotion") || local == QLatin1String("adjustablePoint")
+        || local == QLatin1String("endedAnimateTransform") || local == QLatin1String("endedAnimateColor");
+}
+
+QString escaped(const QString &value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '&': text += QLatin1String("&amp;"); break;
+        case '<': text += QLatin1String("&lt;"); break;
+        case '"': text += QLatin1String("&quot;"); break;
+        case '\n': text += QLatin1String("&#xa;"); break;
+        case '\r': text += QLatin1String("&#xd;"); break;
+        case '\t': text += QLatin1String("&#x9;"); break;
+        default: text += c;
+        }
+    }
+    return text;
+}
+
+struct Timing
+{
+    QString begin;
+    QString dur;
+    QString repeatCount; //!< null: none written
+    QString fill; //!< null: as it was
+};
+
+// The timing that makes the renderer read at any clock what it reads at
+// \a time of an animation with \a attributes; false when the animation is
+// left as it is (the renderer skips its timing, or its arithmetic runs out
+// of range, which the frame sanitiser deals with).
+bool stillTiming(const QXmlStreamAttributes &attributes, bool transform, int time, Timing &still, bool &applies)
+{
+    const QString repeat = attributes.value(QLatin1String("repeatCount")).toString();
+    const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
+        attributes.value(QLatin1String("begin")).toString(), attributes.value(QLatin1String("dur")).toString(),
+        repeat);
+    if (!timing.played || timing.interval > std::numeric_limits<int>::max())
+        return false;
+    const int begin = timing.begin;
+    const int duration = static_cast<int>(timing.interval - begin);
+    // The renderer's reading: the cycles since begin, capped by a
+    // non-negative count; "indefinite" counts -1 and no count 1.
+    const double count = repeat == QLatin1String("indefinite") ? -1.0
+        : repeat.isEmpty()                                      ? 1.0
+                                                                : RendererReading::readWholeNumber(repeat, nullptr);
+    const double cycles = (double(time) - begin) / double(duration);
+    const double read = count >= 0 && count < cycles ? count : cycles;
+    const bool frozen = attributes.value(QLatin1String("fill")) == QLatin1String("freeze");
+    // A colour applies from its begin on; a transform only while active
+    // (frozen, repeated without end, or not past its count).
+    applies = time >= begin && (!transform || frozen || count < 0 || !(cycles > count));
+    if (applies && read >= -double(RendererStill::PastBegin))
+        return false; // more cycles than the rewritten form can count
+    still.dur = QStringLiteral("1ms");
+    if (applies) {
+        still.begin = QString::number(RendererStill::PastBegin) + QLatin1String("ms");
+        still.repeatCount = QString::number(read, 'g', 17);
+        still.fill = QStringLiteral("freeze");
+    } else {
+        still.begin = QString::number(RendererStill::FutureBegin) + QLatin1String("ms");
+    }
+    return true;
+}
+
+QString stillTag(const QString &qualifiedName, const QXmlStreamAttributes &attributes, const Timing &timing,
+                 bool empty)
+{
+    QString tag = QLatin1Char('<') + qualifiedName;
+    const auto write = [&tag](const QString &name, const QString &value) {
+        tag += QLatin1Char(' ') + name + QLatin1String("=\"") + escaped(value) + QLatin1Char('"');
+    };
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        const QString name = attribute.qualifiedName().toString();
+        if (name == QLatin1String("begin") || name == QLatin1String("dur") || name == QLatin1String("repeatCount")
+            || (name == QLatin1String("fill") && !timing.fill.isNull()))
+            continue;
+        write(name, attribute.value().toString());
+    }
+    write(QStringLiteral("begin"), timing.begin);
+    write(QStringLiteral("dur"), timing.dur);
+    if (!timing.repeatCount.isNull())
+        write(QStringLiteral("repeatCount"), timing.repeatCount);
+    if (!timing.fill.isNull())
+        write(QStringLiteral("fill"), timing.fill);
+    tag += empty ? QLatin1String("/>") : QLatin1String(">");
+    return tag;
+}
+
+} // namespace
+
+bool RendererStill::mayAnimate(const QByteArray &frame)
+{
+    return frame.contains("animateTransform") || frame.contains("animateColor");
+}
+
+RendererStill::Result RendererStill::write(const QString &frame, int time, Content content)
+{
+    Result result;
+    result.text = frame;
+    struct Edit
+    {
+        int from;
+        int to;
+        QString text;
+    };
+    QVector<Edit> edits;
+    QXmlStreamReader reader(frame);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QtCompat::StringRef name = reader.qualifiedName();
+        const QtCompat::StringRef local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        const bool transform = local == QLatin1String("animateTransform");
+        const bool colour = local == QLatin1String("animateColor");
+        const bool leftOut = content == Content::Still && isLeftOutOfStill(local);
+        if (!transform && !colour && !leftOut)
+            continue;
+        // The start tag ends at the reader's offset and begins at the last
+        // '<' before it: attribute values hold no '<'.
+        const int tagEnd = static_cast<int>(reader.characterOffset());
+        const int tagStart = frame.lastIndexOf(QLatin1Char('<'), tagEnd - 1);
+        if (tagStart < 0)
+            continue;
+        if (leftOut) {
+            reader.skipCurrentElement();
+            if (reader.hasError())
+                break;
+            edits.append({tagStart, static_cast<int>(reader.characterOffset()), QString()});
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        Timing timing;
+        bool applies = false;
+        if (!stillTiming(attributes, transform, time, timing, applies))
+            continue;
+        result.runningColour = result.runningColour || (colour && applies);
+        const bool empty = frame.at(tagEnd - 2) == QLatin1Char('/');
+        edits.append({tagStart, tagEnd, stillTag(name.toString(), attributes, timing, empty)});
+    }
+    if (edits.isEmpty())
+        return result;
+    QString text;
+    text.reserve(frame.size());
+    int copied = 0;
+    for (const Edit &edit : qAsConst(edits)) {
+        text += QtCompat::midRef(frame, copied, edit.from - copied);
+        text += edit.text;
+        copied = edit.to;
+    }
+    text += QtCompat::midRef(frame, copied);
+    result.text = text;
+    result.changed = true;
+    return result;
+}

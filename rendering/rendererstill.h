@@ -1,0 +1,62 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_RENDERERSTILL_H
+#define TINYSVG_RENDERERSTILL_H
+
+#include <QString>
+
+/*!
+    Makes a frame text still: what Qt's SVG Tiny renderer draws of it no
+    longer depends on the renderer's clock, which reads the wall clock at
+    every node it draws.
+
+    The renderer plays animateTransform and animateColor itself. Each of
+    them is rewritten so that the renderer reads, whenever it draws, the
+    value it would read at the frame's time: its own parser still reads the
+    values (its colour names, its number lists, its quirks), only the timing
+    changes. The renderer computes an animation's value from its cycles
+    since begin, elapsed / dur, capped at a non-negative repeat count; an
+    animation whose count is past is frozen at the count. So an animation
+    that plays at time t becomes one that began long ago, lasts 1 ms and
+    repeats exactly the cycles it has run at t:
+    \code
+        <animateTransform type="rotate" from="0" to="360" begin="1s" dur="4s"
+                          repeatCount="indefinite"/>
+        at t = 2000:     begin="-1073741824ms" dur="1ms" repeatCount="0.25" fill="freeze"
+    \endcode
+    One that has not begun at t, or (a transform) has ended unfrozen, begins
+    far in the future instead, so the renderer applies nothing of it. A SMIL
+    viewer shows the rewritten text as a still too: every animation is
+    frozen at its value of t, or not begun.
+
+    The rewritten animations finish at the renderer's first application: a
+    transform keeps its matrix for the draws after, a colour does not (the
+    renderer applies a finished animateColor no more), so a renderer
+    document loaded from a still with a running colour is drawn once.
+*/
+class RendererStill
+{
+public:
+    enum class Content {
+        RendererView, //!< only the renderer animations change
+        Still, //!< also leaves out the elements the renderer skips but a SMIL viewer plays
+    };
+
+    struct Result
+    {
+        QString text; //!< the still text (the input itself when nothing changed)
+        bool changed = false; //!< some renderer animation was rewritten or an element left out
+        bool runningColour = false; //!< an animateColor applies at the time (draw its renderer document once)
+    };
+
+    //! \a frame, drawn at document time \a time (ms), made still.
+    static Result write(const QString &frame, int time, Content content = Content::RendererView);
+    //! Whether \a frame may hold an animation the renderer plays (a quick scan of the bytes).
+    static bool mayAnimate(const QByteArray &frame);
+
+    //! The begin of a rewritten animation that plays (ms); its duration is 1 ms.
+    static constexpr int PastBegin = -(1 << 30);
+    //! The begin of a rewritten animation that does not apply (ms).
+    static constexpr int FutureBegin = 1 << 30;
+};
+
+#endif // TINYSVG_RENDERERSTILL_H
