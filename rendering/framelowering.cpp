@@ -204,34 +204,28 @@ const QStringList &colourAttributes()
     return names;
 }
 
-// Whether a colour value is one that the renderer cannot read and that
-// repairedColour() rewrites: rgba() (neither Qt version reads it) or an rgb()
-// left open.
-bool isRepairedColour(QStringView value)
+// Whether the renderer is given something else for colour value \a value,
+// and what (\a repaired, may be null): rgba(r, g, b, a), which neither Qt
+// version reads, becomes #rrggbb (the alpha dropped, as the load does with
+// whole attribute values); an rgb() or rgba() left open is closed first, so
+// that it no longer reads on into what follows it, and dropped (a null
+// text) where no colour is left, as a browser drops an invalid value.
+bool repairsColour(QStringView value, QString *repaired = nullptr)
 {
-    const QStringView text = value.trimmed();
-    return text.startsWith(QLatin1String("rgba(")) || (text.startsWith(QLatin1String("rgb(")) && !text.endsWith(QLatin1Char(')')));
-}
-
-// What the renderer is given for a colour value that isRepairedColour():
-// rgba(r, g, b, a) becomes #rrggbb (the alpha dropped, as the load does with
-// whole values); a value left open is closed first, so that it no longer
-// reads on into whatever follows it; null when what is left is no colour,
-// which then goes as an invalid value goes in a browser.
-QString repairedColour(const QString &value)
-{
-    QString text = value.trimmed();
+    QStringView text = value.trimmed();
+    const bool rgba = text.startsWith(QLatin1String("rgba("));
+    if (!rgba && !text.startsWith(QLatin1String("rgb(")))
+        return false;
     const bool closed = text.endsWith(QLatin1Char(')'));
     if (closed)
         text.chop(1);
-    const bool rgba = text.startsWith(QLatin1String("rgba("));
-    const QByteArray inner = text.mid(rgba ? 5 : 4).toUtf8();
-    const QList<QByteArray> channels = inner.split(',');
-    if (channels.size() == 4 && rgba)
-        return QString::fromLatin1(SourceNormaliser::hexOfChannels(channels));
-    if (channels.size() == 3 && !closed)
-        return QString::fromLatin1(SourceNormaliser::hexOfChannels(channels));
-    return closed ? value : QString();
+    const QList<QByteArray> channels = text.mid(rgba ? 5 : 4).toUtf8().split(',');
+    const bool colour = closed ? rgba && channels.size() == 4 : channels.size() == 3 || channels.size() == 4;
+    if (closed && !colour)
+        return false;
+    if (repaired)
+        *repaired = colour ? QString::fromLatin1(SourceNormaliser::hexOfChannels(channels)) : QString();
+    return true;
 }
 
 // The value of \a name on \a gradient or, where it has none, on the gradients
@@ -316,7 +310,7 @@ bool lowersValues(const QString &localName, const Attributes &attributes)
         return true;
     const QStringList &names = colourAttributes();
     return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
-        return attributes.hasAttribute(name) && isRepairedColour(valueOf(attributes, name));
+        return attributes.hasAttribute(name) && repairsColour(valueOf(attributes, name));
     });
 }
 
@@ -372,8 +366,9 @@ bool FrameLowering::lowersAttribute(const QString &localName, const QString &att
         return true;
     if (localName == SvgNames::UseTag)
         return isViewportAttribute(attribute);
-    // Colour values are repaired where the frame holds them; an animated one
-    // is written over the repaired base and is not read again.
+    // Colour attributes are not counted: the composers write animated colours
+    // as #rrggbb or rgb() text, which needs no repair, over the repaired base
+    // (a key text of the default model's text kind is written as it stands).
     if (localName == SvgNames::RadialGradientTag) {
         static const QStringList geometry = {QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("r"),
                                              QStringLiteral("fx"), QStringLiteral("fy"),
@@ -427,9 +422,9 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     for (QDomElement &element : elements) {
         const QString local = localName(element.tagName());
         for (const QString &name : colourAttributes()) {
-            if (!element.hasAttribute(name) || !isRepairedColour(element.attribute(name)))
+            QString colour;
+            if (!element.hasAttribute(name) || !repairsColour(element.attribute(name), &colour))
                 continue;
-            const QString colour = repairedColour(element.attribute(name));
             if (colour.isNull())
                 element.removeAttribute(name);
             else

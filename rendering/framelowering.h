@@ -38,8 +38,9 @@ class QDomDocument;
     \li A \c radialGradient without cx, cy or r gets them written out, from
         the gradient its href names or as SVG's defaults in its units
         (Qt 6.4 drops such a gradient and its fill).
-    \li A colour value in rgba() becomes #rrggbb, and one left open
-        ("rgba(255,0,0") is closed, or dropped where no colour is left.
+    \li A colour attribute in rgba() becomes #rrggbb, and an rgb() or
+        rgba() left open ("rgba(255,0,0") is closed, or dropped where no
+        colour is left.
     \endlist
 
     Worked example:
