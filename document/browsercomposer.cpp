@@ -1,5 +1,6 @@
 #include "document/browsercomposer.h"
 
+#include "document/rendererreading.h"
 #include "document/svgnames.h"
 #include "document/treewalker.h"
 #include "timing/animatedvalue.h"
@@ -407,7 +408,9 @@ void BrowserComposer::read(const QDomDocument &dom)
             animation.motion = motion;
         } else {
             attribute = element.attribute(SvgNames::AttributeNameAttribute).trimmed();
-            if (attribute.isEmpty())
+            // No element has an attribute of another name ("", "1x"): such
+            // an animation animates nothing.
+            if (!RendererReading::isAttributeName(attribute))
                 continue;
             AnimationFunction::Attributes function;
             function.tag = tag;

@@ -179,6 +179,14 @@ FrameComposer::Targets FrameComposer::resolve(const SvgDocument &document, const
     targets.nodes = SvgElement::nodes(dom.documentElement(), locators);
     targets.rendererAnimations = targets.nodes.mid(firstAnimation);
     targets.nodes.resize(firstAnimation);
+    // A group named by no attribute name ("", " ", "1x") has no node to write
+    // to: written, its name would leave the frame malformed, and the renderer
+    // would draw nothing of it.
+    for (int g = 0; g < groups; ++g) {
+        if (!targets.visibility.at(g)
+            && !RendererReading::isAttributeName(attributes.at(targets.firstOfGroup.at(g))->name()))
+            targets.nodes[g] = QDomNode();
+    }
     return targets;
 }
 

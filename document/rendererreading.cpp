@@ -3,6 +3,7 @@
 #include "document/clockvalue.h"
 
 #include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cfloat>
@@ -275,6 +276,34 @@ double magnitude(const QTransform &m)
         largest = std::max(largest, std::fabs(e));
     }
     return largest;
+}
+
+bool isAttributeName(const QString &name)
+{
+    // Asked of the reader itself, whose name tables are the ones that count;
+    // text that closes the value or adds an attribute reads as other names.
+    if (name.isEmpty())
+        return false;
+    const auto plain = [](QChar c, bool first) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':'
+            || (!first && ((u >= '0' && u <= '9') || u == '-' || u == '.'));
+    };
+    bool ascii = plain(name.front(), true);
+    for (int i = 1; ascii && i < name.size(); ++i)
+        ascii = plain(name.at(i), false);
+    if (ascii)
+        return true;
+    QXmlStreamReader reader(QStringLiteral("<a ") + name + QStringLiteral("=\"\"/>"));
+    reader.setNamespaceProcessing(false);
+    if (reader.readNext() != QXmlStreamReader::StartDocument || reader.readNext() != QXmlStreamReader::StartElement)
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (attributes.size() != 1 || attributes.first().qualifiedName() != name)
+        return false;
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 } // namespace RendererReading

@@ -44,6 +44,13 @@ AnimationTiming readAnimationTiming(const QString &begin, const QString &dur, co
 QTransform readTransformList(const QString &text);
 //! The largest absolute entry of an affine matrix; infinity when any entry is NaN.
 double magnitude(const QTransform &matrix);
+/*!
+    Whether \a name can stand as an attribute's name in a frame: an XML name
+    as Qt's stream reader reads one (prefixes are not checked; the renderer
+    takes an undeclared one). Written as a name, any other text ("", " ",
+    "1x") makes the frame text malformed and the renderer draws none of it.
+*/
+bool isAttributeName(const QString &name);
 
 } // namespace RendererReading
 

@@ -60,13 +60,19 @@ void SourceNormaliser::fixRgbaColors(QByteArray &bytes)
         const QList<QByteArray> parts = content.split(',');
         if (parts.size() != 4)
             return;
-        QByteArray colour(1, '#');
-        for (int i = 0; i < 3; ++i)
-            colour += channelHex(parts.at(i));
+        const QByteArray colour = hexOfChannels(parts);
         // Replace "rgba(...)" between the quotes, which stay in place.
         bytes.replace(start + 1, end + 1 - (start + 1), colour);
         start = bytes.indexOf(OpeningMarker, start + 1 + colour.size());
     }
+}
+
+QByteArray SourceNormaliser::hexOfChannels(const QList<QByteArray> &channels)
+{
+    QByteArray colour(1, '#');
+    for (int i = 0; i < 3; ++i)
+        colour += channelHex(channels.value(i));
+    return colour;
 }
 
 // Text handed over as a QString is decoded already, and the library works on

@@ -3,6 +3,7 @@
 #define TINYSVG_SOURCENORMALISER_H
 
 #include <QByteArray>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -19,6 +20,9 @@ class SourceNormaliser
 public:
     //! Rewrites whole double-quoted rgba(r, g, b, a) attribute values as #rrggbb, in place.
     static void fixRgbaColors(QByteArray &bytes);
+    //! The #rrggbb text of the first three of \a channels (the texts between
+    //! the commas of an rgba() value), read as fixRgbaColors() reads them.
+    static QByteArray hexOfChannels(const QList<QByteArray> &channels);
     //! The data of an XML declaration with its encoding, if it names one, as UTF-8.
     static QString declaredAsUtf8(const QString &declaration);
     //! Makes the XML declaration at the start of \a bytes, if any, name UTF-8,

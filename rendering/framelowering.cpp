@@ -1,5 +1,6 @@
 #include "rendering/framelowering.h"
 
+#include "document/sourcenormaliser.h"
 #include "document/svgnames.h"
 #include "document/treewalker.h"
 #include "rendering/clipcompositor.h"
@@ -14,6 +15,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace RendererReading;
 
@@ -192,6 +194,126 @@ void lowerSymbol(QDomElement symbol)
         symbol.removeAttribute(QLatin1String(name));
 }
 
+// Presentation attributes whose value is a colour.
+const QStringList &colourAttributes()
+{
+    static const QStringList names = {QStringLiteral("fill"),        QStringLiteral("stroke"),
+                                      SvgNames::StopColorProperty,  QStringLiteral("color"),
+                                      QStringLiteral("flood-color"), QStringLiteral("lighting-color"),
+                                      QStringLiteral("solid-color")};
+    return names;
+}
+
+// Whether the renderer is given something else for colour value \a value,
+// and what (\a repaired, may be null): rgba(r, g, b, a), which neither Qt
+// version reads, becomes #rrggbb (the alpha dropped, as the load does with
+// whole attribute values); an rgb() or rgba() left open is closed first, so
+// that it no longer reads on into what follows it, and dropped (a null
+// text) where no colour is left, as a browser drops an invalid value.
+bool repairsColour(QStringView value, QString *repaired = nullptr)
+{
+    QStringView text = value.trimmed();
+    const bool rgba = text.startsWith(QLatin1String("rgba("));
+    if (!rgba && !text.startsWith(QLatin1String("rgb(")))
+        return false;
+    const bool closed = text.endsWith(QLatin1Char(')'));
+    if (closed)
+        text.chop(1);
+    const QList<QByteArray> channels = text.mid(rgba ? 5 : 4).toUtf8().split(',');
+    const bool colour = closed ? rgba && channels.size() == 4 : channels.size() == 3 || channels.size() == 4;
+    if (closed && !colour)
+        return false;
+    if (repaired)
+        *repaired = colour ? QString::fromLatin1(SourceNormaliser::hexOfChannels(channels)) : QString();
+    return true;
+}
+
+// The value of \a name on \a gradient or, where it has none, on the gradients
+// it refers to (a gradient inherits the attributes it leaves out from the one
+// its href names); null when none has it. \a radial: only radial gradients
+// carry the attribute.
+QString inheritedAttribute(const QDomElement &gradient, const QString &name, const QHash<QString, QDomElement> &byId,
+                           bool radial)
+{
+    QSet<QString> seen;
+    for (QDomElement element = gradient;;) {
+        if (element.hasAttribute(name))
+            return element.attribute(name);
+        const QString reference = referenceOf(element);
+        const auto target = byId.constFind(reference);
+        if (reference.isEmpty() || seen.contains(reference) || target == byId.constEnd())
+            return QString();
+        seen.insert(reference);
+        const QString local = localName(target->tagName());
+        if (local != SvgNames::RadialGradientTag && (radial || local != SvgNames::LinearGradientTag))
+            return QString();
+        element = *target;
+    }
+}
+
+// Qt 6's renderer drops a radial gradient without r ("Could not parse node")
+// and both versions read a percentage as a plain number and take nothing
+// from the gradient an href names. So the centre, radius, focus and units
+// are written out: inherited where a referred gradient has them, else the
+// SVG defaults (50 % of the bounding box, or of the viewport in user space).
+// Percentages in user space are taken of the root's viewport.
+void writeRadialGeometry(QDomElement gradient, const QHash<QString, QDomElement> &byId, const QSizeF &viewport)
+{
+    const QString units = inheritedAttribute(gradient, QStringLiteral("gradientUnits"), byId, false);
+    if (!units.isNull() && !gradient.hasAttribute(QStringLiteral("gradientUnits")))
+        gradient.setAttribute(QStringLiteral("gradientUnits"), units);
+    const bool userSpace = units.trimmed() == QLatin1String("userSpaceOnUse");
+    const double w = viewport.width();
+    const double h = viewport.height();
+    const double defaults[] = {userSpace ? w / 2 : 0.5, userSpace ? h / 2 : 0.5,
+                               userSpace ? std::sqrt((w * w + h * h) / 2) / 2 : 0.5};
+    const char *names[] = {"cx", "cy", "r"};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QLatin1String(names[i]);
+        if (gradient.hasAttribute(name))
+            continue;
+        const QString value = inheritedAttribute(gradient, name, byId, true);
+        gradient.setAttribute(name, value.isNull() ? QString::number(defaults[i], 'g', 17) : value);
+    }
+    // Absent, the focus is the centre, as the renderer takes it.
+    for (const char *focus : {"fx", "fy"}) {
+        const QString name = QLatin1String(focus);
+        const QString value = inheritedAttribute(gradient, name, byId, true);
+        if (!value.isNull() && !gradient.hasAttribute(name))
+            gradient.setAttribute(name, value);
+    }
+}
+
+template<typename Attributes>
+bool hasAll(const Attributes &attributes, std::initializer_list<const char *> names)
+{
+    return std::all_of(names.begin(), names.end(),
+                       [&](const char *name) { return attributes.hasAttribute(QLatin1String(name)); });
+}
+
+QStringView valueOf(const QXmlStreamAttributes &attributes, const QString &name)
+{
+    const auto value = attributes.value(name);
+    return QStringView(value.data(), value.size());
+}
+
+QString valueOf(const QDomElement &element, const QString &name)
+{
+    return element.attribute(name);
+}
+
+// Whether an element needs its colours or its radial geometry written out.
+template<typename Attributes>
+bool lowersValues(const QString &localName, const Attributes &attributes)
+{
+    if (localName == SvgNames::RadialGradientTag && !hasAll(attributes, {"cx", "cy", "r"}))
+        return true;
+    const QStringList &names = colourAttributes();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+        return attributes.hasAttribute(name) && repairsColour(valueOf(attributes, name));
+    });
+}
+
 // Elements that refer to another through xlink:href. Any other element's
 // plain href (an XHTML link in a description, say) refers to nothing the
 // renderer reads, and is left as it is.
@@ -223,7 +345,7 @@ bool lowersElement(const QString &localName, const Attributes &attributes, bool 
 {
     if (localName == SvgNames::SymbolTag || (isDefinition(localName) && !insideDefs))
         return true;
-    return lowersHref(localName, attributes);
+    return lowersHref(localName, attributes) || lowersValues(localName, attributes);
 }
 
 } // namespace
@@ -244,6 +366,15 @@ bool FrameLowering::lowersAttribute(const QString &localName, const QString &att
         return true;
     if (localName == SvgNames::UseTag)
         return isViewportAttribute(attribute);
+    // Colour attributes are not counted: the composers write animated colours
+    // as #rrggbb or rgb() text, which needs no repair, over the repaired base
+    // (a key text of the default model's text kind is written as it stands).
+    if (localName == SvgNames::RadialGradientTag) {
+        static const QStringList geometry = {QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("r"),
+                                             QStringLiteral("fx"), QStringLiteral("fy"),
+                                             QStringLiteral("gradientUnits")};
+        return geometry.contains(attribute);
+    }
     static const QStringList symbol = {SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio"),
                                        QStringLiteral("overflow"), QStringLiteral("style"), QStringLiteral("refX"),
                                        QStringLiteral("refY")};
@@ -287,8 +418,21 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
     QVector<QDomElement> symbols;
     QVector<QDomElement> uses;
     QVector<QDomElement> definitions; // outside defs
+    QVector<QDomElement> radialGradients; // without their whole geometry
     for (QDomElement &element : elements) {
         const QString local = localName(element.tagName());
+        for (const QString &name : colourAttributes()) {
+            QString colour;
+            if (!element.hasAttribute(name) || !repairsColour(element.attribute(name), &colour))
+                continue;
+            if (colour.isNull())
+                element.removeAttribute(name);
+            else
+                element.setAttribute(name, colour);
+            ++summary.colours;
+        }
+        if (local == SvgNames::RadialGradientTag && !hasAll(element, {"cx", "cy", "r"}))
+            radialGradients.append(element);
         if (lowersHref(local, element)) {
             element.setAttribute(SvgNames::XlinkHrefAttribute, element.attribute(SvgNames::HrefAttribute));
             ++summary.hrefs;
@@ -305,6 +449,9 @@ FrameLowering::Summary FrameLowering::lower(QDomDocument &dom)
         root.setAttribute(SvgNames::XlinkNamespaceAttribute, SvgNames::XlinkNamespace);
 
     const QSizeF viewport = rootViewport(root);
+    for (const QDomElement &gradient : qAsConst(radialGradients))
+        writeRadialGeometry(gradient, byId, viewport);
+    summary.radialGradients = radialGradients.size();
     for (const QDomElement &use : qAsConst(uses)) {
         if (!refersToSymbol(use, byId))
             continue;

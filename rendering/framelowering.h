@@ -35,6 +35,12 @@ class QDomDocument;
     \li A plain SVG 2 \c href is copied to \c xlink:href where that is absent
         (the renderer reads only xlink:href on gradients and images); when
         both are given, xlink:href wins, as in browsers.
+    \li A \c radialGradient without cx, cy or r gets them written out, from
+        the gradient its href names or as SVG's defaults in its units
+        (Qt 6.4 drops such a gradient and its fill).
+    \li A colour attribute in rgba() becomes #rrggbb, and an rgb() or
+        rgba() left open ("rgba(255,0,0") is closed, or dropped where no
+        colour is left.
     \endlist
 
     Worked example:
@@ -59,8 +65,14 @@ public:
         int symbolUses = 0; //!< uses drawn through a symbol's viewport
         int hrefs = 0; //!< plain href attributes copied to xlink:href
         int hiddenDefinitions = 0; //!< symbols, clip paths, masks, patterns, markers, filters moved into defs
+        int colours = 0; //!< rgba() or unclosed colour values rewritten or dropped
+        int radialGradients = 0; //!< radial gradients given their centre and radius
 
-        bool isEmpty() const { return symbols == 0 && symbolUses == 0 && hrefs == 0 && hiddenDefinitions == 0; }
+        bool isEmpty() const
+        {
+            return symbols == 0 && symbolUses == 0 && hrefs == 0 && hiddenDefinitions == 0 && colours == 0
+                && radialGradients == 0;
+        }
     };
 
     //! Whether an element named \a localName with \a attributes needs lowering;

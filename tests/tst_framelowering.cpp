@@ -15,6 +15,8 @@ private slots:
     void drawsLikeTheHandWrittenEquivalent();
     void summaryCountsWhatWasLowered();
     void loweringIsSilentForTheRenderer();
+    void whatQtCannotReadIsWrittenOut_data();
+    void whatQtCannotReadIsWrittenOut();
 };
 
 namespace {
@@ -171,6 +173,57 @@ void TestFrameLowering::loweringIsSilentForTheRenderer()
     QCOMPARE(messages, QStringList());
     QVERIFY(TestRendering::isRed(drawn.pixelColor(8, 8)));
     QVERIFY(TestRendering::isRed(drawn.pixelColor(28, 8)));
+}
+
+void TestFrameLowering::whatQtCannotReadIsWrittenOut_data()
+{
+    QTest::addColumn<QString>("lowered");
+    QTest::addColumn<QString>("expected");
+
+    // A red centre fading to blue at the rim, filling the whole square.
+    const QString stops = QStringLiteral(R"x(<stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/>)x");
+    const auto gradientRow = [&](const char *name, const char *lowered, const char *expected) {
+        const QString filled = QStringLiteral(R"x(<rect width="40" height="40" fill="url(#g)"/>)x");
+        QTest::newRow(name) << document(QString::fromUtf8(lowered).arg(stops) + filled)
+                            << document(QString::fromUtf8(expected).arg(stops) + filled);
+    };
+    gradientRow("radial gradient without centre or radius", R"x(<radialGradient id="g">%1</radialGradient>)x",
+                R"x(<radialGradient id="g" cx="0.5" cy="0.5" r="0.5">%1</radialGradient>)x");
+    gradientRow("radial gradient without radius", R"x(<radialGradient id="g" cx="0.25" cy="0.75">%1</radialGradient>)x",
+                R"x(<radialGradient id="g" cx="0.25" cy="0.75" r="0.5">%1</radialGradient>)x");
+    gradientRow("radial gradient in user space, half the viewport",
+                R"x(<radialGradient id="g" gradientUnits="userSpaceOnUse" fx="10">%1</radialGradient>)x",
+                R"x(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="20" cy="20" r="20" fx="10">%1</radialGradient>)x");
+    gradientRow("radial gradient inheriting its geometry and units",
+                R"x(<radialGradient id="t" gradientUnits="userSpaceOnUse" cx="10" r="15" fy="5">%1</radialGradient>
+                    <radialGradient id="g" xlink:href="#t" cy="30"/>)x",
+                R"x(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="10" cy="30" r="15" fy="5">%1</radialGradient>)x");
+
+    const auto colourRow = [](const char *name, const char *lowered, const char *expected) {
+        QTest::newRow(name) << document(QString::fromUtf8(lowered)) << document(QString::fromUtf8(expected));
+    };
+    colourRow("rgba() left open, and the colours after it",
+              R"x(<rect width="20" height="20" fill="rgba(255, 0, 0"/><rect x="20" width="20" height="20" fill="rgba(0,0,255,0.5)"/>
+                  <rect y="20" width="20" height="20" style="fill:#00ff00" stroke="rgb(0,0,255" stroke-width="4"/>)x",
+              R"x(<rect width="20" height="20" fill="#ff0000"/><rect x="20" width="20" height="20" fill="#0000ff"/>
+                  <rect y="20" width="20" height="20" style="fill:#00ff00" stroke="rgb(0,0,255)" stroke-width="4"/>)x");
+    colourRow("a value left open with no colour in it is dropped",
+              R"x(<g fill="#00ff00"><rect width="20" height="20" fill="rgba("/><rect x="20" width="20" height="20" fill="rgba(1,2"/></g>)x",
+              R"x(<rect width="40" height="20" fill="#00ff00"/>)x");
+}
+
+void TestFrameLowering::whatQtCannotReadIsWrittenOut()
+{
+    // Drawn as SVG reads them by both Qt versions (Qt 6.4 drops a radial
+    // gradient without r altogether), in both timing models.
+    QFETCH(QString, lowered);
+    QFETCH(QString, expected);
+    const QImage reference = drawnByQt(expected);
+    QVERIFY(!TestRendering::isTransparent(reference));
+    for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
+        SvgDocument svgDocument(lowered, model);
+        QCOMPARE(differingPixels(TestRendering::renderFrame(svgDocument, 0, QSize(40, 40)), reference), 0);
+    }
 }
 
 QTEST_MAIN(TestFrameLowering)

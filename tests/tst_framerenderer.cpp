@@ -44,6 +44,8 @@ private slots:
     void movedPointsReachTheFrames_data();
     void movedPointsReachTheFrames();
     void repeatedMomentIsKnown();
+    void degenerateAnimationsLeaveThePictureDrawn_data();
+    void degenerateAnimationsLeaveThePictureDrawn();
 };
 
 namespace {
@@ -691,6 +693,41 @@ void TestFrameRenderer::repeatedMomentIsKnown()
     TinySvgItem fresh(text);
     fresh.setFillColor(QColor(0, 0, 255));
     QCOMPARE(recoloured, fresh.renderFrame(500, QSize(100, 20)));
+}
+
+void TestFrameRenderer::degenerateAnimationsLeaveThePictureDrawn_data()
+{
+    QTest::addColumn<QString>("animation");
+    QTest::addColumn<int>("model");
+    const QPair<const char *, const char *> animations[] = {
+        {"no name", R"svg(<animate values="1;2" dur="1s"/>)svg"},
+        {"empty name", R"svg(<animate attributeName=""/>)svg"},
+        {"empty name with values", R"svg(<animate attributeName="" values="1;2" dur="1s"/>)svg"},
+        {"blank name", R"svg(<animate attributeName=" " values="1;2" dur="1s" fill="freeze"/>)svg"},
+        {"name that is no XML name", R"svg(<animate attributeName="1x" values="1;2" dur="1s"/>)svg"},
+        {"unknown name", R"svg(<animate attributeName="bogus" values="1;2" dur="1s"/>)svg"},
+        {"empty values", R"svg(<animate attributeName="x" values="" dur="1s"/>)svg"},
+        {"empty from and to", R"svg(<animate attributeName="y" from="" to="" dur="1s" fill="freeze"/>)svg"},
+    };
+    for (const auto &animation : animations) {
+        for (const auto &[model, name] : {std::pair(TimingModel::Default, "default"), std::pair(TimingModel::Browser, "browser")})
+            QTest::addRow("%s, %s", animation.first, name) << QString::fromUtf8(animation.second) << int(model);
+    }
+}
+
+void TestFrameRenderer::degenerateAnimationsLeaveThePictureDrawn()
+{
+    // An animation that names nothing it can write animates nothing; the
+    // element it sits in and the rest of the picture are drawn as they are.
+    QFETCH(QString, animation);
+    QFETCH(int, model);
+    SvgDocument document(svg(QStringLiteral(R"svg(<rect width="50" height="20" fill="#ff0000">%1</rect>
+  <rect x="50" width="50" height="20" fill="#0000ff"/>)svg").arg(animation)), TimingModel(model));
+    for (const int t : {0, 500, 2000}) {
+        const QImage image = TestRendering::renderFrame(document, t);
+        QCOMPARE(image.pixelColor(25, 10), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(75, 10), QColor(Qt::blue));
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)
