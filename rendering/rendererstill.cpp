@@ -4,6 +4,7 @@
 #include "platform/qtcompat.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -40,6 +41,12 @@ QString escaped(const QString &value)
     return text;
 }
 
+// The cycle of a running colour written for an element drawn more than
+// once, and how far its clock starts ahead of the time (ms): the lead is
+// more than the renderer's clock runs during a draw.
+constexpr qint64 RunningCycle = qint64(1) << 30;
+constexpr qint64 RunningLead = 1 << 10;
+
 struct Timing
 {
     QString begin;
@@ -52,7 +59,8 @@ struct Timing
 // \a time of an animation with \a attributes; false when the animation is
 // left as it is (the renderer skips its timing, or its arithmetic runs out
 // of range, which the frame sanitiser deals with).
-bool stillTiming(const QXmlStreamAttributes &attributes, bool transform, int time, Timing &still, bool &applies)
+bool stillTiming(const QXmlStreamAttributes &attributes, bool transform, bool drawnAgain, int time, Timing &still,
+                 bool &applies)
 {
     const QString repeat = attributes.value(QLatin1String("repeatCount")).toString();
     const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
@@ -75,6 +83,23 @@ bool stillTiming(const QXmlStreamAttributes &attributes, bool transform, int tim
     applies = time >= begin && (!transform || frozen || count < 0 || !(cycles > count));
     if (applies && read >= -double(RendererStill::PastBegin))
         return false; // more cycles than the rewritten form can count
+    // A colour that still runs at the time and whose element is drawn more
+    // than once: the frozen form would finish at its first application and
+    // leave every later copy uncoloured, so it runs, very slowly, from a
+    // begin that puts the renderer's clock just past the cycle's fraction.
+    // The fraction is behind by less than 2^-19 of a cycle (a few
+    // thousandths of a colour level), whatever the clock has run since.
+    const bool running = !(count >= 0 && count < cycles);
+    if (!transform && applies && running && drawnAgain) {
+        const double fraction = read > 1 ? read - std::floor(read) : read;
+        const qint64 lead = static_cast<qint64>(std::floor(fraction * RunningCycle)) + RunningLead;
+        if (lead < RunningCycle) {
+            still.begin = QString::number(-lead) + QLatin1String("ms");
+            still.dur = QString::number(RunningCycle) + QLatin1String("ms");
+            still.repeatCount = QStringLiteral("indefinite");
+            return true;
+        }
+    }
     still.dur = QStringLiteral("1ms");
     if (applies) {
         still.begin = QString::number(RendererStill::PastBegin) + QLatin1String("ms");
@@ -110,6 +135,28 @@ QString stillTag(const QString &qualifiedName, const QXmlStreamAttributes &attri
     return tag;
 }
 
+// How many use elements refer to each id of \a frame; empty when no
+// colour animation could be drawn through one.
+QHash<QString, int> useCounts(const QString &frame)
+{
+    QHash<QString, int> counts;
+    if (!frame.contains(QLatin1String("animateColor")) || !frame.contains(QLatin1String("<use")))
+        return counts;
+    QXmlStreamReader reader(frame);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.qualifiedName() != QLatin1String("use"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        QtCompat::StringRef href = attributes.value(QLatin1String("xlink:href"));
+        if (href.isEmpty())
+            href = attributes.value(QLatin1String("href"));
+        if (href.startsWith(QLatin1Char('#')))
+            ++counts[href.mid(1).toString()];
+    }
+    return counts;
+}
+
 } // namespace
 
 bool RendererStill::mayAnimate(const QByteArray &frame)
@@ -128,13 +175,26 @@ RendererStill::Result RendererStill::write(const QString &frame, int time, Conte
         QString text;
     };
     QVector<Edit> edits;
+    const QHash<QString, int> uses = useCounts(frame);
+    // The open elements: how many times each is drawn (by its parent, and
+    // by every use of it or of an ancestor).
+    QVector<int> drawn;
     QXmlStreamReader reader(frame);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && !drawn.isEmpty())
+            drawn.removeLast();
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QtCompat::StringRef name = reader.qualifiedName();
         const QtCompat::StringRef local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+        int copies = drawn.isEmpty() ? 1 : drawn.last();
+        if (local == QLatin1String("defs") || local == QLatin1String("symbol"))
+            copies = 0;
+        if (!uses.isEmpty())
+            copies += uses.value(reader.attributes().value(QLatin1String("id")).toString());
+        drawn.append(copies);
         const bool transform = local == QLatin1String("animateTransform");
         const bool colour = local == QLatin1String("animateColor");
         const bool leftOut = content == Content::Still && isLeftOutOfStill(local);
@@ -148,6 +208,7 @@ RendererStill::Result RendererStill::write(const QString &frame, int time, Conte
             continue;
         if (leftOut) {
             reader.skipCurrentElement();
+            drawn.removeLast();
             if (reader.hasError())
                 break;
             edits.append({tagStart, static_cast<int>(reader.characterOffset()), QString()});
@@ -156,7 +217,7 @@ RendererStill::Result RendererStill::write(const QString &frame, int time, Conte
         const QXmlStreamAttributes attributes = reader.attributes();
         Timing timing;
         bool applies = false;
-        if (!stillTiming(attributes, transform, time, timing, applies))
+        if (!stillTiming(attributes, transform, copies > 1, time, timing, applies))
             continue;
         result.runningColour = result.runningColour || (colour && applies);
         const bool empty = frame.at(tagEnd - 2) == QLatin1Char('/');

@@ -31,7 +31,12 @@
     The rewritten animations finish at the renderer's first application: a
     transform keeps its matrix for the draws after, a colour does not (the
     renderer applies a finished animateColor no more), so a renderer
-    document loaded from a still with a running colour is drawn once.
+    document loaded from a still with a running colour is drawn once. For
+    the same reason a colour that runs at t on an element drawn more than
+    once (in place and through use, or by several uses) is not frozen:
+    it repeats without end, one cycle in 2^30 ms, from a begin that puts
+    the clock a little past its fraction of the cycle at t, so that every
+    copy takes it.
 */
 class RendererStill
 {

@@ -55,6 +55,8 @@ private slots:
     void renderFrameDrawsWhatPaintDraws();
     void rendererAnimationsDrawTheTimeAlone_data();
     void rendererAnimationsDrawTheTimeAlone();
+    void rendererColourReachesEveryCopy_data();
+    void rendererColourReachesEveryCopy();
     void frameSvgIsAStill_data();
     void frameSvgIsAStill();
     void styleValues_data();
@@ -671,6 +673,43 @@ void TestTinySvgItem::rendererAnimationsDrawTheTimeAlone()
         item.update();
         QCOMPARE(paintItem(item), painted);
     }
+}
+
+void TestTinySvgItem::rendererColourReachesEveryCopy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<int>("grey");
+
+    // A square that Qt's renderer turns from black to white in a second,
+    // again and again, drawn twice: by two uses of its definition, or in
+    // place and by one use. The renderer truncates 255 x the fraction.
+    const QString defined = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg"
+    xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 40 20">
+  <defs><rect id="r" width="10" height="10" fill="#000000">
+    <animateColor attributeName="fill" from="#000000" to="#ffffff" dur="1s" repeatCount="indefinite"/>
+  </rect></defs>
+  <use xlink:href="#r"/><use xlink:href="#r" x="20"/>
+</svg>)");
+    QString inPlace = defined;
+    inPlace.replace(QStringLiteral("<defs>"), QString()).replace(QStringLiteral("</defs>"), QString());
+    inPlace.replace(QStringLiteral(R"(<use xlink:href="#r"/>)"), QString());
+    QTest::newRow("two uses, a quarter in") << defined << 250 << 63;
+    QTest::newRow("two uses, halfway") << defined << 500 << 127;
+    QTest::newRow("two uses, three quarters in") << defined << 750 << 191;
+    QTest::newRow("in place and a use") << inPlace << 500 << 127;
+}
+
+void TestTinySvgItem::rendererColourReachesEveryCopy()
+{
+    QFETCH(QString, text);
+    QFETCH(int, time);
+    QFETCH(int, grey);
+    TinySvgItem item(text);
+    const QImage frame = item.renderFrame(time, QSize(40, 20));
+    QVERIFY(!frame.isNull());
+    QCOMPARE(frame.pixelColor(5, 5), QColor(grey, grey, grey));
+    QCOMPARE(frame.pixelColor(25, 5), QColor(grey, grey, grey));
 }
 
 void TestTinySvgItem::frameSvgIsAStill_data()
