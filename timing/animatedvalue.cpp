@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -429,6 +430,73 @@ void forEachRotationCentre(const QString &letters, Visit visit)
     }
 }
 
+// The path with every command written in absolute coordinates: "m1 1 h5 z"
+// becomes "M1 1 H6 Z". A relative command counts from the current point;
+// after a close path that is the start of the subpath.
+void makePathAbsolute(QString *commands, QVector<double> *numbers)
+{
+    double x = 0;
+    double y = 0;
+    double startX = 0;
+    double startY = 0;
+    int index = 0;
+    for (QChar &command : *commands) {
+        double *p = numbers->data() + index;
+        const int count = pathArgumentCount(command);
+        index += count;
+        const QChar upper = command.toUpper();
+        const bool relative = command != upper;
+        command = upper;
+        switch (upper.unicode()) {
+        case 'Z':
+            x = startX;
+            y = startY;
+            break;
+        case 'H':
+            if (relative)
+                p[0] += x;
+            x = p[0];
+            break;
+        case 'V':
+            if (relative)
+                p[0] += y;
+            y = p[0];
+            break;
+        case 'A':
+            if (relative) {
+                p[5] += x;
+                p[6] += y;
+            }
+            x = p[5];
+            y = p[6];
+            break;
+        default:
+            // M, L, T, S, Q, C: coordinate pairs, the last one the new current point.
+            for (int i = 0; relative && i < count; i += 2) {
+                p[i] += x;
+                p[i + 1] += y;
+            }
+            x = p[count - 2];
+            y = p[count - 1];
+            if (upper == QLatin1Char('M')) {
+                startX = x;
+                startY = y;
+            }
+            break;
+        }
+    }
+}
+
+// Paths of the same commands but for their case, both in absolute
+// coordinates; any other pair as it is.
+std::pair<AnimatedValue, AnimatedValue> inOneCoordinateMode(const AnimatedValue &a, const AnimatedValue &b)
+{
+    if (a.type() != Type::PathData || b.type() != Type::PathData || a.shape() == b.shape()
+        || a.shape().compare(b.shape(), Qt::CaseInsensitive) != 0)
+        return {a, b};
+    return {AnimatedValue::absolutePath(a), AnimatedValue::absolutePath(b)};
+}
+
 void clampChannels(AnimatedValue::Type type, bool keyword, QVector<double> *numbers)
 {
     if ((type == Type::Color || type == Type::Paint) && !keyword) {
@@ -553,6 +621,7 @@ bool AnimatedValue::interpolable(const AnimatedValue &a, const AnimatedValue &b)
     case Type::Number:
         return sameUnit(a.m_text, b.m_text);
     case Type::PathData:
+        return a.m_text.compare(b.m_text, Qt::CaseInsensitive) == 0;
     case Type::Transform:
         return a.m_text == b.m_text;
     default:
@@ -560,10 +629,22 @@ bool AnimatedValue::interpolable(const AnimatedValue &a, const AnimatedValue &b)
     }
 }
 
-AnimatedValue AnimatedValue::interpolate(const AnimatedValue &from, const AnimatedValue &to, double w)
+AnimatedValue AnimatedValue::absolutePath(const AnimatedValue &path)
 {
-    if (!interpolable(from, to) || std::isnan(w))
-        return !(w >= 0.5) ? from : to;
+    if (path.m_type != Type::PathData)
+        return path;
+    AnimatedValue value = path;
+    makePathAbsolute(&value.m_text, &value.m_numbers);
+    return value;
+}
+
+AnimatedValue AnimatedValue::interpolate(const AnimatedValue &authoredFrom, const AnimatedValue &authoredTo, double w)
+{
+    if (!interpolable(authoredFrom, authoredTo) || std::isnan(w))
+        return !(w >= 0.5) ? authoredFrom : authoredTo;
+    const std::pair<AnimatedValue, AnimatedValue> pair = inOneCoordinateMode(authoredFrom, authoredTo);
+    const AnimatedValue &from = pair.first;
+    const AnimatedValue &to = pair.second;
     AnimatedValue value = from;
     if (value.m_text.isEmpty())
         value.m_text = to.m_text;
@@ -576,12 +657,15 @@ AnimatedValue AnimatedValue::interpolate(const AnimatedValue &from, const Animat
     return value;
 }
 
-AnimatedValue AnimatedValue::add(const AnimatedValue &a, const AnimatedValue &b)
+AnimatedValue AnimatedValue::add(const AnimatedValue &authoredA, const AnimatedValue &authoredB)
 {
-    if (!a.m_valid)
-        return b;
-    if (!b.m_valid)
-        return a;
+    if (!authoredA.m_valid)
+        return authoredB;
+    if (!authoredB.m_valid)
+        return authoredA;
+    const std::pair<AnimatedValue, AnimatedValue> pair = inOneCoordinateMode(authoredA, authoredB);
+    const AnimatedValue &a = pair.first;
+    const AnimatedValue &b = pair.second;
     if (a.m_type == Type::Transform && b.m_type == Type::Transform) {
         AnimatedValue value = a;
         value.m_text += b.m_text;
@@ -629,9 +713,25 @@ AnimatedValue AnimatedValue::accumulate(const AnimatedValue &base, const Animate
     return add(base, scaled(step, k));
 }
 
+bool AnimatedValue::hasDistance(Type type)
+{
+    switch (type) {
+    case Type::Number:
+    case Type::Color:
+    case Type::Paint:
+    case Type::Transform:
+        return true;
+    case Type::NumberList:
+    case Type::PathData:
+    case Type::Text:
+        break;
+    }
+    return false;
+}
+
 double AnimatedValue::distance(const AnimatedValue &a, const AnimatedValue &b)
 {
-    if (!interpolable(a, b) || a.m_type == Type::PathData)
+    if (!interpolable(a, b) || !hasDistance(a.m_type))
         return std::nan("");
     // Scaled by the largest difference, so that 1e300 apart does not overflow.
     double largest = 0;
