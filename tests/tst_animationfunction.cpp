@@ -289,6 +289,7 @@ void TestAnimationFunction::values_data()
     QTest::newRow("animateColor") << "animateColor fill|from=red|to=#0000ff" << "" << 0.5 << 0 << "#800080";
     QTest::newRow("animateColor on stop-color") << "animateColor stop-color|values=#000;#fff" << "" << 0.25 << 0 << "#404040";
     QTest::newRow("animate of a colour property") << "animate flood-color|values=rgb(0,0,0);rgb(100%,0%,50%)" << "" << 0.5 << 0 << "#800040";
+    QTest::newRow("alpha interpolates") << "animate fill|values=rgba(255,0,0,0);red" << "" << 0.5 << 0 << "rgba(255, 0, 0, 0.5)";
     QTest::newRow("paint keyword is discrete") << "animate fill|values=none;red" << "" << 0.49 << 0 << "none";
     QTest::newRow("paint url is discrete") << "animate fill|values=red;url(#g)" << "" << 0.6 << 0 << "url(#g)";
     QTest::newRow("currentColor is discrete") << "animate fill|values=currentColor;blue" << "" << 0.5 << 0 << "#0000ff";
@@ -432,6 +433,15 @@ void TestAnimationFunction::colourForms_data()
     QTest::newRow("rgb clamped") << "rgb(300,-5,20)" << "#ff0014" << true;
     QTest::newRow("named") << "cornflowerblue" << "#6495ed" << true;
     QTest::newRow("named, mixed case") << "DarkRed" << "#8b0000" << true;
+    // Alpha is kept; an opaque colour reads as #rrggbb whatever its form.
+    QTest::newRow("rgba") << "rgba(255, 0, 0, 0.5)" << "rgba(255, 0, 0, 0.5)" << true;
+    QTest::newRow("rgba percent alpha") << "rgba(0,0,255,25%)" << "rgba(0, 0, 255, 0.25)" << true;
+    QTest::newRow("rgba, opaque") << "rgba(1, 2, 3, 1)" << "#010203" << true;
+    QTest::newRow("rgb with an alpha") << "rgb(0, 128, 0, 0.2)" << "rgba(0, 128, 0, 0.2)" << true;
+    QTest::newRow("#rgba") << "#f008" << "rgba(255, 0, 0, 0.5333)" << true;
+    QTest::newRow("#rrggbbaa") << "#00ff0080" << "rgba(0, 255, 0, 0.502)" << true;
+    QTest::newRow("hsl") << "hsl(240, 100%, 50%)" << "#0000ff" << true;
+    QTest::newRow("hsla") << "hsla(120deg, 100%, 25%, 0.5)" << "rgba(0, 128, 0, 0.5)" << true;
     QTest::newRow("currentColor") << "currentColor" << "currentColor" << false;
     QTest::newRow("transparent is no SVG 1.1 colour") << "transparent" << "transparent" << false;
     QTest::newRow("five hex digits") << "#12345" << "#12345" << false;
