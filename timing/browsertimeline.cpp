@@ -183,7 +183,7 @@ public:
     // Processes every event up to and including horizon.
     void advance(SmilTime horizon)
     {
-        while (!m_queue.empty() && !m_exhausted) {
+        while (!m_queue.empty() && !m_exhausted && !m_period) {
             if (m_queue.front().time > horizon)
                 break;
             if (m_queue.front().time > m_now && m_now > m_checkedAt) {
