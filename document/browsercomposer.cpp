@@ -1,5 +1,6 @@
 #include "document/browsercomposer.h"
 
+#include "document/colouralpha.h"
 #include "document/rendererreading.h"
 #include "document/svgnames.h"
 #include "document/treewalker.h"
@@ -448,40 +449,96 @@ void BrowserComposer::read(const QDomDocument &dom)
                 continue;
         }
 
-        const QPair<int, QString> key(target, attribute);
-        int group = groupOf.value(key, -1);
-        if (group < 0) {
-            group = m_groups.size();
-            groupOf.insert(key, group);
-            Group g;
-            g.element = target;
-            g.tag = targetElement.tagName();
-            g.attribute = attribute;
-            QString value;
-            if (styleValue(targetElement, attribute, &value)) {
-                g.hasBase = true;
-                g.fromStyle = true;
-                g.baseText = value;
-            } else if (targetElement.hasAttribute(attribute)) {
-                g.hasBase = true;
-                g.baseText = targetElement.attribute(attribute);
-            }
-            const QString underlying = g.hasBase ? g.baseText : underlyingText(targetElement, attribute);
-            g.base = std::make_shared<AnimatedValue>(
-                AnimatedValue::parse(AnimatedValue::typeOf(QStringView(attribute)), QStringView(underlying)));
-            m_groups.append(g);
-        }
+        const int group = groupFor(&groupOf, target, targetElement, attribute);
         if (animation.motion)
             m_groups[group].motions.append(m_animations.size());
         else
             m_groups[group].animations.append(m_animations.size());
         m_animations.append(animation);
     }
+    pairTranslucentColours(&groupOf, elements);
     for (Animation &animation : m_animations) {
         if (animation.colourElement >= 0)
             animation.colourGroup = groupOf.value(qMakePair(animation.colourElement, SvgNames::ColorProperty), -1);
     }
     m_timeline = std::make_unique<BrowserTimeline>(timing);
+}
+
+int BrowserComposer::groupFor(QHash<QPair<int, QString>, int> *groupOf, int target, const QDomElement &element,
+                              const QString &attribute)
+{
+    const QPair<int, QString> key(target, attribute);
+    int group = groupOf->value(key, -1);
+    if (group >= 0)
+        return group;
+    group = m_groups.size();
+    groupOf->insert(key, group);
+    Group g;
+    g.element = target;
+    g.tag = element.tagName();
+    g.attribute = attribute;
+    QString value;
+    if (styleValue(element, attribute, &value)) {
+        g.hasBase = true;
+        g.fromStyle = true;
+        g.baseText = value;
+    } else if (element.hasAttribute(attribute)) {
+        g.hasBase = true;
+        g.baseText = element.attribute(attribute);
+    }
+    const QString underlying = g.hasBase ? g.baseText : underlyingText(element, attribute);
+    g.base = std::make_shared<AnimatedValue>(
+        AnimatedValue::parse(AnimatedValue::typeOf(QStringView(attribute)), QStringView(underlying)));
+    m_groups.append(g);
+    return group;
+}
+
+namespace {
+
+bool isTranslucent(const AnimatedValue &colour)
+{
+    return colour.isValid() && !colour.isKeyword() && colour.numbers().size() == 4 && colour.numbers().at(3) < 254.5;
+}
+
+} // namespace
+
+void BrowserComposer::pairTranslucentColours(QHash<QPair<int, QString>, int> *groupOf,
+                                             const QVector<QDomElement> &elements)
+{
+    // The static text of a colour the frame writes is lowered with the rest
+    // (ColourAlpha::lower); where the colour or its opacity is animated, the
+    // two are written together at every frame instead.
+    const int count = m_groups.size();
+    for (int g = 0; g < count; ++g) {
+        const QString attribute = m_groups.at(g).attribute;
+        const QString colour = ColourAlpha::opacityOf(attribute).isNull() ? ColourAlpha::colourOf(attribute) : attribute;
+        if (colour.isNull())
+            continue;
+        const int element = m_groups.at(g).element;
+        const QPair<int, QString> key(element, colour);
+        bool translucent = false;
+        if (groupOf->contains(key)) {
+            const Group &group = m_groups.at(groupOf->value(key));
+            translucent = isTranslucent(*group.base);
+            for (int a : group.animations) {
+                const AnimationFunction *function = m_animations.at(a).function.get();
+                for (int k = 0; !translucent && function && k < function->values().size(); ++k)
+                    translucent = isTranslucent(function->values().at(k));
+                translucent = translucent || m_animations.at(a).colourElement >= 0; // from an animated color
+            }
+        } else {
+            const QDomElement target = elements.at(element);
+            QString text;
+            if (!styleValue(target, colour, &text))
+                text = target.hasAttribute(colour) ? target.attribute(colour) : underlyingText(target, colour);
+            translucent = isTranslucent(AnimatedValue::parse(AnimatedValue::Type::Color, text));
+        }
+        if (!translucent)
+            continue;
+        const int colourGroup = groupFor(groupOf, element, elements.at(element), colour);
+        m_groups[colourGroup].opacityGroup =
+            groupFor(groupOf, element, elements.at(element), ColourAlpha::opacityOf(colour));
+    }
 }
 
 int BrowserComposer::duration() const
@@ -523,6 +580,7 @@ BrowserComposer::Targets BrowserComposer::prepare(QDomDocument &dom) const
         if (!parent.isNull())
             parent.removeChild(element);
     }
+    ColourAlpha::lower(dom);
     return targets;
 }
 
@@ -580,11 +638,9 @@ QString BrowserComposer::motionText(const Group &group, int time) const
 
 void BrowserComposer::compose(const Targets &targets, int time) const
 {
-    for (int g = 0; g < m_groups.size() && g < targets.elements.size(); ++g) {
+    QVector<QString> texts(m_groups.size());
+    for (int g = 0; g < m_groups.size(); ++g) {
         const Group &group = m_groups.at(g);
-        QDomElement element = targets.elements.at(g);
-        if (element.isNull())
-            continue;
         QString text = group.animations.isEmpty() ? (group.hasBase ? group.baseText : QString())
                                                   : groupText(group, time);
         if (!group.motions.isEmpty()) {
@@ -592,6 +648,28 @@ void BrowserComposer::compose(const Targets &targets, int time) const
             if (!motion.isEmpty())
                 text = text.trimmed().isEmpty() ? motion : motion + QLatin1Char(' ') + text;
         }
+        texts[g] = text;
+    }
+    for (int g = 0; g < m_groups.size(); ++g) {
+        const int o = m_groups.at(g).opacityGroup;
+        if (o < 0)
+            continue;
+        // The colour as the renderer reads it, its alpha in the opacity; an
+        // inherited colour's alpha too, where the element's own opacity hides
+        // the one its parent was given.
+        ColourAlpha::Split split;
+        const QString colour = texts.at(g).isNull() ? m_groups.at(g).base->toText() : texts.at(g);
+        if (ColourAlpha::split(colour, &split) && !texts.at(g).isNull())
+            texts[g] = split.colour;
+        const QString opacity = texts.at(o).isNull() ? m_groups.at(o).base->toText() : texts.at(o);
+        texts[o] = number(ColourAlpha::opacity(opacity, 1) * split.alpha);
+    }
+    for (int g = 0; g < m_groups.size() && g < targets.elements.size(); ++g) {
+        const Group &group = m_groups.at(g);
+        QDomElement element = targets.elements.at(g);
+        if (element.isNull())
+            continue;
+        const QString &text = texts.at(g);
         if (text.isNull())
             element.removeAttribute(group.attribute);
         else

@@ -4,6 +4,8 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -107,6 +109,7 @@ private:
         bool fromStyle = false; //!< the base comes from the style attribute
         QVector<int> animations; //!< attribute animations, in document order
         QVector<int> motions; //!< animateMotion elements, in document order
+        int opacityGroup = -1; //!< a colour that may be translucent: the group of its opacity
     };
 
     //! One animation of a sandwich at a time: its interval's begin, its index and its state.
@@ -120,6 +123,11 @@ private:
     std::vector<Entry> sandwich(const QVector<int> &animations, int time) const;
 
     void read(const QDomDocument &dom);
+    //! The group of \a attribute of \a element (pre-order index \a target), made when there is none.
+    int groupFor(QHash<QPair<int, QString>, int> *groupOf, int target, const QDomElement &element,
+                 const QString &attribute);
+    //! Gives each animated colour that may be translucent, and each colour of an animated opacity, the group of its partner.
+    void pairTranslucentColours(QHash<QPair<int, QString>, int> *groupOf, const QVector<QDomElement> &elements);
     //! The value of \a group at \a time: its text, or a null string when nothing applies.
     QString groupText(const Group &group, int time) const;
     QString motionText(const Group &group, int time) const;

@@ -309,7 +309,10 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
 {
     m_source.squeeze(); // the conversion reserves for three bytes a character
     const QByteArray given = m_source;
-    fixRgbaColors(m_source);
+    // The browser model keeps rgba() colours: its frames carry their alpha
+    // as opacity (ColourAlpha), where dropping it here would lose it.
+    if (m_timingModel == TimingModel::Default)
+        fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
     setBufferData(&m_source);

@@ -235,6 +235,11 @@ void TestAnimationFunction::values_data()
     QTest::newRow("paced, on key 1") << paced << "" << 0.25 << 0 << "10";
     QTest::newRow("paced, second segment") << paced << "" << 0.625 << 0 << "25";
     QTest::newRow("paced colours") << "animate fill|values=#000000;#0a0000;#280000|calcMode=paced" << "" << 0.625 << 0 << "#190000";
+    // Point lists and paths have no distance: paced acts as linear, keyTimes and all.
+    QTest::newRow("paced points act as linear") << "animate points|values=0,0;10,0;40,0|calcMode=paced" << "" << 0.25 << 0 << "5 0";
+    QTest::newRow("paced points take keyTimes") << "animate points|values=0,0;10,0;40,0|calcMode=paced|keyTimes=0;0.75;1" << "" << 0.375 << 0 << "5 0";
+    QTest::newRow("paced path takes keyTimes") << "animate d|values=M0 0 L10 0;M0 0 L20 0;M0 0 L100 0|calcMode=paced|keyTimes=0;0.8;1" << "" << 0.4 << 0 << "M0 0 L15 0";
+    QTest::newRow("paced path, keyTimes that do not fit") << "animate d|values=M0 0 L10 0;M0 0 L20 0;M0 0 L100 0|calcMode=paced|keyTimes=0;1" << "" << 0.25 << 0 << "M0 0 L15 0";
     QTest::newRow("paced transforms") << "animateTransform transform|type=translate|values=0;3 4;3 19|calcMode=paced" << "" << 0.5 << 0 << "translate(3 9)";
 
     // from-to, from-by, by, to.
@@ -285,6 +290,7 @@ void TestAnimationFunction::values_data()
     QTest::newRow("animateColor") << "animateColor fill|from=red|to=#0000ff" << "" << 0.5 << 0 << "#800080";
     QTest::newRow("animateColor on stop-color") << "animateColor stop-color|values=#000;#fff" << "" << 0.25 << 0 << "#404040";
     QTest::newRow("animate of a colour property") << "animate flood-color|values=rgb(0,0,0);rgb(100%,0%,50%)" << "" << 0.5 << 0 << "#800040";
+    QTest::newRow("alpha interpolates") << "animate fill|values=rgba(255,0,0,0);red" << "" << 0.5 << 0 << "rgba(255, 0, 0, 0.5)";
     QTest::newRow("paint keyword is discrete") << "animate fill|values=none;red" << "" << 0.49 << 0 << "none";
     QTest::newRow("paint url is discrete") << "animate fill|values=red;url(#g)" << "" << 0.6 << 0 << "url(#g)";
     QTest::newRow("currentColor is discrete") << "animate fill|values=currentColor;blue" << "" << 0.5 << 0 << "#0000ff";
@@ -428,6 +434,15 @@ void TestAnimationFunction::colourForms_data()
     QTest::newRow("rgb clamped") << "rgb(300,-5,20)" << "#ff0014" << true;
     QTest::newRow("named") << "cornflowerblue" << "#6495ed" << true;
     QTest::newRow("named, mixed case") << "DarkRed" << "#8b0000" << true;
+    // Alpha is kept; an opaque colour reads as #rrggbb whatever its form.
+    QTest::newRow("rgba") << "rgba(255, 0, 0, 0.5)" << "rgba(255, 0, 0, 0.5)" << true;
+    QTest::newRow("rgba percent alpha") << "rgba(0,0,255,25%)" << "rgba(0, 0, 255, 0.25)" << true;
+    QTest::newRow("rgba, opaque") << "rgba(1, 2, 3, 1)" << "#010203" << true;
+    QTest::newRow("rgb with an alpha") << "rgb(0, 128, 0, 0.2)" << "rgba(0, 128, 0, 0.2)" << true;
+    QTest::newRow("#rgba") << "#f008" << "rgba(255, 0, 0, 0.5333)" << true;
+    QTest::newRow("#rrggbbaa") << "#00ff0080" << "rgba(0, 255, 0, 0.502)" << true;
+    QTest::newRow("hsl") << "hsl(240, 100%, 50%)" << "#0000ff" << true;
+    QTest::newRow("hsla") << "hsla(120deg, 100%, 25%, 0.5)" << "rgba(0, 128, 0, 0.5)" << true;
     QTest::newRow("currentColor") << "currentColor" << "currentColor" << false;
     QTest::newRow("transparent is no SVG 1.1 colour") << "transparent" << "transparent" << false;
     QTest::newRow("five hex digits") << "#12345" << "#12345" << false;
@@ -460,7 +475,20 @@ void TestAnimationFunction::pathStructure_data()
     QTest::newRow("arc flags jump, numbers move") << "M0 0A5 5 0 0 1 10 0" << "M0 0A15 15 0 1 0 10 0" << "M0 0 A10 10 0 1 0 10 0";
     QTest::newRow("compact arc flags") << "M0 0a5 5 0 1110 0" << "M0 0a5 5 0 1110 0" << "M0 0 a5 5 0 1 1 10 0";
     QTest::newRow("other commands are discrete") << "M0 0 L10 10" << "M0 0 Q5 5 10 10" << "M0 0 Q5 5 10 10";
-    QTest::newRow("relative against absolute is discrete") << "M0 0 L10 10" << "M0 0 l10 10" << "M0 0 l10 10";
+    // Commands that differ only in case interpolate in absolute coordinates.
+    QTest::newRow("l against L") << "M0 0 L10 10" << "M10 0 l10 10" << "M5 0 L15 10";
+    QTest::newRow("m against M") << "m10 10 l10 0" << "M30 30 L50 30" << "M20 20 L35 20";
+    QTest::newRow("h and v against H and V") << "M0 0 h10 v10" << "M0 0 H30 V50" << "M0 0 H20 V30";
+    QTest::newRow("c against C") << "M10 10 c10 0 20 10 20 20" << "M10 10 C40 10 50 20 50 50"
+                                 << "M10 10 C30 10 40 20 40 40";
+    QTest::newRow("s against S") << "M0 0 C0 10 10 10 10 0 s10 -10 10 0" << "M0 0 C0 10 10 10 10 0 S30 -10 30 0"
+                                 << "M0 0 C0 10 10 10 10 0 S25 -10 25 0";
+    QTest::newRow("q and t against Q and T") << "M0 0 q5 10 10 0 t10 0" << "M0 0 Q5 30 10 0 T40 0"
+                                             << "M0 0 Q5 20 10 0 T30 0";
+    QTest::newRow("a against A") << "M0 0 a5 5 0 0 1 10 0" << "M0 0 A15 15 0 0 1 30 0" << "M0 0 A10 10 0 0 1 20 0";
+    // After z the current point is the subpath's start.
+    QTest::newRow("z against Z, then a relative m") << "M0 0 L10 0 z m5 5 l1 0" << "M0 0 L10 0 Z M25 25 L27 25"
+                                                    << "M0 0 L10 0 Z M15 15 L16.5 15";
     QTest::newRow("more commands are discrete") << "M0 0 L10 10" << "M0 0 L10 10 L20 0" << "M0 0 L10 10 L20 0";
     QTest::newRow("path up to its error") << "M0 0 L10 10 L" << "M2 2 L12 12" << "M1 1 L11 11";
 }

@@ -21,6 +21,8 @@ private slots:
     void pureFunction_data();
     void pureFunction();
     void oneHourSeek();
+    void endlessLoops_data();
+    void endlessLoops();
     void hostile_data();
     void hostile();
     void documentDuration_data();
@@ -524,6 +526,88 @@ void TestBrowserTimeline::oneHourSeek()
     QCOMPARE(describe(timeline.stateAt(0, ms(100))), QStringLiteral("active from 0 iteration 0 progress 0.4"));
 }
 
+// "active 100 ms into the period, iteration 0, progress 0.4": a state
+// without its absolute begin (an interval that never ends has begun
+// whole periods earlier at a later time).
+QString describeAt(const TimingState &state, SmilTime t, SmilTime period)
+{
+    if (state.phase == Phase::Inactive)
+        return QStringLiteral("inactive");
+    const qint64 since = (t - state.intervalBegin).microseconds() % period.microseconds();
+    return QStringLiteral("%1 %2 ms into the period, iteration %3, progress %4")
+        .arg(state.phase == Phase::Active ? QStringLiteral("active") : QStringLiteral("frozen"),
+             inMilliseconds(SmilTime::fromMicroseconds(since)))
+        .arg(state.iteration)
+        .arg(state.progress, 0, 'g', 6);
+}
+
+void TestBrowserTimeline::endlessLoops_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<double>("period");
+
+    QTest::newRow("self-chained 0.25 s loop") << R"(<animate id="a" begin="0s; a.end" dur="0.25s"/>)" << 250.0;
+    QTest::newRow("two animations chained to each other")
+        << R"(<animate id="a" begin="0s; b.end" dur="0.3s" fill="freeze"/>
+              <animate id="b" begin="a.end" dur="0.2s"/>)"
+        << 500.0;
+    QTest::newRow("three in a ring, one with a gap")
+        << R"(<animate id="c" begin="b.end+0.05s" dur="0.1s"/>
+              <animate id="a" begin="0s; c.end" dur="0.2s"/>
+              <animate id="b" begin="a.end" dur="0.15s" fill="freeze"/>)"
+        << 500.0;
+    // The loop beside a set that stays on and an animation long finished.
+    QTest::newRow("beside settled and finished animations")
+        << R"(<set begin="0s" to="1"/>
+              <animate id="a" begin="0s; a.end+0.1s" dur="0.15s"/>
+              <animate begin="0.5s" dur="1s" fill="freeze"/>)"
+        << 250.0;
+    // b begins before the end of a that it follows.
+    QTest::newRow("negative offset in the chain")
+        << R"(<animate id="a" begin="0s; b.end" dur="0.3s"/>
+              <animate id="b" begin="a.end-0.1s" dur="0.2s"/>)"
+        << 400.0;
+    // Each second iteration of a begins b; b's end begins a again.
+    QTest::newRow("repeat syncbase")
+        << R"-(<animate id="a" begin="0s; b.end" dur="0.1s" repeatCount="2"/>
+               <animate id="b" begin="a.repeat(1)" dur="0.3s" fill="freeze"/>)-"
+        << 400.0;
+    QTest::newRow("restart by a syncbase")
+        << R"(<animate id="a" begin="0s; a.begin+0.2s" dur="1s"/>)" << 200.0;
+}
+
+void TestBrowserTimeline::endlessLoops()
+{
+    QFETCH(QString, fixture);
+    QFETCH(double, period);
+
+    // Late times show what the same phase early on shows, however late.
+    const QVector<TimingAttributes> elements = readFixture(fixture);
+    const BrowserTimeline timeline(elements);
+    const double start = std::ceil(2000 / period); // when the animations that play once are over
+    for (double late : {25e6, 1e9, 1e12}) {
+        const double periods = std::floor(late / period);
+        for (double phase : {0.0, 0.3, 0.7}) {
+            const SmilTime early = ms(period * (start + phase));
+            const SmilTime at = ms(period * (start + phase + periods));
+            for (int i = 0; i < elements.size(); ++i) {
+                const QString expected = describeAt(timeline.stateAt(i, early), early, ms(period));
+                QCOMPARE(describeAt(timeline.stateAt(i, at), at, ms(period)), expected);
+                // Asked first, a late time gives the same.
+                const BrowserTimeline fresh(elements);
+                QCOMPARE(describeAt(fresh.stateAt(i, at), at, ms(period)), expected);
+            }
+        }
+    }
+    // And the intervals go on where the one-hour list left them.
+    const SmilTime hour = ms(3600000);
+    const int a = indexOf(elements, QStringLiteral("a"));
+    const QVector<BrowserTimeline::Interval> intervals = timeline.intervalsUntil(a, hour);
+    const BrowserTimeline fresh(elements);
+    QCOMPARE(describe(fresh.intervalsUntil(a, hour)), describe(intervals));
+    QVERIFY(intervals.constLast().begin > hour - ms(period));
+}
+
 void TestBrowserTimeline::hostile_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -553,9 +637,10 @@ void TestBrowserTimeline::hostile_data()
         << QStringLiteral(R"(<animate id="b" begin="%1" dur="0.5s"/><animate id="a" dur="1s" repeatCount="indefinite"/>)")
                .arg(repeats.join(';'))
         << 1000250.0 << "active from 1000000 iteration 0 progress 0.5" << 1000;
-    // A 1 us self-loop runs into the interval budget after 0.1 s.
+    // A 1 us self-loop: its period is found long before the interval budget
+    // runs out, and it plays on; the list reported stays within the budget.
     QTest::newRow("runaway microsecond loop") << R"(<animate id="a" begin="0; a.end" dur="0.001ms" fill="freeze"/>)"
-                                              << 3.6e6 << "frozen from 99.999 iteration 0 progress 1"
+                                              << 3.6e6 << "active from 3600000 iteration 0 progress 0"
                                               << BrowserTimeline::IntervalBudget;
     // Zero-length intervals feeding each other at one instant.
     QTest::newRow("zero-length cycle") << R"(<animate id="a" begin="0; b.end" end="0; b.end"/>

@@ -46,6 +46,8 @@ private slots:
     void repeatedMomentIsKnown();
     void degenerateAnimationsLeaveThePictureDrawn_data();
     void degenerateAnimationsLeaveThePictureDrawn();
+    void translucentColoursKeepTheirAlpha_data();
+    void translucentColoursKeepTheirAlpha();
 };
 
 namespace {
@@ -728,6 +730,61 @@ void TestFrameRenderer::degenerateAnimationsLeaveThePictureDrawn()
         QCOMPARE(image.pixelColor(25, 10), QColor(Qt::red));
         QCOMPARE(image.pixelColor(75, 10), QColor(Qt::blue));
     }
+}
+
+void TestFrameRenderer::translucentColoursKeepTheirAlpha_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<QColor>("centre"); // not premultiplied
+
+    QTest::newRow("fill rgba()") << R"-(<rect width="10" height="10" fill="rgba(255,0,0,0.5)"/>)-" << 0
+                                 << QColor(255, 0, 0, 128);
+    QTest::newRow("fill hsla() in a style") << R"-(<rect width="10" height="10" style="fill:hsla(120,100%,50%,0.5)"/>)-"
+                                            << 0 << QColor(0, 255, 0, 128);
+    QTest::newRow("#rrggbbaa times fill-opacity")
+        << R"-(<rect width="10" height="10" fill="#0000ff80" fill-opacity="0.5"/>)-" << 0 << QColor(0, 0, 255, 64);
+    QTest::newRow("#rgba inherited from a group") << R"-(<g fill="#f008"><rect width="10" height="10"/></g>)-" << 0
+                                                  << QColor(255, 0, 0, 136);
+    QTest::newRow("opaque fill inside a translucent group")
+        << R"-(<g fill="rgba(255,0,0,0.5)"><rect width="10" height="10" fill="blue"/></g>)-" << 0
+        << QColor(0, 0, 255, 255);
+    QTest::newRow("stroke rgba()")
+        << R"-(<rect width="10" height="10" fill="none" stroke="rgba(255,0,0,0.5)" stroke-width="40"/>)-" << 0
+        << QColor(255, 0, 0, 128);
+    QTest::newRow("stop-color rgba()")
+        << R"-(<defs><linearGradient id="g"><stop offset="0" stop-color="rgba(0,0,255,0.5)"/>)-"
+           R"-(<stop offset="1" style="stop-color:rgba(0,0,255,0.5)"/></linearGradient></defs>)-"
+           R"-(<rect width="10" height="10" fill="url(#g)"/>)-"
+        << 0 << QColor(0, 0, 255, 128);
+    QTest::newRow("text fill rgba()")
+        << R"-(<text x="-10" y="25" font-family="DejaVu Sans" font-size="40" fill="rgba(255,0,0,0.5)">&#x2588;</text>)-"
+        << 0 << QColor(255, 0, 0, 128);
+    QTest::newRow("animated fill to rgba()")
+        << R"-(<rect width="10" height="10" fill="red"><animate attributeName="fill" dur="1s")-"
+           R"-( values="rgba(0,255,0,0);rgba(0,255,0,1)"/></rect>)-"
+        << 500 << QColor(0, 255, 0, 128);
+    QTest::newRow("animated fill-opacity over an rgba() fill")
+        << R"-(<rect width="10" height="10" fill="rgba(255,0,0,0.5)"><animate attributeName="fill-opacity")-"
+           R"-( dur="1s" values="0;1"/></rect>)-"
+        << 500 << QColor(255, 0, 0, 64);
+}
+
+void TestFrameRenderer::translucentColoursKeepTheirAlpha()
+{
+    QFETCH(QString, content);
+    QFETCH(int, time);
+    QFETCH(QColor, centre);
+
+    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" )"
+                                        R"(viewBox="0 0 10 10">)")
+                             + content + QStringLiteral("</svg>"),
+                         TimingModel::Browser);
+    const QColor drawn = TestRendering::renderFrame(document, time).pixelColor(5, 5);
+    const auto near = [](int a, int b, int tolerance) { return std::abs(a - b) <= tolerance; };
+    QVERIFY2(near(drawn.alpha(), centre.alpha(), 3) && near(drawn.red(), centre.red(), 8)
+                 && near(drawn.green(), centre.green(), 8) && near(drawn.blue(), centre.blue(), 8),
+             qPrintable(QStringLiteral("drawn %1 alpha %2").arg(drawn.name()).arg(drawn.alpha())));
 }
 
 QTEST_MAIN(TestFrameRenderer)

@@ -49,6 +49,8 @@ private slots:
     void valueEditsWriteTheSourceOnceWhenRead();
     void releasedDomIsParsedAgainWhenRead_data();
     void releasedDomIsParsedAgainWhenRead();
+    void loopsDrawAlikeHoursLater_data();
+    void loopsDrawAlikeHoursLater();
 };
 
 namespace {
@@ -693,6 +695,36 @@ void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
     QCOMPARE(released.frameAt(500), kept.frameAt(500));
     QCOMPARE(released.dom().toString(), kept.dom().toString());
     QCOMPARE(released.domParses(), before + 1);
+}
+
+void TestSvgDocument::loopsDrawAlikeHoursLater_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("period");
+
+    QTest::newRow("self-chained 0.25 s loop")
+        << R"(<rect width="10" height="10"><animate id="a" attributeName="x" begin="0s;a.end" dur="0.25s" values="0;20"/></rect>)"
+        << 250;
+    QTest::newRow("two animations chained to each other")
+        << R"(<rect width="10" height="10"><animate id="a" attributeName="x" begin="0s;b.end" dur="0.3s" values="0;20"/>)"
+           R"(<animate id="b" attributeName="y" begin="a.end" dur="0.2s" values="0;20"/></rect>)"
+        << 500;
+}
+
+void TestSvgDocument::loopsDrawAlikeHoursLater()
+{
+    QFETCH(QString, content);
+    QFETCH(int, period);
+
+    const SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)")
+                                   + content + QStringLiteral("</svg>"),
+                               TimingModel::Browser);
+    for (const int late : {25000000, 1000000000, 2000000000}) {
+        for (const int phase : {0, period / 3, period * 2 / 3}) {
+            const int early = 4 * period + phase;
+            QCOMPARE(document.frameAt(late / period * period + phase), document.frameAt(early));
+        }
+    }
 }
 
 QTEST_MAIN(TestSvgDocument)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -216,30 +217,36 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// #rgb or #rrggbb; #rgb doubles each digit (#f80 is #ff8800).
+// #rgb, #rgba, #rrggbb or #rrggbbaa; a short form doubles each digit (#f80 is #ff8800).
 bool parseHexColor(QStringView hex, QVector<double> *channels)
 {
-    if (hex.size() != 3 && hex.size() != 6)
+    const int size = int(hex.size());
+    if (size != 3 && size != 4 && size != 6 && size != 8)
         return false;
-    int digits[6];
-    for (int i = 0; i < hex.size(); ++i) {
+    int digits[8];
+    for (int i = 0; i < size; ++i) {
         digits[i] = hexDigit(hex.at(i));
         if (digits[i] < 0)
             return false;
     }
-    for (int c = 0; c < 3; ++c)
-        channels->append(hex.size() == 3 ? digits[c] * 17 : digits[2 * c] * 16 + digits[2 * c + 1]);
+    const bool shortForm = size <= 4;
+    const int count = shortForm ? size : size / 2;
+    for (int c = 0; c < count; ++c)
+        channels->append(shortForm ? digits[c] * 17 : digits[2 * c] * 16 + digits[2 * c + 1]);
+    if (count == 3)
+        channels->append(255);
     return true;
 }
 
-// rgb(r, g, b) with integers (or numbers) 0..255 or percentages, clamped.
-bool parseRgbColor(QStringView text, QVector<double> *channels)
+// The arguments of a colour function, comma-separated: numbers, each maybe
+// a percentage or (the hue) in degrees.
+bool colourArguments(QStringView text, QVector<double> *values, QVector<bool> *percent)
 {
-    if (!text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive) || !text.endsWith(QLatin1Char(')')))
-        return false;
-    Scanner scanner(text.mid(4, text.size() - 5));
-    for (int c = 0; c < 3; ++c) {
+    Scanner scanner(text);
+    for (int c = 0; c < 4; ++c) {
         scanner.skipSpace();
+        if (scanner.atEnd() && c >= 3)
+            return true;
         if (c > 0) {
             if (scanner.peek() != QLatin1Char(','))
                 return false;
@@ -249,22 +256,88 @@ bool parseRgbColor(QStringView text, QVector<double> *channels)
         double value = 0;
         if (!scanner.number(&value))
             return false;
+        bool isPercent = false;
         if (scanner.peek() == QLatin1Char('%')) {
             scanner.advance();
-            value = value * 255 / 100;
+            isPercent = true;
+        } else if (c == 0 && scanner.rest().startsWith(QLatin1String("deg"))) {
+            for (int k = 0; k < 3; ++k)
+                scanner.advance();
         }
-        channels->append(std::clamp(value, 0.0, 255.0));
+        values->append(value);
+        percent->append(isPercent);
     }
     scanner.skipSpace();
     return scanner.atEnd();
 }
 
+// The alpha argument of a colour function, as a channel of 0 .. 255.
+double alphaChannel(const QVector<double> &values, const QVector<bool> &percent)
+{
+    if (values.size() < 4)
+        return 255;
+    const double alpha = percent.at(3) ? values.at(3) / 100 : values.at(3);
+    return std::clamp(alpha, 0.0, 1.0) * 255;
+}
+
+// rgb(r, g, b) or rgba(r, g, b, a) with integers (or numbers) 0..255 or
+// percentages, clamped; either name takes an alpha, as in CSS.
+bool parseRgbColor(QStringView text, QVector<double> *channels)
+{
+    int open = 0;
+    if (text.startsWith(QLatin1String("rgb("), Qt::CaseInsensitive))
+        open = 4;
+    else if (text.startsWith(QLatin1String("rgba("), Qt::CaseInsensitive))
+        open = 5;
+    if (open == 0 || !text.endsWith(QLatin1Char(')')))
+        return false;
+    QVector<double> values;
+    QVector<bool> percent;
+    if (!colourArguments(text.mid(open, text.size() - open - 1), &values, &percent))
+        return false;
+    for (int c = 0; c < 3; ++c)
+        channels->append(std::clamp(percent.at(c) ? values.at(c) * 255 / 100 : values.at(c), 0.0, 255.0));
+    channels->append(alphaChannel(values, percent));
+    return true;
+}
+
+// hsl(h, s%, l%) or hsla(h, s%, l%, a).
+bool parseHslColor(QStringView text, QVector<double> *channels)
+{
+    int open = 0;
+    if (text.startsWith(QLatin1String("hsl("), Qt::CaseInsensitive))
+        open = 4;
+    else if (text.startsWith(QLatin1String("hsla("), Qt::CaseInsensitive))
+        open = 5;
+    if (open == 0 || !text.endsWith(QLatin1Char(')')))
+        return false;
+    QVector<double> values;
+    QVector<bool> percent;
+    if (!colourArguments(text.mid(open, text.size() - open - 1), &values, &percent) || percent.at(0)
+        || !percent.at(1) || !percent.at(2))
+        return false;
+    const double h = std::fmod(std::fmod(values.at(0), 360.0) + 360.0, 360.0) / 60;
+    const double sat = std::clamp(values.at(1) / 100, 0.0, 1.0);
+    const double light = std::clamp(values.at(2) / 100, 0.0, 1.0);
+    const double chroma = (1 - std::abs(2 * light - 1)) * sat;
+    const double x = chroma * (1 - std::abs(std::fmod(h, 2.0) - 1));
+    const double m = light - chroma / 2;
+    const int sector = std::min(5, int(h));
+    const double rgb[6][3] = {{chroma, x, 0}, {x, chroma, 0}, {0, chroma, x},
+                              {0, x, chroma}, {x, 0, chroma}, {chroma, 0, x}};
+    for (int c = 0; c < 3; ++c)
+        channels->append((rgb[sector][c] + m) * 255);
+    channels->append(alphaChannel(values, percent));
+    return true;
+}
+
+// The channels red, green, blue and alpha, each 0 .. 255.
 bool parseColor(QStringView text, QVector<double> *channels)
 {
     channels->clear();
     if (text.startsWith(QLatin1Char('#')))
         return parseHexColor(text.mid(1), channels);
-    if (parseRgbColor(text, channels))
+    if (parseRgbColor(text, channels) || parseHslColor(text, channels))
         return true;
     channels->clear();
     // QColor knows exactly the SVG colour keywords, plus "transparent", which SVG 1.1 has not.
@@ -274,7 +347,7 @@ bool parseColor(QStringView text, QVector<double> *channels)
     if (!QColor::isValidColor(name))
         return false;
     const QColor colour(name);
-    *channels = {double(colour.red()), double(colour.green()), double(colour.blue())};
+    *channels = {double(colour.red()), double(colour.green()), double(colour.blue()), 255};
     return true;
 }
 
@@ -429,6 +502,73 @@ void forEachRotationCentre(const QString &letters, Visit visit)
     }
 }
 
+// The path with every command written in absolute coordinates: "m1 1 h5 z"
+// becomes "M1 1 H6 Z". A relative command counts from the current point;
+// after a close path that is the start of the subpath.
+void makePathAbsolute(QString *commands, QVector<double> *numbers)
+{
+    double x = 0;
+    double y = 0;
+    double startX = 0;
+    double startY = 0;
+    int index = 0;
+    for (QChar &command : *commands) {
+        double *p = numbers->data() + index;
+        const int count = pathArgumentCount(command);
+        index += count;
+        const QChar upper = command.toUpper();
+        const bool relative = command != upper;
+        command = upper;
+        switch (upper.unicode()) {
+        case 'Z':
+            x = startX;
+            y = startY;
+            break;
+        case 'H':
+            if (relative)
+                p[0] += x;
+            x = p[0];
+            break;
+        case 'V':
+            if (relative)
+                p[0] += y;
+            y = p[0];
+            break;
+        case 'A':
+            if (relative) {
+                p[5] += x;
+                p[6] += y;
+            }
+            x = p[5];
+            y = p[6];
+            break;
+        default:
+            // M, L, T, S, Q, C: coordinate pairs, the last one the new current point.
+            for (int i = 0; relative && i < count; i += 2) {
+                p[i] += x;
+                p[i + 1] += y;
+            }
+            x = p[count - 2];
+            y = p[count - 1];
+            if (upper == QLatin1Char('M')) {
+                startX = x;
+                startY = y;
+            }
+            break;
+        }
+    }
+}
+
+// Paths of the same commands but for their case, both in absolute
+// coordinates; any other pair as it is.
+std::pair<AnimatedValue, AnimatedValue> inOneCoordinateMode(const AnimatedValue &a, const AnimatedValue &b)
+{
+    if (a.type() != Type::PathData || b.type() != Type::PathData || a.shape() == b.shape()
+        || a.shape().compare(b.shape(), Qt::CaseInsensitive) != 0)
+        return {a, b};
+    return {AnimatedValue::absolutePath(a), AnimatedValue::absolutePath(b)};
+}
+
 void clampChannels(AnimatedValue::Type type, bool keyword, QVector<double> *numbers)
 {
     if ((type == Type::Color || type == Type::Paint) && !keyword) {
@@ -553,6 +693,7 @@ bool AnimatedValue::interpolable(const AnimatedValue &a, const AnimatedValue &b)
     case Type::Number:
         return sameUnit(a.m_text, b.m_text);
     case Type::PathData:
+        return a.m_text.compare(b.m_text, Qt::CaseInsensitive) == 0;
     case Type::Transform:
         return a.m_text == b.m_text;
     default:
@@ -560,10 +701,22 @@ bool AnimatedValue::interpolable(const AnimatedValue &a, const AnimatedValue &b)
     }
 }
 
-AnimatedValue AnimatedValue::interpolate(const AnimatedValue &from, const AnimatedValue &to, double w)
+AnimatedValue AnimatedValue::absolutePath(const AnimatedValue &path)
 {
-    if (!interpolable(from, to) || std::isnan(w))
-        return !(w >= 0.5) ? from : to;
+    if (path.m_type != Type::PathData)
+        return path;
+    AnimatedValue value = path;
+    makePathAbsolute(&value.m_text, &value.m_numbers);
+    return value;
+}
+
+AnimatedValue AnimatedValue::interpolate(const AnimatedValue &authoredFrom, const AnimatedValue &authoredTo, double w)
+{
+    if (!interpolable(authoredFrom, authoredTo) || std::isnan(w))
+        return !(w >= 0.5) ? authoredFrom : authoredTo;
+    const std::pair<AnimatedValue, AnimatedValue> pair = inOneCoordinateMode(authoredFrom, authoredTo);
+    const AnimatedValue &from = pair.first;
+    const AnimatedValue &to = pair.second;
     AnimatedValue value = from;
     if (value.m_text.isEmpty())
         value.m_text = to.m_text;
@@ -576,12 +729,15 @@ AnimatedValue AnimatedValue::interpolate(const AnimatedValue &from, const Animat
     return value;
 }
 
-AnimatedValue AnimatedValue::add(const AnimatedValue &a, const AnimatedValue &b)
+AnimatedValue AnimatedValue::add(const AnimatedValue &authoredA, const AnimatedValue &authoredB)
 {
-    if (!a.m_valid)
-        return b;
-    if (!b.m_valid)
-        return a;
+    if (!authoredA.m_valid)
+        return authoredB;
+    if (!authoredB.m_valid)
+        return authoredA;
+    const std::pair<AnimatedValue, AnimatedValue> pair = inOneCoordinateMode(authoredA, authoredB);
+    const AnimatedValue &a = pair.first;
+    const AnimatedValue &b = pair.second;
     if (a.m_type == Type::Transform && b.m_type == Type::Transform) {
         AnimatedValue value = a;
         value.m_text += b.m_text;
@@ -629,9 +785,25 @@ AnimatedValue AnimatedValue::accumulate(const AnimatedValue &base, const Animate
     return add(base, scaled(step, k));
 }
 
+bool AnimatedValue::hasDistance(Type type)
+{
+    switch (type) {
+    case Type::Number:
+    case Type::Color:
+    case Type::Paint:
+    case Type::Transform:
+        return true;
+    case Type::NumberList:
+    case Type::PathData:
+    case Type::Text:
+        break;
+    }
+    return false;
+}
+
 double AnimatedValue::distance(const AnimatedValue &a, const AnimatedValue &b)
 {
-    if (!interpolable(a, b) || a.m_type == Type::PathData)
+    if (!interpolable(a, b) || !hasDistance(a.m_type))
         return std::nan("");
     // Scaled by the largest difference, so that 1e300 apart does not overflow.
     double largest = 0;
@@ -660,11 +832,21 @@ QString AnimatedValue::toText() const
         return formatNumber(m_numbers.value(0)) + m_text;
     case Type::Color:
     case Type::Paint: {
-        QString text = QStringLiteral("#");
-        for (double channel : m_numbers) {
-            const long c = std::isnan(channel) ? 0 : std::lround(std::clamp(channel, 0.0, 255.0));
-            text += QString::number(c, 16).rightJustified(2, QLatin1Char('0'));
+        const auto channel = [this](int c) {
+            const double value = m_numbers.value(c, 255);
+            return std::isnan(value) ? 0L : std::lround(std::clamp(value, 0.0, 255.0));
+        };
+        if (channel(3) < 255) {
+            // Translucent: the frame's lowering splits it into a colour and an opacity.
+            return QStringLiteral("rgba(%1, %2, %3, %4)")
+                .arg(channel(0))
+                .arg(channel(1))
+                .arg(channel(2))
+                .arg(formatNumber(std::round(std::clamp(m_numbers.at(3), 0.0, 255.0) / 255 * 1e4) / 1e4));
         }
+        QString text = QStringLiteral("#");
+        for (int c = 0; c < 3; ++c)
+            text += QString::number(channel(c), 16).rightJustified(2, QLatin1Char('0'));
         return text;
     }
     case Type::NumberList: {

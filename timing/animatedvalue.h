@@ -25,7 +25,9 @@
     that gives them their shape: the unit of a Number, the command letters
     of PathData, one letter per function of a Transform. Two values
     interpolate when their shapes agree; otherwise an animation between them
-    is discrete. Keywords (none, currentColor, url(...), inherit) and Text
+    is discrete. Paths whose commands differ only in case (l against L)
+    agree too: both are then read in absolute coordinates, as SVG 2 path
+    interpolation has it ("M0 0 l10 10" .. "M0 0 L20 0" at 0.5 -> "M0 0 L15 5"). Keywords (none, currentColor, url(...), inherit) and Text
     carry only their text and never interpolate.
 */
 class AnimatedValue
@@ -63,6 +65,8 @@ public:
     //! True when \a a and \a b can be interpolated with each other: same type and shape.
     static bool interpolable(const AnimatedValue &a, const AnimatedValue &b);
 
+    //! \a path with its commands in absolute coordinates ("m1 1 h5" -> "M1 1 H6"); other values as they are.
+    static AnimatedValue absolutePath(const AnimatedValue &path);
     /*!
         The value \a w of the way from \a from to \a to. Values that do not
         interpolate with each other give \a from below 0.5 and \a to from 0.5 on.
@@ -84,6 +88,12 @@ public:
         every other type as add(base, scaled(step, k)).
     */
     static AnimatedValue accumulate(const AnimatedValue &base, const AnimatedValue &step, double k);
+    /*!
+        Whether values of \a type have a distance for paced timing: numbers,
+        colours and transforms do; number lists (points, dash arrays, view
+        boxes, coordinate lists) and path data have none in SVG.
+    */
+    static bool hasDistance(Type type);
     //! The distance for paced timing: |a - b|, or the Euclidean one over the numbers; NaN when none.
     static double distance(const AnimatedValue &a, const AnimatedValue &b);
 

@@ -92,6 +92,11 @@ AnimationFunction::AnimationFunction(const Attributes &a)
     }
     if (!interpolable)
         mode = KeyTiming::CalcMode::Discrete;
+    // Paced needs a distance; where the values have none (point lists,
+    // paths) browsers time the animation as linear, keyTimes and all.
+    const bool pacedAsLinear = mode == KeyTiming::CalcMode::Paced && !AnimatedValue::hasDistance(m_values.constFirst().type());
+    if (pacedAsLinear)
+        mode = KeyTiming::CalcMode::Linear;
 
     QVector<double> distances;
     if (mode == KeyTiming::CalcMode::Paced && !m_toAnimation) {
@@ -102,6 +107,9 @@ AnimationFunction::AnimationFunction(const Attributes &a)
     const int keyCount = m_toAnimation ? 2 : int(m_values.size());
     const QStringView keyTimes = isSet ? QStringView() : QStringView(a.keyTimes);
     m_timing = KeyTiming(mode, keyCount, keyTimes, a.keySplines, distances);
+    // keyTimes that do not fit are no error for paced, which does not read them.
+    if (!m_timing.isValid() && pacedAsLinear)
+        m_timing = KeyTiming(mode, keyCount, QStringView(), QStringView());
     if (!m_timing.isValid())
         return;
     if (m_toAnimation)

@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -121,7 +123,38 @@ bool later(const Event &a, const Event &b)
     return a.sequence > b.sequence;
 }
 
+// Every element's intervals repeat, from some time on, every length: the
+// intervals [from, to) of element i, each shifted by length, follow as
+// intervals to, to + 1, ... (to == from: no further interval).
+struct Period
+{
+    SmilTime length;
+    QVector<int> from;
+    QVector<int> to;
+};
+
+// The index of the latest interval of [first, last) beginning at or before t, or -1.
+int latestBeginning(const QVector<Interval> &intervals, int first, int last, SmilTime t)
+{
+    const auto begin = intervals.cbegin() + first;
+    const auto it = std::upper_bound(begin, intervals.cbegin() + last, t,
+                                     [](SmilTime time, const Interval &interval) { return time < interval.begin; });
+    return it == begin ? -1 : int(it - intervals.cbegin()) - 1;
+}
+
+Interval shifted(const Interval &interval, SmilTime by)
+{
+    return {interval.begin + by, interval.end + by};
+}
+
 // One computation of all intervals in time order, extended on demand.
+//
+// Between two instants the run compares its state, taken relative to the
+// current time, with one taken earlier (Brent's cycle search). Once the two
+// agree, everything after repeats what came after the earlier one, shifted by
+// the time between them: the run stops there and answers later times from
+// the intervals of that one period. So a loop plays on forever, whatever the
+// budgets, and a question about any time costs a binary search.
 class Run
 {
 public:
@@ -141,16 +174,24 @@ public:
     }
 
     const ElementRun &element(int i) const { return m_elements.at(i); }
-    bool pending() const { return !m_queue.empty() && !m_exhausted; }
+    bool pending() const { return !m_queue.empty() && !m_exhausted && !m_period; }
+    //! The period once found; then the run goes no further.
+    const Period *period() const { return m_period.get(); }
     //! Whether an interval was refused for a budget, or the work budget ran out.
     bool overBudget() const { return m_budgetHit || m_exhausted; }
 
     // Processes every event up to and including horizon.
     void advance(SmilTime horizon)
     {
-        while (!m_queue.empty() && !m_exhausted) {
+        while (!m_queue.empty() && !m_exhausted && !m_period) {
             if (m_queue.front().time > horizon)
                 break;
+            if (m_queue.front().time > m_now && m_now > m_checkedAt) {
+                // Every event of the instant m_now is done.
+                m_checkedAt = m_now;
+                if (findPeriod())
+                    return;
+            }
             std::pop_heap(m_queue.begin(), m_queue.end(), later);
             const Event event = m_queue.back();
             m_queue.pop_back();
@@ -193,6 +234,52 @@ public:
                 return true;
         }
         return false;
+    }
+
+    /*!
+        The latest interval of i beginning at or before t, false when none:
+        after a period was found, the interval of the period that t falls in.
+    */
+    bool latestInterval(int i, SmilTime t, Interval *interval) const
+    {
+        const QVector<Interval> &intervals = m_elements.at(i).intervals;
+        if (!m_period) {
+            const int index = latestBeginning(intervals, 0, intervals.size(), t);
+            if (index >= 0)
+                *interval = intervals.at(index);
+            return index >= 0;
+        }
+        const int from = m_period->from.at(i);
+        const int to = m_period->to.at(i);
+        if (to == from || t < intervals.at(from).begin + m_period->length) {
+            const int index = latestBeginning(intervals, 0, to, t);
+            if (index >= 0)
+                *interval = intervals.at(index);
+            return index >= 0;
+        }
+        const qint64 periods = (t - intervals.at(from).begin).microseconds() / m_period->length.microseconds();
+        const SmilTime shift = SmilTime::fromMicroseconds(periods * m_period->length.microseconds());
+        *interval = shifted(intervals.at(latestBeginning(intervals, from, to, t - shift)), shift);
+        return true;
+    }
+
+    //! The intervals of i beginning at or before t, at most limit of them.
+    QVector<Interval> intervalsUntil(int i, SmilTime t, int limit) const
+    {
+        const QVector<Interval> &intervals = m_elements.at(i).intervals;
+        const int known = m_period ? m_period->to.at(i) : intervals.size();
+        QVector<Interval> result = intervals.mid(0, qMin(limit, latestBeginning(intervals, 0, known, t) + 1));
+        if (!m_period || result.size() < known || m_period->to.at(i) == m_period->from.at(i))
+            return result;
+        for (SmilTime shift = m_period->length; result.size() < limit; shift = shift + m_period->length) {
+            for (int j = m_period->from.at(i); j < known && result.size() < limit; ++j) {
+                const Interval next = shifted(intervals.at(j), shift);
+                if (next.begin > t)
+                    return result;
+                result.append(next);
+            }
+        }
+        return result;
     }
 
 private:
@@ -373,6 +460,112 @@ private:
             notify(event.element, Condition::Kind::Repeat, event.detail, event.time);
     }
 
+    // What decides the run's future, relative to now: two states that agree
+    // lead to the same intervals, shifted by the time between them. Per
+    // element, final receives the count of its intervals that can no longer
+    // change. Instance times before floor can never be picked again (a new
+    // instance lands no earlier than the negative syncbase offsets behind the
+    // time processed, see addEnd), so they count as one "past".
+    void describeState(std::vector<qint64> *state, QVector<int> *final) const
+    {
+        constexpr qint64 Past = std::numeric_limits<qint64>::min();
+        constexpr qint64 Indefinite = std::numeric_limits<qint64>::max() - 1;
+        constexpr qint64 Unresolved = std::numeric_limits<qint64>::max();
+        const auto put = [&](SmilTime x, SmilTime floor) {
+            state->push_back(x.isUnresolved() ? Unresolved
+                                 : x.isIndefinite() ? Indefinite
+                                 : x < floor ? Past
+                                             : x.microseconds() - m_now.microseconds());
+        };
+        const auto putInstances = [&](const Instances &instances, SmilTime floor) {
+            std::vector<qint64> times;
+            for (auto it = std::lower_bound(instances.fixed.cbegin() + instances.head, instances.fixed.cend(), floor);
+                 it != instances.fixed.cend() && it->isResolved(); ++it)
+                times.push_back(it->microseconds());
+            for (auto it = instances.added.lower_bound(floor); it != instances.added.cend(); ++it)
+                times.push_back(it->microseconds());
+            std::sort(times.begin(), times.end());
+            state->push_back(qint64(times.size()));
+            for (qint64 time : times)
+                put(SmilTime::fromMicroseconds(time), floor);
+            // Indefinite sorts last and keeps its value.
+            if (!instances.fixed.isEmpty() && instances.fixed.constLast().isIndefinite())
+                state->push_back(Indefinite);
+        };
+        const SmilTime horizon = m_now - m_graph.lookBehind;
+        final->resize(m_elements.size());
+        for (int i = 0; i < m_elements.size(); ++i) {
+            const ElementRun &run = m_elements.at(i);
+            // An open interval that nothing can cut stays as it is.
+            const bool settled = run.active && !run.intervals.constLast().end.isResolved() && !canChange(i);
+            (*final)[i] = run.intervals.size() - (run.active && !settled ? 1 : 0);
+            if (run.done || settled) {
+                state->push_back(run.done ? 1 : 2);
+                continue;
+            }
+            state->push_back(3 | run.active << 2 | run.strict << 3 | run.haveFirst << 4 | run.begins.seen << 5
+                             | run.ends.seen << 6 | run.scheduled << 7);
+            SmilTime floor = horizon;
+            if (run.active) {
+                floor = qMin(floor, run.intervals.constLast().begin);
+                put(run.intervals.constLast().begin, SmilTime::earliest());
+                put(run.intervals.constLast().end, SmilTime::earliest());
+            }
+            put(run.beginAfter, floor);
+            put(run.lastUsedEnd, floor);
+            if (run.scheduled)
+                put(run.scheduledTime, SmilTime::earliest());
+            putInstances(run.begins, floor);
+            putInstances(run.ends, floor);
+        }
+        std::vector<Event> events;
+        for (const Event &event : m_queue) {
+            const ElementRun &run = m_elements.at(event.element);
+            if (event.kind == EventKind::Repeat ? run.active && event.interval == run.intervals.size() - 1
+                                                : isCurrent(event))
+                events.push_back(event);
+        }
+        std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) { return later(b, a); });
+        for (const Event &event : events) {
+            put(event.time, SmilTime::earliest());
+            state->push_back(int(event.kind) | qint64(event.element) << 2 | qint64(event.detail) << 32);
+        }
+    }
+
+    // One step of the cycle search, between two instants: whether the state
+    // now repeats the one kept. The search compares every stride-th instant
+    // with the kept state and keeps a new one after 2, 4, 8 ... comparisons,
+    // so it finds a cycle of any length once the cycle has begun; the stride,
+    // fixed between two kept states, holds the cost of comparing a large state
+    // to a few operations per instant.
+    bool findPeriod()
+    {
+        // Budgets end loops, and the first interval's rule looks at time 0:
+        // from neither on does the run repeat itself.
+        if (m_budgetHit || m_exhausted || !(m_now - m_graph.lookBehind > SmilTime()))
+            return false;
+        if (++m_sinceCheck < m_stride)
+            return false;
+        m_sinceCheck = 0;
+        std::vector<qint64> state;
+        QVector<int> final;
+        describeState(&state, &final);
+        if (m_kept && state == m_keptState) {
+            m_period.reset(new Period{m_now - m_keptTime, m_keptFinal, final});
+            return true;
+        }
+        if (!m_kept || ++m_sinceKept == m_power) {
+            m_kept = true;
+            m_keptState = std::move(state);
+            m_keptFinal = final;
+            m_keptTime = m_now;
+            m_power *= 2;
+            m_sinceKept = 0;
+            m_stride = 1 + int(qMin<size_t>(m_keptState.size() / 64, 1 << 20));
+        }
+        return false;
+    }
+
     static void prune(ElementRun &run)
     {
         run.begins.pruneBefore(run.beginAfter);
@@ -470,6 +663,17 @@ private:
     int m_totalIntervals = 0;
     bool m_exhausted = false;
     bool m_budgetHit = false;
+    // The cycle search (findPeriod).
+    SmilTime m_checkedAt = SmilTime::earliest();
+    bool m_kept = false;
+    std::vector<qint64> m_keptState;
+    QVector<int> m_keptFinal;
+    SmilTime m_keptTime;
+    int m_power = 1;
+    int m_sinceKept = 0;
+    int m_stride = 1;
+    int m_sinceCheck = 0;
+    std::unique_ptr<Period> m_period;
 };
 
 Graph buildGraph(const QVector<TimingAttributes> &attributes)
@@ -565,14 +769,6 @@ const TimedElement &BrowserTimeline::element(int element) const
 
 namespace {
 
-// The index of the latest interval beginning at or before t, or -1.
-int latestBeginning(const QVector<Interval> &intervals, SmilTime t)
-{
-    const auto it = std::upper_bound(intervals.cbegin(), intervals.cend(), t,
-                                     [](SmilTime time, const Interval &interval) { return time < interval.begin; });
-    return int(it - intervals.cbegin()) - 1;
-}
-
 SmilTime resolvedOrLatest(SmilTime t)
 {
     return t.isResolved() ? t : SmilTime::latest();
@@ -585,11 +781,9 @@ TimingState BrowserTimeline::stateAt(int element, SmilTime t) const
     Q_ASSERT(element >= 0 && element < count());
     t = resolvedOrLatest(t);
     d->run.advance(resolvedOrLatest(t + d->graph.lookBehind));
-    const QVector<Interval> &intervals = d->run.element(element).intervals;
-    const int index = latestBeginning(intervals, t);
-    if (index < 0)
+    Interval interval;
+    if (!d->run.latestInterval(element, t, &interval))
         return TimingState();
-    const Interval &interval = intervals.at(index);
     return d->graph.elements.at(element).stateIn(interval.begin, interval.end, t);
 }
 
@@ -599,8 +793,10 @@ QVector<BrowserTimeline::Interval> BrowserTimeline::intervalsUntil(int element, 
     t = resolvedOrLatest(t);
     d->run.advance(resolvedOrLatest(t + d->graph.lookBehind));
     for (;;) {
+        if (d->run.period())
+            return d->run.intervalsUntil(element, t, IntervalBudget);
         const ElementRun &run = d->run.element(element);
-        const int index = latestBeginning(run.intervals, t);
+        const int index = latestBeginning(run.intervals, 0, run.intervals.size(), t);
         if (index < 0 || index != run.intervals.size() - 1 || !d->run.canChange(element) || !d->run.pending())
             return run.intervals.mid(0, index + 1);
         d->run.advance(resolvedOrLatest(run.intervals.constLast().end));
@@ -619,7 +815,7 @@ SmilTime BrowserTimeline::documentDuration() const
     // within it counts as looping forever.
     Run trial(d->graph, 20000, 400000);
     trial.advance(SmilTime::latest());
-    bool loops = trial.overBudget();
+    bool loops = trial.overBudget() || trial.period();
     SmilTime latestEnd;
     SmilTime latestFirstEnd;
     for (int i = 0; i < count(); ++i) {

@@ -32,14 +32,22 @@
     computed up to the time asked for and kept, so a later question about a
     later time goes on from there and one about an earlier time is a lookup
     (binary search). The computation does not depend on the times asked
-    before, so every answer is a function of its time alone. Memory grows with
-    the intervals reached: a 0.25 s loop seeked to one hour keeps about 14,400
-    intervals of 16 bytes.
+    before, so every answer is a function of its time alone.
+
+    Loops repeat themselves: once the state of all elements, taken relative
+    to the current time, equals one taken earlier, everything after repeats
+    the stretch between the two. The computation stops there and a later time
+    is answered from that one period: in the example, from 5.5 s on every
+    3.5 s is the same (a at 3.5 s + 3.5 k, b at 5.5 s + 3.5 k), and
+    t = 1e9 s reads the intervals of the period t falls in. So a loop plays
+    forever, memory holds the intervals up to the period found, and a
+    question about any time costs a binary search.
 
     Each element may have at most IntervalBudget intervals, all elements
     together TotalIntervalBudget, and the whole computation WorkBudget steps;
     past a budget no further intervals begin. So runaway loops of zero-length
-    intervals and huge begin lists stay bounded.
+    intervals and huge begin lists stay bounded; a loop whose period is found
+    within them never reaches them.
 
     An instance time that a negative syncbase offset puts before the moment
     its syncbase fires (begin="a.begin-1s") gives an interval that begins in
@@ -79,9 +87,9 @@ public:
     };
     /*!
         The intervals of \a element that begin at or before \a t, in time
-        order. The last one is reported with its final end: when a restart or
-        an end instance can still shorten it, the timeline is computed on until
-        it ends (within the budgets).
+        order, at most IntervalBudget of them. The last one is reported with
+        its final end: when a restart or an end instance can still shorten it,
+        the timeline is computed on until it ends (within the budgets).
     */
     QVector<Interval> intervalsUntil(int element, SmilTime t) const;
 
