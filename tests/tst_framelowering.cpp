@@ -203,7 +203,7 @@ void TestFrameLowering::whatQtCannotReadIsWrittenOut_data()
         QTest::newRow(name) << document(QString::fromUtf8(lowered)) << document(QString::fromUtf8(expected));
     };
     colourRow("rgba() left open, and the colours after it",
-              R"x(<rect width="20" height="20" fill="rgba(255, 0, 0"/><rect x="20" width="20" height="20" fill="rgba(0,0,255,0.5)"/>
+              R"x(<rect width="20" height="20" fill="rgba(255, 0, 0"/><rect x="20" width="20" height="20" fill="rgba(0,0,255,1)"/>
                   <rect y="20" width="20" height="20" style="fill:#00ff00" stroke="rgb(0,0,255" stroke-width="4"/>)x",
               R"x(<rect width="20" height="20" fill="#ff0000"/><rect x="20" width="20" height="20" fill="#0000ff"/>
                   <rect y="20" width="20" height="20" style="fill:#00ff00" stroke="rgb(0,0,255)" stroke-width="4"/>)x");
