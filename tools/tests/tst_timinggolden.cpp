@@ -57,6 +57,10 @@ enum class Qt6Difference {
     // up to 96 of animate-elem-36-t).
     // Same frame text.
     AntiAliasing,
+    // Qt 6.4's renderer reads a font-family list ("FreeSerif, serif") as a
+    // list and takes the first family it knows, where Qt 5's looks the whole
+    // text up as one family and falls back to sans-serif. Same frame text.
+    FontFamilyList,
     // Qt 6.4's renderer reads a size from this malformed file where Qt 5's
     // read none, so the picture has pixels. Same frame text.
     MalformedSize,
@@ -77,6 +81,7 @@ const QHash<QString, Qt6Difference> &qt6Differences()
         {QStringLiteral("w3c/animate-elem-32-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("w3c/animate-elem-40-t.svg"), Qt6Difference::AntiAliasing},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-44962.svg"), Qt6Difference::AntiAliasing},
+        {QStringLiteral("w3c/animate-elem-77-t.svg"), Qt6Difference::FontFamilyList},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-26664.svg"), Qt6Difference::MalformedSize},
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-28492.svg"), Qt6Difference::Rejected},
     };

@@ -620,7 +620,8 @@ void TestToolsCheck::jsonErrorsOnStandardOutput()
     const QJsonObject error = out.value(QStringLiteral("error")).toObject();
     QCOMPARE(error.value(QStringLiteral("code")).toString(), code);
     // The message is the one standard error gives.
-    QCOMPARE(QStringLiteral("tinysvg-check: ") + error.value(QStringLiteral("message")).toString() + QLatin1Char('\n'),
+    QCOMPARE(QString::fromUtf8(CheckName) + QStringLiteral(": ") + error.value(QStringLiteral("message")).toString()
+                 + QLatin1Char('\n'),
              QString::fromUtf8(run.err));
     QVERIFY(!out.contains(QStringLiteral("warnings")));
 }
