@@ -1,6 +1,7 @@
 #include "styling/gradientrecolourer.h"
 
 #include "attributes/adjustableattribute.h"
+#include "document/colouralpha.h"
 #include "document/svgdocument.h"
 #include "document/svgelement.h"
 #include "document/svgnames.h"
@@ -45,8 +46,12 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
             const QDomNode attribute = stop.attributes().namedItem(StopColorProperty);
             if (attribute.isNull())
                 continue;
+            // The browser model keeps colours with alpha as written; their
+            // colour is what the steps measure.
+            ColourAlpha::Split split;
             QColor colour;
-            colour.setNamedColor(attribute.nodeValue());
+            colour.setNamedColor(ColourAlpha::split(attribute.nodeValue(), &split) ? split.colour
+                                                                                  : attribute.nodeValue());
             // An invalid colour reads as black here, so the stop after it is
             // measured from black only if it is itself the first valid one.
             StyleState::ColourOffsets offsets{0, 0, 0};

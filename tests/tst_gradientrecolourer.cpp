@@ -15,6 +15,7 @@ class TestGradientRecolourer : public QObject
 private slots:
     void stopsFollowTheFill_data();
     void stopsFollowTheFill();
+    void translucentStopsStepByTheirColour();
     void retainedAndRadialGradientsKeepTheirColours();
     void withoutLinearGradientsNothingIsSaved();
 };
@@ -115,6 +116,18 @@ void TestGradientRecolourer::stopsFollowTheFill()
     GradientRecolourer::recolourGradientStops(document, style, QColor(0x12, 0x34, 0x56));
     GradientRecolourer::recolourGradientStops(document, style, QColor(fill));
     QCOMPARE(savedStopColours(document, "g"), expected);
+}
+
+void TestGradientRecolourer::translucentStopsStepByTheirColour()
+{
+    // The browser model keeps rgba() stops as written: their steps are
+    // those of their colours, not of black.
+    SvgDocument document(gradientDocument({"rgba(255,0,0,0.5)", "rgba(255,128,0,0.5)", "#ffa000"}),
+                         TimingModel::Browser);
+    StyleState style;
+    prepare(document, style);
+    GradientRecolourer::recolourGradientStops(document, style, QColor(0, 0, 255));
+    QCOMPARE(savedStopColours(document, "g"), (QStringList{"#0000ff", "#0080ff", "#0020ff"}));
 }
 
 void TestGradientRecolourer::retainedAndRadialGradientsKeepTheirColours()
