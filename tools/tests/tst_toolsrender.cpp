@@ -239,8 +239,8 @@ void TestToolsRender::exitStatuses()
     // A refused output leaves nothing behind, not even a folder.
     QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/made-up")));
     if (QByteArray(QTest::currentDataTag()).startsWith("viewBox "))
-        QVERIFY2(run.err == "tinysvg-render: standard input has no usable viewBox on its svg element, so nothing "
-                            "would be drawn\n",
+        QVERIFY2(run.err == RenderName + ": standard input has no usable viewBox on its svg element, so nothing "
+                                         "would be drawn\n",
                  run.err.constData());
     if (QTest::currentDataTag() == QByteArrayLiteral("document too large to draw at its size"))
         QVERIFY2(run.err.contains("too large: 100000×100000 px, use --size"), run.err.constData());
@@ -689,7 +689,9 @@ void TestToolsRender::overridesThatReachNothingAreNoted()
                                             + overrides,
                                 input);
     QCOMPARE(run.exitCode, 0);
-    const QString err = QString::fromUtf8(run.err);
+    // The rows name the tool as the Qt 5 build does.
+    const QString err = QString::fromUtf8(run.err).replace(QString::fromUtf8(RenderName + ": "),
+                                                          QStringLiteral("tinysvg-render: "));
     QCOMPARE(err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), notes);
 }
 
