@@ -224,6 +224,7 @@ void runScene(benchmark::State &state, const QString &name, const QVector<Subjec
         subject.drawFrame();
     state.counters["items"] = count;
     state.counters["pixels"] = subject.pixels();
+    state.counters["files"] = mix.size();
 }
 
 } // namespace
