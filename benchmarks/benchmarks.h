@@ -24,6 +24,7 @@
     \row    \li edit_fill     \li setter                \li frame
     \row    \li edit_drag     \li setter, step          \li frame
     \row    \li memory        \li item                  \li floor
+    \row    \li scene         \li default, browser      \li nocache
     \endtable
 
     A subject whose last part is a number is a point of a growth series.
@@ -50,6 +51,9 @@ void registerGrowthCases();
 void registerClipCases();
 //! Fill colour and point drags on generated documents and on the \a shapes.
 void registerEditCases(const QVector<Subject> &shapes);
+//! Whole scenes of 10, 100 and 1000 animated items, a mix taken from \a subjects
+//! by name, at icon size and at 256 px, against QGraphicsSvgItems without a cache.
+void registerSceneCases(const QVector<Subject> &subjects);
 //! Peak memory of 1, 10, 100 and 1000 items of \a shape, each count in a process of its own.
 void registerMemoryCases(const Subject &shape, const QString &shapePath);
 

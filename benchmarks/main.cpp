@@ -1,4 +1,4 @@
-// Benchmarks of tinysvg: frame, load, growth, editing and memory cases, each
+// Benchmarks of tinysvg: frame, load, growth, editing, scene and memory cases, each
 // beside its baseline (see benchmarks.h). Google Benchmark flags apply; the
 // binary adds:
 //   --tinysvg-include-fuzz  also time the renderer's crash reproducers of the corpus
@@ -95,6 +95,7 @@ int main(int argc, char **argv)
     Benchmarks::registerGrowthCases();
     Benchmarks::registerClipCases();
     Benchmarks::registerEditCases(probedShapes);
+    Benchmarks::registerSceneCases(files);
     const Subject memoryShape = probedShapes.isEmpty() ? Subjects::fallbackShape() : probedShapes.first();
     Benchmarks::registerMemoryCases(memoryShape, memoryShape.path);
 
