@@ -157,13 +157,13 @@ QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> 
 // Whether a frame left out renderer animations that have ended. A frame with
 // none of them left out has every renderer animation for the sanitiser to
 // judge; leaving some out only takes away what it might object to.
-bool endedAnimations(const FrameComposer::Targets &targets)
+// The renderer animations in \a frame, live ones only (ended ones are
+// renamed). The live ones at a time are those that end at or after it: a
+// frame with fewer of them holds a part of a frame's with more, and a
+// verdict on the larger frame holds for it.
+int rendererAnimationCount(const QByteArray &frame)
 {
-    for (const QDomNode &node : targets.rendererAnimations) {
-        if (node.nodeName().contains(QLatin1String("ended")))
-            return true;
-    }
-    return false;
+    return frame.count("<animateTransform") + frame.count("<animateColor");
 }
 
 // Whether an animation of \a document writes an attribute that lowering
@@ -658,11 +658,19 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // neutralised. When what changes from frame to frame is nothing the
     // sanitiser reads, its verdict on one frame holds for the others.
     QByteArray text;
-    // A frame with renderer animations is made still at its time below, and
-    // what the sanitiser drops of them depends on the time: it is sanitised
-    // on its own.
+    // A frame with renderer animations is made still at its time below; the
+    // verdict holds for it while no renderer animation is live that was not
+    // when it was taken (what the sanitiser drops of them depends on the
+    // time only past the verdict's end).
     const bool rendererAnimated = document.timingModel() != TimingModel::Browser && RendererStill::mayAnimate(frame);
-    if (m_verdict == Verdict::Clean && time < m_sanitized.until && !rendererAnimated && transformsStillFit(document)) {
+    const int liveAnimations = rendererAnimated ? rendererAnimationCount(frame) : 0;
+    if (m_verdict == Verdict::Clean && liveAnimations > m_verdictAnimations) {
+        // Renderer animations live that were not when the verdict was
+        // taken: it is taken again.
+        m_verdict = Verdict::Unknown;
+        m_sanitized = FrameSanitizer::Verdict();
+    }
+    if (m_verdict == Verdict::Clean && time < m_sanitized.until && transformsStillFit(document)) {
         text = frame;
     } else if (m_verdict != Verdict::Unknown) {
         text = FrameSanitizer::sanitize(frame, time);
@@ -670,8 +678,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         text = FrameSanitizer::sanitize(frame, time, m_sanitized);
         if (text != frame)
             m_verdict = Verdict::PerFrame;
-        else if (!endedAnimations(m_targets))
+        else
             m_verdict = Verdict::Clean;
+        m_verdictAnimations = liveAnimations;
         // The analysis is kept only to check the transforms again.
         if (m_verdict != Verdict::Clean || m_transformIndices.isEmpty())
             m_sanitized.analysis.reset();

@@ -133,6 +133,7 @@ private:
     Verdict m_verdict = Verdict::PerFrame;
     Verdict m_firstVerdict = Verdict::PerFrame; //!< m_verdict when m_lowered was made
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
+    int m_verdictAnimations = 0; //!< live renderer animations in the frame that made m_verdict Clean
     //! The animated transform attributes, the one value the verdict reads that frames change.
     QVector<QDomElement> m_transformPlaces;
     //! Of the default timing model: per transform place its group (the
