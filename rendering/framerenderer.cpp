@@ -692,9 +692,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // depends on the time alone.
     bool drawOnce = false;
     if (rendererAnimated && RendererStill::mayAnimate(text)) {
-        const RendererStill::Result result = RendererStill::write(QString::fromUtf8(text), time);
+        const RendererStill::BytesResult result = RendererStill::write(text, time);
         if (result.changed) {
-            text = result.text.toUtf8();
+            text = result.text;
             still = true;
             drawOnce = result.runningColour;
         }

@@ -157,6 +157,49 @@ QHash<QString, int> useCounts(const QString &frame)
     return counts;
 }
 
+// The attributes between \a from and \a to of \a frame (the inside of a
+// start tag after its name), as the XML reader gives them; false for what
+// it would have to resolve (a reference) or that is not attribute syntax.
+bool readTagAttributes(const QByteArray &frame, int from, int to, QXmlStreamAttributes *attributes)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    int at = from;
+    while (true) {
+        while (at < to && space(frame.at(at)))
+            ++at;
+        if (at >= to)
+            return true;
+        const int nameStart = at;
+        while (at < to && !space(frame.at(at)) && frame.at(at) != '=')
+            ++at;
+        const int nameEnd = at;
+        while (at < to && space(frame.at(at)))
+            ++at;
+        if (nameEnd == nameStart || at >= to || frame.at(at) != '=')
+            return false;
+        ++at;
+        while (at < to && space(frame.at(at)))
+            ++at;
+        if (at >= to || (frame.at(at) != '"' && frame.at(at) != '\''))
+            return false;
+        const char quote = frame.at(at++);
+        const int valueStart = at;
+        while (at < to && frame.at(at) != quote)
+            ++at;
+        if (at >= to)
+            return false;
+        const QByteArray value = QByteArray::fromRawData(frame.constData() + valueStart, at - valueStart);
+        // References and the reader's normalisation of white space in values
+        // are left to the reader.
+        if (value.contains('&') || value.contains('<') || value.contains('\n') || value.contains('\t')
+            || value.contains('\r'))
+            return false;
+        attributes->append(QString::fromUtf8(frame.constData() + nameStart, nameEnd - nameStart),
+                           QString::fromUtf8(value));
+        ++at;
+    }
+}
+
 } // namespace
 
 bool RendererStill::mayAnimate(const QByteArray &frame)
@@ -234,6 +277,87 @@ RendererStill::Result RendererStill::write(const QString &frame, int time, Conte
         copied = edit.to;
     }
     text += QtCompat::midRef(frame, copied);
+    result.text = text;
+    result.changed = true;
+    return result;
+}
+
+RendererStill::BytesResult RendererStill::write(const QByteArray &frame, int time)
+{
+    BytesResult result;
+    result.text = frame;
+    // A colour drawn through use needs the element tree (how often each
+    // element is drawn), and prefixed names the reader's resolution: both
+    // take the reading of the whole text.
+    const bool colourThroughUse = frame.contains("<animateColor") && frame.contains("<use");
+    if (colourThroughUse || frame.contains(":animateTransform") || frame.contains(":animateColor")) {
+        const Result read = write(QString::fromUtf8(frame), time);
+        if (read.changed)
+            result.text = read.text.toUtf8();
+        result.changed = read.changed;
+        result.runningColour = read.runningColour;
+        return result;
+    }
+    // Otherwise the animations' start tags are found in the bytes and each
+    // is read alone: a frame is mostly other elements.
+    QByteArray text;
+    int copied = 0;
+    for (int at = frame.indexOf("<animate"); at >= 0; at = frame.indexOf("<animate", at + 1)) {
+        const QByteArray rest = QByteArray::fromRawData(frame.constData() + at + 1, frame.size() - at - 1);
+        const bool transform = rest.startsWith("animateTransform");
+        const bool colour = !transform && rest.startsWith("animateColor");
+        const int nameLength = transform ? 16 : 12;
+        if ((!transform && !colour) || rest.size() <= nameLength)
+            continue;
+        const char after = rest.at(nameLength);
+        if (after != ' ' && after != '\t' && after != '\n' && after != '\r' && after != '/' && after != '>')
+            continue;
+        // The tag ends at the first '>' outside a quoted value.
+        char quote = 0;
+        int end = at + 1;
+        for (; end < frame.size(); ++end) {
+            const char c = frame.at(end);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (end >= frame.size())
+            break;
+        const bool empty = frame.at(end - 1) == '/';
+        QXmlStreamAttributes attributes;
+        if (!readTagAttributes(frame, at + 1 + nameLength, empty ? end - 1 : end, &attributes)) {
+            QByteArray tag = frame.mid(at, end + 1 - at);
+            if (!empty)
+                tag.insert(tag.size() - 1, '/');
+            QXmlStreamReader reader(tag);
+            reader.setNamespaceProcessing(false);
+            while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+            }
+            if (reader.tokenType() != QXmlStreamReader::StartElement)
+                continue;
+            attributes = reader.attributes();
+        }
+        Timing timing;
+        bool applies = false;
+        if (!stillTiming(attributes, transform, false, time, timing, applies))
+            continue;
+        result.runningColour = result.runningColour || (colour && applies);
+        if (text.isEmpty())
+            text.reserve(frame.size() + 64);
+        text.append(frame.constData() + copied, at - copied);
+        text.append(stillTag(QString::fromLatin1(transform ? "animateTransform" : "animateColor"), attributes, timing,
+                             empty)
+                        .toUtf8());
+        copied = end + 1;
+    }
+    if (copied == 0)
+        return result;
+    text.append(frame.constData() + copied, frame.size() - copied);
     result.text = text;
     result.changed = true;
     return result;

@@ -2,6 +2,7 @@
 #ifndef TINYSVG_RENDERERSTILL_H
 #define TINYSVG_RENDERERSTILL_H
 
+#include <QByteArray>
 #include <QString>
 
 /*!
@@ -55,6 +56,16 @@ public:
 
     //! \a frame, drawn at document time \a time (ms), made still.
     static Result write(const QString &frame, int time, Content content = Content::RendererView);
+
+    struct BytesResult
+    {
+        QByteArray text; //!< the still text (the input itself when nothing changed)
+        bool changed = false;
+        bool runningColour = false;
+    };
+    //! The renderer's view of \a frame (UTF-8) at \a time made still: as
+    //! write(), reading only the animations' own tags where it can.
+    static BytesResult write(const QByteArray &frame, int time);
     //! Whether \a frame may hold an animation the renderer plays (a quick scan of the bytes).
     static bool mayAnimate(const QByteArray &frame);
 

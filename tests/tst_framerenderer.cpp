@@ -2,6 +2,7 @@
 #include "document/svgnames.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
+#include "rendering/rendererstill.h"
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
 
@@ -44,6 +45,8 @@ private slots:
     void movedPointsReachTheFrames_data();
     void movedPointsReachTheFrames();
     void repeatedMomentIsKnown();
+    void stillBytesReadAsTheText_data();
+    void stillBytesReadAsTheText();
     void degenerateAnimationsLeaveThePictureDrawn_data();
     void degenerateAnimationsLeaveThePictureDrawn();
     void translucentColoursKeepTheirAlpha_data();
@@ -785,6 +788,35 @@ void TestFrameRenderer::translucentColoursKeepTheirAlpha()
     QVERIFY2(near(drawn.alpha(), centre.alpha(), 3) && near(drawn.red(), centre.red(), 8)
                  && near(drawn.green(), centre.green(), 8) && near(drawn.blue(), centre.blue(), 8),
              qPrintable(QStringLiteral("drawn %1 alpha %2").arg(drawn.name()).arg(drawn.alpha())));
+}
+
+void TestFrameRenderer::stillBytesReadAsTheText_data()
+{
+    QTest::addColumn<QString>("frame");
+
+    const auto row = [](const char *name, const char *content) {
+        QTest::newRow(name) << QString::fromUtf8(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20">)")
+                                   + QString::fromUtf8(content) + QStringLiteral("</svg>");
+    };
+    row("plain", R"(<rect width="5" height="5"><animateTransform attributeName="transform" type="rotate" from="0" to="90" dur="1s" repeatCount="indefinite"/></rect>)");
+    row("open tag, single quotes", R"(<rect width="5" height="5"><animateColor attributeName='fill' from='#000000' to='#ffffff' dur='2s'></animateColor></rect>)");
+    row("reference and line break in values", "<rect width=\"5\" height=\"5\"><animateTransform attributeName=\"transform\" type=\"translate\"\n values=\"0 0;&#x31;0 0\" begin=\"0.5s\" dur=\"1s\"/></rect>");
+    row("a quoted '>' and ended animations", R"(<rect width="5" height="5"><endedAnimateTransform type="scale"/><animateTransform attributeName="transform" type="scale" id="a>b" from="1" to="2" dur="1s" fill="freeze"/></rect>)");
+    row("colour drawn through use", R"(<defs><rect id="r" width="5" height="5"><animateColor attributeName="fill" from="#000000" to="#ffffff" dur="1s" repeatCount="indefinite"/></rect></defs><use href="#r"/><use href="#r" x="10"/>)");
+}
+
+void TestFrameRenderer::stillBytesReadAsTheText()
+{
+    // The renderer's path reads the animation tags alone from the bytes; it
+    // must write what the reading of the whole text writes.
+    QFETCH(QString, frame);
+    for (const int time : {0, 250, 700, 1500, 5000}) {
+        const RendererStill::Result text = RendererStill::write(frame, time);
+        const RendererStill::BytesResult bytes = RendererStill::write(frame.toUtf8(), time);
+        QCOMPARE(QString::fromUtf8(bytes.text), text.text);
+        QCOMPARE(bytes.changed, text.changed);
+        QCOMPARE(bytes.runningColour, text.runningColour);
+    }
 }
 
 QTEST_MAIN(TestFrameRenderer)
