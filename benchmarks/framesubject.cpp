@@ -2,6 +2,7 @@
 
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
+#include "rendering/rendererstill.h"
 
 #include "document/svgdocument.h"
 
@@ -60,8 +61,14 @@ FrameSubject::FrameSubject(const QString &text, int timeCount, TimingModel model
         }
         m_times.append(t);
         // The bytes the renderer is given: lowered and sanitised, so that the
-        // floor draws what tinysvg draws (a symbol's uses, for one).
-        m_composed.append(FrameSanitizer::sanitize(bytes, t));
+        // floor draws what tinysvg draws (a symbol's uses, for one), and with
+        // the renderer's own animations held at the time, as tinysvg holds
+        // them (drawn on the renderer's own clock they would show their
+        // first moment, which may be cheaper or dearer to draw).
+        QByteArray composed = FrameSanitizer::sanitize(bytes, t);
+        if (model != TimingModel::Browser && RendererStill::mayAnimate(composed))
+            composed = RendererStill::write(composed, t).text;
+        m_composed.append(composed);
     }
 }
 

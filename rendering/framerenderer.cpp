@@ -672,6 +672,16 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     }
     if (m_verdict == Verdict::Clean && time < m_sanitized.until && transformsStillFit(document)) {
         text = frame;
+    } else if (rendererAnimated && m_verdict != Verdict::Unknown) {
+        // The same frame at another time (a renderer animation plays on)
+        // is sanitised alike up to the verdict's end.
+        if (frame != m_animatedFrame || time >= m_animatedUntil) {
+            FrameSanitizer::Verdict verdict;
+            m_animatedSanitized = FrameSanitizer::sanitize(frame, time, verdict);
+            m_animatedFrame = frame;
+            m_animatedUntil = verdict.until;
+        }
+        text = m_animatedSanitized;
     } else if (m_verdict != Verdict::Unknown) {
         text = FrameSanitizer::sanitize(frame, time);
     } else {

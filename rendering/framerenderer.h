@@ -134,6 +134,11 @@ private:
     Verdict m_firstVerdict = Verdict::PerFrame; //!< m_verdict when m_lowered was made
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     int m_verdictAnimations = 0; //!< live renderer animations in the frame that made m_verdict Clean
+    //! Frames sanitised one by one: the last with renderer animations, its
+    //! sanitised text, and the time before which that frame gives the same.
+    QByteArray m_animatedFrame;
+    QByteArray m_animatedSanitized;
+    int m_animatedUntil = 0;
     //! The animated transform attributes, the one value the verdict reads that frames change.
     QVector<QDomElement> m_transformPlaces;
     //! Of the default timing model: per transform place its group (the
