@@ -154,9 +154,6 @@ QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> 
     return indices;
 }
 
-// Whether a frame left out renderer animations that have ended. A frame with
-// none of them left out has every renderer animation for the sanitiser to
-// judge; leaving some out only takes away what it might object to.
 // The renderer animations in \a frame, live ones only (ended ones are
 // renamed). The live ones at a time are those that end at or after it: a
 // frame with fewer of them holds a part of a frame's with more, and a
