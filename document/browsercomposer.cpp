@@ -2,8 +2,8 @@
 
 #include "document/colouralpha.h"
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "timing/animatedvalue.h"
 #include "timing/animationfunction.h"
 #include "timing/browsertimeline.h"

@@ -3,16 +3,15 @@
 #include "attributes/animatableattribute.h"
 #include "attributes/animatableattributeadjustablepoint.h"
 #include "document/animationparser.h"
-#include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "document/rendererprobe.h"
 #include "platform/qtcompat.h"
 
@@ -729,11 +728,6 @@ QByteArray SvgDocument::frameAt(int t) const
     if (!m_adjustablePoints.isEmpty())
         substituteAdjustablePoints(frame);
     return frame;
-}
-
-std::shared_ptr<SvgDocument> SvgDocument::buildClipDocument()
-{
-    return ClipDocumentBuilder::buildClipDocument(*this);
 }
 
 void SvgDocument::fixRgbaColors(QByteArray &bytes)

@@ -1,11 +1,12 @@
 #include <tinysvg/tinysvgitem.h>
 
 #include "document/clockvalue.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
 #include "attributes/adjustableattribute.h"
+#include "rendering/clipdocumentbuilder.h"
 #include "rendering/framerenderer.h"
 #include "rendering/rendererstill.h"
 #include "diagnostics/messagecapture.h"
@@ -749,7 +750,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     // as an edit after the load does not reach the copies either. So an item
     // loaded from an export erases what the edited item erased.
     clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
-        ? document->buildClipDocument()
+        ? ClipDocumentBuilder::buildClipDocument(*document)
         : nullptr;
 
     if (fill.isValid())

@@ -1,8 +1,8 @@
 #include "rendering/clipcompositor.h"
 
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 

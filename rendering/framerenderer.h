@@ -3,7 +3,7 @@
 #define TINYSVG_FRAMERENDERER_H
 
 #include "document/browsercomposer.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/rendererreading.h"
 #include "rendering/framesanitizer.h"
