@@ -11,7 +11,8 @@
 #include "rendering/rendererstill.h"
 #include "diagnostics/messagecapture.h"
 #include "items/itemdiagnostics.h"
-#include "items/playbackclock.h"
+#include "model/framemodel.h"
+#include "model/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "styling/exportedstyle.h"
 #include "styling/gradientrecolourer.h"
@@ -191,9 +192,7 @@ public:
 
 PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
 {
-    return timingModel == TimingModel::Browser
-        ? PlaybackClock::scale(time, animationSpeed)
-        : PlaybackClock::map(time, duration, animationSpeed, document->duration(), document->conclusionDuration());
+    return FrameModel::of(timingModel).documentFrame(time, duration, animationSpeed, *document);
 }
 
 int TinySvgItem::Private::documentTime(int time, Clock clock) const
@@ -229,10 +228,10 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
     const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
 
     if (!clipDocument) {
-        // The browser model clips as SVG says: clip paths and symbol
-        // viewports are composed, not erased by a companion document.
+        // A model that clips as SVG says composes clip paths and symbol
+        // viewports; one that erases with a companion document has none here.
         target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        renderer->render(*document, target, time, timingModel == TimingModel::Browser);
+        renderer->render(*document, target, time, FrameModel::of(timingModel).composesClips());
         return;
     }
 
@@ -402,17 +401,12 @@ int TinySvgItem::documentFullViewTime() const
 
 int TinySvgItem::fullViewTime() const
 {
-    if (d->timingModel == TimingModel::Browser)
-        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
-    return PlaybackClock::fullViewTime(d->animationSpeed, d->document->duration(), d->document->conclusionDuration());
+    return FrameModel::of(d->timingModel).fullViewTime(d->animationSpeed, *d->document);
 }
 
 int TinySvgItem::playbackEndTime() const
 {
-    if (d->timingModel == TimingModel::Browser)
-        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
-    return PlaybackClock::endTime(d->duration, d->animationSpeed, d->document->duration(),
-                                  d->document->conclusionDuration());
+    return FrameModel::of(d->timingModel).playbackEndTime(d->duration, d->animationSpeed, *d->document);
 }
 
 QColor TinySvgItem::fillColor() const
@@ -591,13 +585,13 @@ QStringList TinySvgItem::styleValues(const QString &name) const
 
 QString TinySvgItem::frameSvg(int time, Clock clock) const
 {
-    // The frame as the renderer receives it, point references replaced. In
-    // the default timing model it is written as a still: the animations the
-    // library evaluates and the points go, and those the renderer plays
-    // itself hold their reading of this time.
+    // The frame as the renderer receives it, point references replaced.
+    // Where the renderer plays animations of its own, it is written as a
+    // still: the animations the library evaluates and the points go, and
+    // those the renderer plays itself hold their reading of this time.
     const int documentTime = d->documentTime(time, clock);
     const QString frame = untilRootEnd(QString::fromUtf8(d->document->frameAt(documentTime)));
-    if (d->document->timingModel() == TimingModel::Browser)
+    if (!FrameModel::of(*d->document).rendererAnimates())
         return frame;
     return RendererStill::write(frame, documentTime, RendererStill::Content::Still).text;
 }
@@ -749,7 +743,8 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     // show through use are copied before the declared style reaches those,
     // as an edit after the load does not reach the copies either. So an item
     // loaded from an export erases what the edited item erased.
-    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
+    clipDocument = document->hasClipPath()
+            && FrameModel::of(timingModel).clipStrategy() == FrameModel::ClipStrategy::EraseWithCompanion
         ? ClipDocumentBuilder::buildClipDocument(*document)
         : nullptr;
 

@@ -9,6 +9,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "model/framemodel.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/frametemplate.h"
@@ -294,8 +295,9 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (time == m_composedTime && !m_composedFrame.isNull() && m_composedSource.isSharedWith(structure)
         && m_composedPointMoves == document.pointMoves())
         return m_composedFrame;
-    QByteArray frame = document.timingModel() == TimingModel::Browser ? browserFrameText(document, time)
-                                                                       : composeFrameText(document, time);
+    QByteArray frame = FrameModel::of(document).composition() == FrameModel::Composition::Timeline
+        ? browserFrameText(document, time)
+        : composeFrameText(document, time);
     // Composing may have written edits: the key is read after it.
     m_composedSource = document.structureSource();
     m_composedPointMoves = document.pointMoves();
@@ -597,7 +599,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_drawnTime.reset();
     // Frames that only turn, move or scale a few elements: their layers were
     // parsed once, and the painter applies the transforms.
-    if (document.timingModel() == TimingModel::Browser) {
+    const FrameModel &model = FrameModel::of(document);
+    if (model.composition() == FrameModel::Composition::Timeline) {
         prepareBrowserFrames(document);
         if (!m_layers.isNull() && drawLayers(document, painter, time))
             return;
@@ -661,7 +664,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // A frame with renderer animations is made still at its time below, and
     // what the sanitiser drops of them depends on the time: it is sanitised
     // on its own.
-    const bool rendererAnimated = document.timingModel() != TimingModel::Browser && RendererStill::mayAnimate(frame);
+    const bool rendererAnimated = model.rendererAnimates() && RendererStill::mayAnimate(frame);
     if (m_verdict == Verdict::Clean && time < m_sanitized.until && !rendererAnimated && transformsStillFit(document)) {
         text = frame;
     } else if (m_verdict != Verdict::Unknown) {
