@@ -15,6 +15,7 @@
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
+#include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
 #include "rendering/transformlayers.h"
 #include "document/rendererreading.h"
@@ -27,56 +28,11 @@
 #include <limits>
 #include <memory>
 
-// Qt's SVG module ships no private headers on this platform, but exports its
-// internal document class (symbol version Qt_5_PRIVATE_API in libQt5Svg.so.5,
-// Qt_6 in libQt6Svg.so.6). These are the only entry points used, declared
-// here by their exported signatures, which are the same in Qt 5.15 and Qt 6.4
-// (read with nm -D --defined-only | c++filt on both libraries). The class is
-// polymorphic and its first virtual functions are the destructors (in both
-// versions the first two vtable slots hold the complete and the deleting
-// destructor), so deleting through this declaration runs the real
-// destructor. Nothing else of the class is assumed: no size, no member
-// offset. A Qt whose exported signatures differ leaves these names undefined
-// and the library fails to link (-Wl,--no-undefined) instead of calling
-// something else.
-class QSvgTinyDocument
-{
-public:
-    virtual ~QSvgTinyDocument();
-    static QSvgTinyDocument *load(const QByteArray &contents);
-    void setWidth(int length, bool percent);
-    void setHeight(int length, bool percent);
-    void draw(QPainter *painter, const QRectF &bounds);
-    void restartAnimation();
-    void setFramesPerSecond(int num);
-    void setCurrentFrame(int frame);
-    bool animated() const;
-
-private:
-    QSvgTinyDocument() = delete;
-};
-
 namespace {
 
 // The largest transform entry that a frame drawn in layers applies by the
 // painter; larger ones are drawn from the whole frame, which the sanitiser checks.
 constexpr double MaxLayerTransform = 1e6;
-
-// Seeks the renderer's animation clock to \a time without touching its
-// private state. After restartAnimation() the clock starts now; at 1000
-// frames per second setCurrentFrame(-t) moves its start back by t ms, so the
-// renderer's elapsed time reads t. setCurrentFrame divides by the document's
-// own animation length, so the clock is moved only when that length is
-// positive; otherwise the renderer has nothing that depends on the time.
-void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuration)
-{
-    renderer->restartAnimation();
-    if (rendererDuration <= 0 || !renderer->animated())
-        return;
-    renderer->setFramesPerSecond(1000);
-    // -INT_MIN does not exist; such a time is drawn as the earliest one.
-    renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
-}
 
 // The interval in which the renderer plays each of the animations of a
 // renderer document loaded from \a text (as it reads their timing). Such a
@@ -520,17 +476,16 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
         QByteArray text = layer.text;
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
-        std::unique_ptr<QSvgTinyDocument> renderer;
+        RendererSession renderer;
         if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text))
-            renderer.reset(QSvgTinyDocument::load(text));
+            renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
             m_layerRenderers.clear();
             return;
         }
         ++m_loads;
-        renderer->setWidth(ClockValue::toInt(document.rect().width()), false);
-        renderer->setHeight(ClockValue::toInt(document.rect().height()), false);
+        renderer.setSize(document.rect());
         m_layerRenderers.push_back(std::move(renderer));
     }
 }
@@ -556,7 +511,7 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
         painter->save();
         if (layer.element >= 0)
             painter->setWorldTransform(TransformLayers::layerTransform(layer, transforms.at(layer.element), base));
-        m_layerRenderers.at(i)->draw(painter, document.rect());
+        m_layerRenderers.at(i).draw(painter, document.rect());
         painter->restore();
     }
     return true;
@@ -611,15 +566,12 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // A still text (RendererStill) reads the same at any clock: its clock
     // only starts.
     bool still = false;
-    const auto prepare = [&](QSvgTinyDocument *renderer) {
-        // Whole units, saturating: a view box beyond the int range (or NaN)
-        // must not reach an undefined float-to-int conversion.
-        renderer->setWidth(ClockValue::toInt(rect.width()), false);
-        renderer->setHeight(ClockValue::toInt(rect.height()), false);
+    const auto prepare = [&](RendererSession &renderer) {
+        renderer.setSize(rect);
         if (still)
-            renderer->restartAnimation();
+            renderer.restart();
         else
-            seekRendererClock(renderer, time, rendererDuration);
+            renderer.seek(time, rendererDuration);
     };
 
     // The same frame text as last time (a still document, one animated only
@@ -641,8 +593,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             && (time >= interval.begin || m_latestDrawn < interval.begin - WallClockMargin);
     };
     if (sameFrame && std::all_of(m_intervals.cbegin(), m_intervals.cend(), unaffected)) {
-        prepare(m_renderer.get());
-        m_renderer->draw(painter, rect);
+        prepare(m_renderer);
+        m_renderer.draw(painter, rect);
         m_latestDrawn = std::max(m_latestDrawn, time);
         m_drawnTime = time;
         return;
@@ -655,7 +607,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // document would stop at a nested svg's end tag.
     const auto load = [&](const QByteArray &text) {
         ++m_loads;
-        return std::unique_ptr<QSvgTinyDocument>(QSvgTinyDocument::load(text));
+        return RendererSession::load(text);
     };
     // The frame's bytes, lowered and with the renderer's known faults
     // neutralised. When what changes from frame to frame is nothing the
@@ -696,19 +648,19 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // The same still as last time (frozen ends, a repeated moment): drawn
     // again unless a colour animation in it has finished at the last draw.
     if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
-        m_renderer->restartAnimation();
-        m_renderer->draw(painter, rect);
+        m_renderer.restart();
+        m_renderer.draw(painter, rect);
         m_drawnTime = time;
         return;
     }
-    m_renderer.reset();
+    m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
-            if (const std::unique_ptr<QSvgTinyDocument> renderer = load(layer)) {
-                prepare(renderer.get());
-                renderer->draw(target, rect);
+            if (RendererSession renderer = load(layer)) {
+                prepare(renderer);
+                renderer.draw(target, rect);
             }
         });
         return;
@@ -718,8 +670,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_reusableKnown = false;
     m_latestDrawn = time;
     if (m_renderer) {
-        prepare(m_renderer.get());
-        m_renderer->draw(painter, rect);
+        prepare(m_renderer);
+        m_renderer.draw(painter, rect);
         m_drawnTime = time;
     }
 }
