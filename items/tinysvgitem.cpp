@@ -10,6 +10,7 @@
 #include "rendering/framerenderer.h"
 #include "rendering/rendererstill.h"
 #include "diagnostics/messagecapture.h"
+#include "items/itemchrome.h"
 #include "items/itemdiagnostics.h"
 #include "model/framemodel.h"
 #include "model/playbackclock.h"
@@ -169,9 +170,7 @@ public:
     int outlineOpacity = -1;
     int outlineWidth = -1;
     QImage image; // the composition image of the paints
-    QPointer<StylingObject> stylingObject;
-    bool highlighted = false;
-    std::unique_ptr<CachedDrawer> drawer;
+    ItemChrome chrome; // the drawer, the hover frame, the host's highlight and styling object
     //! Of document, made on the first diagnostics() call.
     mutable std::shared_ptr<ItemDiagnostics> diagnostics;
     //! What Qt's renderer said while the item drew document, each
@@ -295,7 +294,7 @@ TimingModel TinySvgItem::timingModel() const
 TinySvgItem::~TinySvgItem()
 {
     // The drawer's callback points at this item: it goes first.
-    d->drawer.reset();
+    d->chrome.resetDrawer();
 }
 
 QRectF TinySvgItem::boundingRect() const
@@ -313,14 +312,10 @@ void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     Q_UNUSED(widget)
     const PlaybackClock::Frame frame = d->frameAt(d->currentTime);
     if (frame.redraw)
-        d->drawer->invalidate();
+        d->chrome.drawer()->invalidate();
 
     DrawContextSVG context(painter, boundingRect(), sceneTransform(), frame.documentTime);
-    d->drawer->paint(&context);
-
-    if (option && option->state.testFlag(QStyle::State_MouseOver)
-        && !option->state.testFlag(QStyle::State_Selected))
-        DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
+    d->chrome.paint(&context, painter, option, boundingRect());
 }
 
 void TinySvgItem::setSize(const QSizeF &size)
@@ -486,37 +481,37 @@ void TinySvgItem::setOutlineWidth(int width)
 
 bool TinySvgItem::highlighted() const
 {
-    return d->highlighted;
+    return d->chrome.isHighlighted();
 }
 
 void TinySvgItem::setHighlight(bool highlighted)
 {
-    d->highlighted = highlighted;
+    d->chrome.setHighlighted(highlighted);
 }
 
 StylingObject *TinySvgItem::stylingObject() const
 {
-    return d->stylingObject.data();
+    return d->chrome.stylingObject();
 }
 
 void TinySvgItem::setStylingObject(StylingObject *stylingObject)
 {
-    d->stylingObject = stylingObject;
+    d->chrome.setStylingObject(stylingObject);
 }
 
 CacheType TinySvgItem::cacheType() const
 {
-    return d->drawer->cacheType();
+    return d->chrome.cacheType();
 }
 
 void TinySvgItem::setCacheType(CacheType type)
 {
-    d->drawer->setCacheType(type);
+    d->chrome.setCacheType(type);
 }
 
 void TinySvgItem::invalidate()
 {
-    d->drawer->invalidate();
+    d->chrome.drawer()->invalidate();
 }
 
 int TinySvgItem::adjustablePointCount() const
@@ -564,7 +559,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
     if (d->clipPoints)
         StyleRegistry::moveAdjustablePoint(*d->clipDocument, *d->clipPoints, id, textX, textY);
     emit documentChanged();
-    d->drawer->invalidate();
+    d->chrome.drawer()->invalidate();
 }
 
 QString TinySvgItem::adjustablePointId(int index) const
@@ -686,8 +681,7 @@ void TinySvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsSvgItem::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && flags().testFlag(QGraphicsItem::ItemIsMovable)
-        && event->scenePos() != event->buttonDownScenePos(Qt::LeftButton))
+    if (ItemChrome::endsMove(*this, *event))
         emit itemMoved();
 }
 
@@ -798,7 +792,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
         }
     });
     QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
-    drawer = std::move(newDrawer);
+    chrome.setDrawer(std::move(newDrawer));
 }
 
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
