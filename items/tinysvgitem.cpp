@@ -1,17 +1,14 @@
 #include <tinysvg/tinysvgitem.h>
 
-#include "document/clockvalue.h"
 #include "dom/domwriter.h"
 #include "document/svgdocument.h"
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "attributes/adjustableattribute.h"
-#include "rendering/clipdocumentbuilder.h"
 #include "rendering/framerenderer.h"
 #include "rendering/rendererstill.h"
-#include "diagnostics/messagecapture.h"
-#include "items/itemchrome.h"
 #include "items/itemdiagnostics.h"
+#include "items/tinysvgitemprivate.h"
 #include "model/framemodel.h"
 #include "model/playbackclock.h"
 #include "platform/qtcompat.h"
@@ -26,7 +23,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QVector>
@@ -39,17 +35,7 @@ const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
 
 namespace {
 
-// The style attributes that the host overrides.
-const QString FILL = QStringLiteral("fill");
-const QString FILL_OPACITY = QStringLiteral("fill-opacity");
-const QString STROKE = QStringLiteral("stroke");
-const QString STROKE_OPACITY = QStringLiteral("stroke-opacity");
-const QString STROKE_WIDTH = QStringLiteral("stroke-width");
 const QString *const OverriddenStyle[] = {&FILL, &FILL_OPACITY, &STROKE, &STROKE_OPACITY, &STROKE_WIDTH};
-
-// Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
-// (the old flag is deprecated and ignored), so these two give the same result.
-constexpr QPainter::RenderHints FrameRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
 
 // The index-th adjustablePoint element of the working DOM, null when there is
 // none. Negative indices are refused here: the DOM's node list does not check them.
@@ -60,20 +46,9 @@ QDomElement adjustablePoint(const SvgDocument &document, int index)
     return document.elementsByTagName(AdjustablePointTag).item(index).toElement();
 }
 
-// The clip composition image holds the whole document rectangle. Beyond this
-// many pixels it is composed at a lower resolution and scaled up when drawn,
-// so that a huge view box cannot exhaust memory.
-constexpr double MaxCompositionPixels = 4096.0 * 4096.0;
-
 QString opacityText(int opacity)
 {
     return QString::number(opacity / 255.0, 'g', 2);
-}
-
-// The opacity (0..255) that a loaded item reads from the text on its svg element.
-int readOpacity(const QString &text)
-{
-    return ClockValue::toInt(text.toDouble() * 255.0);
 }
 
 // The opacity text that the export stores: two decimals, or more where the
@@ -122,151 +97,6 @@ bool overridesRoot(const StyleState &style, const QString &name)
 
 } // namespace
 
-class TinySvgItem::Private
-{
-public:
-    //! Reads the style that the svg element of svgText declares, loads the
-    //! document and applies that style (or the one kept from before) to it,
-    //! and gives \a item a new drawer.
-    void load(TinySvgItem *item);
-
-    //! The document time (and whether to redraw) that item time \a time draws.
-    PlaybackClock::Frame frameAt(int time) const;
-    //! Document time of \a time on \a clock.
-    int documentTime(int time, Clock clock) const;
-
-    /*!
-        Draws the frame at document time \a time with \a target, in document
-        coordinates, with \a renderer for the document, \a clipRenderer for
-        the clip document and \a composition as the image they are composed
-        in. The item's paints pass theirs; queries pass the query renderers,
-        so that they leave what the paints loaded as it was.
-    */
-    void draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
-              QImage &composition) const;
-
-    QString svgText;
-    TimingModel timingModel = TimingModel::Default;
-    std::shared_ptr<SvgDocument> document;
-    std::shared_ptr<SvgDocument> clipDocument;
-    std::unique_ptr<StyleState> style; // what the host restyles in document
-    //! style with its overridable occurrences, found on the first call: at
-    //! the first edit or query of a style value or a point, or at the load
-    //! where the svg element declares a style. Until then nothing but the
-    //! frames has read or changed the document, so they are found as the
-    //! load left them; an item that is only played never needs them. A load
-    //! whose declared style wrote nothing lets them go again.
-    StyleState &registeredStyle();
-    bool styleRegistered = false;
-    //! The points of clipDocument, which move with those of document (null
-    //! without a clip document or without points).
-    std::unique_ptr<StyleState> clipPoints;
-    int currentTime = 0;
-    int duration = 0;
-    double animationSpeed = 1.0;
-    QColor fillColor;
-    int fillOpacity = -1;
-    QColor outlineColor;
-    int outlineOpacity = -1;
-    int outlineWidth = -1;
-    QImage image; // the composition image of the paints
-    ItemChrome chrome; // the drawer, the hover frame, the host's highlight and styling object
-    //! Of document, made on the first diagnostics() call.
-    mutable std::shared_ptr<ItemDiagnostics> diagnostics;
-    //! What Qt's renderer said while the item drew document, each
-    //! message once and at most MaxHeardMessages of them: kept for
-    //! diagnostics() instead of reaching the host's log.
-    mutable QStringList heardMessages;
-    void keepHeard(const MessageCapture &capture) const;
-    std::unique_ptr<FrameRenderer> frameRenderer; // for document
-    bool domReleased = false; // the documents hold no DOM since their load or first frame
-    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one
-    // The same for drawFrame() and renderFrame(): renderers of their own, so
-    // that those calls leave the paints' renderers as they were, kept across
-    // calls so that a tool drawing many frames prepares the document once.
-    std::unique_ptr<FrameRenderer> queryRenderer;
-    std::unique_ptr<FrameRenderer> queryClipRenderer;
-    QImage queryComposition;
-};
-
-PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
-{
-    return FrameModel::of(timingModel).documentFrame(time, duration, animationSpeed, *document);
-}
-
-int TinySvgItem::Private::documentTime(int time, Clock clock) const
-{
-    return clock == Clock::Item ? frameAt(time).documentTime : time;
-}
-
-void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
-{
-    // A message that names a value of the frame may differ from frame to
-    // frame: the list is bounded.
-    constexpr int MaxHeardMessages = 64;
-    for (const QString &message : capture.messages()) {
-        if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
-            heardMessages.append(message);
-    }
-}
-
-StyleState &TinySvgItem::Private::registeredStyle()
-{
-    if (!styleRegistered) {
-        StyleRegistry::registerStyleAttributes(
-            *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
-        styleRegistered = true;
-    }
-    return *style;
-}
-
-void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
-                                QImage &composition) const
-{
-    MessageCapture capture;
-    const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
-
-    if (!clipDocument) {
-        // A model that clips as SVG says composes clip paths and symbol
-        // viewports; one that erases with a companion document has none here.
-        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        renderer->render(*document, target, time, FrameModel::of(timingModel).composesClips());
-        return;
-    }
-
-    // With clip shapes, the main frame is drawn into an image and the clip
-    // document erases it wherever it paints, in proportion to its alpha.
-    const QRectF r = document->rect();
-    const double pixels = r.width() * r.height();
-    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
-    const int width = ClockValue::toInt(r.width() * scale);
-    const int height = ClockValue::toInt(r.height() * scale);
-    // The same moment of both documents as the composition was made of
-    // last time (a paused clock, a repaint of the scene): it is that picture.
-    const bool sized = !composition.isNull() && composition.width() == width && composition.height() == height;
-    const bool repeated = sized && renderer->repeatsLastDraw(*document, time)
-        && clipRenderer->repeatsLastDraw(*clipDocument, time);
-    if (!repeated) {
-        if (!sized)
-            composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (composition.isNull())
-            return;
-        composition.fill(QColor(0, 0, 0, 0));
-        applyCommonDPI(composition);
-        QPainter painter(&composition);
-        painter.setRenderHints(FrameRenderHints);
-        painter.scale(scale, scale);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        renderer->render(*document, &painter, time, false);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        clipRenderer->render(*clipDocument, &painter, time, false);
-    }
-    target->setRenderHints(FrameRenderHints);
-    if (scale == 1.0)
-        target->drawImage(QPointF(0, 0), composition, QRectF(0, 0, -1, -1), Qt::AutoColor);
-    else
-        target->drawImage(QRectF(0, 0, r.width(), r.height()), composition);
-}
 
 TinySvgItem::TinySvgItem(const QString &svgText)
     : TinySvgItem(svgText, TimingModel::Default)
@@ -683,116 +513,6 @@ void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     QGraphicsSvgItem::mouseReleaseEvent(event);
     if (ItemChrome::endsMove(*this, *event))
         emit itemMoved();
-}
-
-void TinySvgItem::Private::load(TinySvgItem *item)
-{
-    // The style kept from before a reset (none at construction) applies to
-    // the new document unless its text declares a value of its own; the
-    // new document carries no override yet, so every value is applied anew.
-    QColor fill = fillColor;
-    QColor outline = outlineColor;
-    int width = outlineWidth;
-    int declaredFillOpacity = fillOpacity;
-    int declaredOutlineOpacity = outlineOpacity;
-    fillColor = QColor();
-    outlineColor = QColor();
-    outlineWidth = -1;
-    fillOpacity = -1;
-    outlineOpacity = -1;
-
-    heardMessages.clear();
-    document = std::make_shared<SvgDocument>(svgText, timingModel);
-
-    // Style declared on the root svg element applies to the whole shape, as
-    // the text wrote it: read from the document's DOM, or from a parse of the
-    // text where the load rewrote colours.
-    QDomDocument declared;
-    if (document->normalisedColours())
-        QtCompat::setContent(declared, svgText);
-    const QDomElement svg = document->normalisedColours()
-        ? declared.elementsByTagName(SvgNames::SvgTag).item(0).toElement()
-        : document->firstElement(SvgNames::SvgTag);
-    if (!svg.isNull()) {
-        const auto read = [&svg](const QString &name) { return svg.attribute(name); };
-        if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
-            width = text.toInt(nullptr, 10);
-        if (const QString text = read(FILL); !text.isEmpty())
-            fill.setNamedColor(text);
-        if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            declaredFillOpacity = readOpacity(text);
-        if (const QString text = read(STROKE); !text.isEmpty())
-            outline.setNamedColor(text);
-        if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            declaredOutlineOpacity = readOpacity(text);
-    }
-
-    style = std::make_unique<StyleState>();
-    styleRegistered = false;
-    GradientRecolourer::collectGradientStops(*document, *style);
-    const QByteArray unstyled = document->source();
-
-    // The clip shapes erase as the text draws them, before any override: the
-    // registry leaves them out of restyling, and the definitions that they
-    // show through use are copied before the declared style reaches those,
-    // as an edit after the load does not reach the copies either. So an item
-    // loaded from an export erases what the edited item erased.
-    clipDocument = document->hasClipPath()
-            && FrameModel::of(timingModel).clipStrategy() == FrameModel::ClipStrategy::EraseWithCompanion
-        ? ClipDocumentBuilder::buildClipDocument(*document)
-        : nullptr;
-
-    if (fill.isValid())
-        item->setFillColor(fill);
-    if (outline.isValid())
-        item->setOutlineColor(outline);
-    if (width != -1)
-        item->setOutlineWidth(width);
-    if (declaredFillOpacity != -1)
-        item->setFillOpacity(declaredFillOpacity);
-    if (declaredOutlineOpacity != -1)
-        item->setOutlineOpacity(declaredOutlineOpacity);
-
-    clipPoints.reset();
-    if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
-        clipPoints = std::make_unique<StyleState>();
-        StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
-    }
-    // An item that is only played reads no tree after its load: the
-    // renderers take copies of the documents' trees parsed from their texts,
-    // and an edit parses a document's tree again, once. Edits of the load
-    // itself (the declared style) are written by the first frame, which
-    // lets the tree go then.
-    domReleased = document->releaseDom(SvgDocument::PendingEdits::Keep);
-    if (clipDocument)
-        domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
-    // A declared style that the text holds throughout already (fill-opacity="1"
-    // on the root, say) wrote nothing: the occurrences found to apply it go
-    // again, and are found at the first edit, as for a text that declares none.
-    if (styleRegistered && domReleased && document->source().isSharedWith(unstyled)) {
-        style->occurrences.clear();
-        styleRegistered = false;
-    }
-    // Renderers keep the document they loaded for the last frame: new ones for the new documents.
-    frameRenderer = std::make_unique<FrameRenderer>();
-    clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;
-    // Made by the first drawFrame() or renderFrame().
-    queryRenderer.reset();
-    queryClipRenderer.reset();
-
-    auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
-        const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
-        draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
-             image);
-        if (!domReleased) {
-            document->releaseDom();
-            if (clipDocument)
-                clipDocument->releaseDom();
-            domReleased = true;
-        }
-    });
-    QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
-    chrome.setDrawer(std::move(newDrawer));
 }
 
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
