@@ -12,6 +12,7 @@
 #include "model/framemodel.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
+#include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
@@ -33,204 +34,6 @@ namespace {
 // The largest transform entry that a frame drawn in layers applies by the
 // painter; larger ones are drawn from the whole frame, which the sanitiser checks.
 constexpr double MaxLayerTransform = 1e6;
-
-// The interval in which the renderer plays each of the animations of a
-// renderer document loaded from \a text (as it reads their timing). Such a
-// document may be drawn again at another time with its clock moved where
-// its animations' state does not depend on the draws before: an animation
-// node keeps state between draws. Before its begin one keeps the value it
-// last computed (none, in a document never drawn past that begin); while
-// it runs, one computes its value afresh at every draw; once past its end,
-// it has finished and stays so.
-QVector<RendererReading::AnimationTiming> rendererIntervals(const QByteArray &text)
-{
-    QVector<RendererReading::AnimationTiming> intervals;
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QtCompat::StringRef name = reader.qualifiedName();
-        const QtCompat::StringRef local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-        if (local != QLatin1String("animateTransform") && local != QLatin1String("animateColor"))
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
-            attributes.value(QLatin1String("begin")).toString(), attributes.value(QLatin1String("dur")).toString(),
-            attributes.value(QLatin1String("repeatCount")).toString());
-        if (timing.played)
-            intervals.append(timing);
-    }
-    return intervals;
-}
-
-// What the sanitiser reads of the values that frames write into \a targets:
-// nothing, only transform attributes (which a kept analysis can check again
-// on their own), or more. Routed visibility counts as more. \a transforms
-// receives the places of the transform attributes.
-enum class ValuesRead { Nothing, Transforms, More };
-
-ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameComposer::Targets &targets,
-                                   QVector<QDomElement> &transforms, QVector<int> &groups)
-{
-    for (const auto *uses : targets.visibility) {
-        if (uses)
-            return ValuesRead::More;
-    }
-    const QVector<std::shared_ptr<AnimatableAttribute>> &attributes = document.attributes();
-    ValuesRead read = ValuesRead::Nothing;
-    for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
-        const QString tag = targets.nodes.at(g).nodeName();
-        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
-        const QString name = attributes.at(targets.firstOfGroup.at(g))->name();
-        if (!FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
-            continue;
-        // An element whose every attribute the analysis reads (a use, an
-        // image, ...) may change more than its transform.
-        if (name != QLatin1String("transform") || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
-            return ValuesRead::More;
-        transforms.append(targets.nodes.at(g).toElement());
-        groups.append(g);
-        read = ValuesRead::Transforms;
-    }
-    return read;
-}
-
-// The index of each of \a elements among the elements of \a dom in
-// document order: its index in the sanitiser's analysis of the text of \a dom.
-QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> &elements)
-{
-    const QVector<QDomElement> all = TreeWalker::elements(dom.documentElement());
-    QVector<int> indices(elements.size(), -1);
-    for (int index = 0; index < all.size(); ++index) {
-        for (int i = 0; i < elements.size(); ++i) {
-            if (elements.at(i) == all.at(index))
-                indices[i] = index;
-        }
-    }
-    return indices;
-}
-
-// Whether a frame left out renderer animations that have ended. A frame with
-// none of them left out has every renderer animation for the sanitiser to
-// judge; leaving some out only takes away what it might object to.
-bool endedAnimations(const FrameComposer::Targets &targets)
-{
-    for (const QDomNode &node : targets.rendererAnimations) {
-        if (node.nodeName().contains(QLatin1String("ended")))
-            return true;
-    }
-    return false;
-}
-
-// Whether an animation of \a document writes an attribute that lowering
-// reads: a DOM lowered once would not follow it. The viewport of a use that
-// refers to no symbol is left as it is by lowering, so a DOM lowered once
-// takes its animated values as the document does. \a dom is a copy of the
-// document's DOM, not lowered yet.
-bool animatesLoweredAttribute(const SvgDocument &document, const QDomDocument &dom)
-{
-    // The elements found in one walk: one search per attribute would cost
-    // the square of the document's size.
-    const SvgDocument::AttributeList &attributes = document.attributes();
-    QVector<const SvgElement *> locators;
-    locators.reserve(attributes.size());
-    for (const auto &attribute : attributes)
-        locators.append(&attribute->element());
-    const QDomElement root = dom.documentElement();
-    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
-    QVector<QDomElement> symbolUses;
-    bool symbolUsesFound = false;
-    for (int i = 0; i < attributes.size(); ++i) {
-        const QString tag = nodes.at(i).nodeName();
-        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
-        const QString name = attributes.at(i)->name();
-        if (!FrameLowering::lowersAttribute(local, name))
-            continue;
-        if (local == SvgNames::UseTag && FrameLowering::isViewportAttribute(name)) {
-            if (!symbolUsesFound) {
-                symbolUses = FrameLowering::symbolUses(root);
-                symbolUsesFound = true;
-            }
-            if (!symbolUses.contains(nodes.at(i).toElement()))
-                continue;
-        }
-        return true;
-    }
-    return false;
-}
-
-// The element of each of \a document's adjustable points in \a dom, which
-// has the structure of the document's DOM (null where a point is missing).
-QVector<QDomElement> pointElements(const SvgDocument &document, const QDomDocument &dom)
-{
-    const SvgDocument::ElementList &points = document.adjustablePoints();
-    QVector<const SvgElement *> locators;
-    locators.reserve(points.size());
-    for (const auto &point : points)
-        locators.append(point.get());
-    QVector<QDomElement> elements;
-    if (locators.isEmpty())
-        return elements;
-    const QVector<QDomNode> nodes = SvgElement::nodes(dom.documentElement(), locators);
-    elements.reserve(nodes.size());
-    for (const QDomNode &node : nodes)
-        elements.append(node.toElement());
-    return elements;
-}
-
-bool isInDocument(const QDomNode &node, const QDomDocument &dom)
-{
-    QDomNode top = node;
-    while (!top.parentNode().isNull())
-        top = top.parentNode();
-    return top == dom;
-}
-
-// Whether lowering left \a dom with \a before adjustablePoint elements, the
-// points of \a places still among them: then no point was copied or dropped.
-bool keepsPoints(const QDomDocument &dom, const QVector<QDomElement> &places, int before)
-{
-    if (dom.elementsByTagName(AdjustablePointTag).size() != before)
-        return false;
-    return std::all_of(places.cbegin(), places.cend(),
-                       [&dom](const QDomElement &place) { return place.isNull() || isInDocument(place, dom); });
-}
-
-/*
-    Whether a point reference (".posX", ".posY") lies in an attribute or a
-    style sheet that the sanitiser's analysis reads: nothing, only transform
-    attributes (a kept analysis checks those again, as animated ones), or
-    more. \a transforms receives the elements of those transform attributes.
-*/
-ValuesRead referencesReadByTheAnalysis(const QDomDocument &dom, QVector<QDomElement> &transforms)
-{
-    const auto hasReference = [](const QString &text) {
-        return text.contains(QLatin1String(".posX")) || text.contains(QLatin1String(".posY"));
-    };
-    ValuesRead read = ValuesRead::Nothing;
-    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
-        const QDomElement element = walk.node().toElement();
-        if (element.isNull())
-            continue;
-        const QString local = FrameAnalysis::localName(element.tagName());
-        if (local == QLatin1String("style") && hasReference(element.text()))
-            return ValuesRead::More;
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.size(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            const QString name = attribute.name();
-            if (!hasReference(attribute.value())
-                || !FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
-                continue;
-            if (name != SvgNames::TransformAttribute || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
-                return ValuesRead::More;
-            transforms.append(element);
-            read = ValuesRead::Transforms;
-        }
-    }
-    return read;
-}
 
 } // namespace
 
@@ -284,21 +87,22 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
         m_framesFromDocument = true;
         forgetWrittenFrames();
         m_lowered = document.domCopy();
-        if (animatesLoweredAttribute(document, m_lowered)) {
+        if (FrameReuse::animatesLoweredAttribute(document, m_lowered)) {
             m_lowered = QDomDocument();
         } else {
-            m_pointPlaces = pointElements(document, m_lowered);
+            m_pointPlaces = FrameReuse::pointElements(document, m_lowered);
             const int points = m_lowered.elementsByTagName(AdjustablePointTag).size();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
-            m_pointsFollow = !m_loweredChanged || keepsPoints(m_lowered, m_pointPlaces, points);
+            m_pointsFollow = !m_loweredChanged || FrameReuse::keepsPoints(m_lowered, m_pointPlaces, points);
             m_loweredOrder = document.sourceAttributeOrder();
             m_template = FrameTemplate(m_lowered, document, m_targets, m_pointPlaces,
                                        SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             m_transformPlaces.clear();
             m_transformGroups.clear();
-            const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces, m_transformGroups);
-            if (read != ValuesRead::More)
+            const FrameReuse::ValuesRead read =
+                FrameReuse::valuesReadByTheAnalysis(document, m_targets, m_transformPlaces, m_transformGroups);
+            if (read != FrameReuse::ValuesRead::More)
                 m_verdict = Verdict::Unknown;
             // Transforms that carry a point's coordinates are checked again
             // like animated ones; references anywhere else the sanitiser
@@ -306,8 +110,8 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
             m_pointsReachAnalysis = false;
             if (!m_pointPlaces.isEmpty()) {
                 QVector<QDomElement> carriers;
-                const ValuesRead reached = referencesReadByTheAnalysis(m_lowered, carriers);
-                m_pointsReachAnalysis = reached == ValuesRead::More;
+                const FrameReuse::ValuesRead reached = FrameReuse::referencesReadByTheAnalysis(m_lowered, carriers);
+                m_pointsReachAnalysis = reached == FrameReuse::ValuesRead::More;
                 for (const QDomElement &carrier : qAsConst(carriers)) {
                     if (!m_transformPlaces.contains(carrier)) {
                         m_transformPlaces.append(carrier);
@@ -315,7 +119,7 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
                     }
                 }
             }
-            m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
+            m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
             m_framesFromDocument = false;
             if (!m_template.isNull())
@@ -390,7 +194,7 @@ bool FrameRenderer::followPoints(const SvgDocument &document)
     }
     if (!m_pointsFollow || m_template.isNull())
         return false;
-    const QVector<QDomElement> moved = pointElements(document, document.dom());
+    const QVector<QDomElement> moved = FrameReuse::pointElements(document, document.dom());
     for (int i = 0; i < moved.size(); ++i) {
         if (moved.at(i).isNull())
             return false;
@@ -459,7 +263,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             m_template = FrameTemplate(m_lowered, places, SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             if (!readElsewhere)
                 m_verdict = Verdict::Unknown;
-            m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
+            m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
             if (!readElsewhere && m_transformPlaces.size() == animated.size())
                 buildLayers(document);
@@ -580,7 +384,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     const bool sameFrame = m_renderer && !m_textStill && frame == m_frame && rect == m_rect && !composeClips;
     // Read only when a frame repeats: most changing frames never do.
     if (sameFrame && !m_reusableKnown) {
-        m_intervals = rendererIntervals(m_text);
+        m_intervals = FrameReuse::rendererIntervals(m_text);
         m_reusableKnown = true;
     }
     // No animation has reached its end, in this draw or one before, and
@@ -625,7 +429,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         text = FrameSanitizer::sanitize(frame, time, m_sanitized);
         if (text != frame)
             m_verdict = Verdict::PerFrame;
-        else if (!endedAnimations(m_targets))
+        else if (!FrameReuse::endedAnimations(m_targets))
             m_verdict = Verdict::Clean;
         // The analysis is kept only to check the transforms again.
         if (m_verdict != Verdict::Clean || m_transformIndices.isEmpty())

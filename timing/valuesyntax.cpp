@@ -298,7 +298,8 @@ void ValueSyntax::parsePath(QStringView text, QString *commands, QVector<double>
 
 // Normalises the parameters of one transform function: translate(x) is
 // translate(x 0), scale(s) scale(s s), rotate(a) rotate(a 0 0).
-bool ValueSyntax::appendTransform(QChar letter, const QVector<double> &parameters, QString *letters, QVector<double> *numbers)
+bool ValueSyntax::appendTransform(QChar letter, const QVector<double> &parameters, QString *letters,
+                                  QVector<double> *numbers)
 {
     const int n = parameters.size();
     switch (letter.unicode()) {
