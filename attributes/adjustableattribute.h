@@ -2,7 +2,7 @@
 #ifndef TINYSVG_ADJUSTABLEATTRIBUTE_H
 #define TINYSVG_ADJUSTABLEATTRIBUTE_H
 
-#include "document/svgelement.h"
+#include "dom/svgelement.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 #include "document/conditionaltiming.h"
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
 #include "platform/qtcompat.h"
 #include "timing/timingparser.h"
 

@@ -7,9 +7,9 @@
 #include "attributes/animatableattributetext.h"
 #include "document/clockvalue.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 
 #include <QColor>
 #include <QDomElement>

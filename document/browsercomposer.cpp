@@ -1,9 +1,10 @@
 #include "document/browsercomposer.h"
 
 #include "document/colouralpha.h"
+#include "document/computedstyle.h"
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "timing/animatedvalue.h"
 #include "timing/animationfunction.h"
 #include "timing/browsertimeline.h"
@@ -41,124 +42,6 @@ QString hrefOf(const QDomElement &element)
 }
 
 // The declarations of a style attribute, in order: (property, value).
-QVector<QPair<QString, QString>> styleDeclarations(const QString &style)
-{
-    QVector<QPair<QString, QString>> declarations;
-    for (const QString &part : style.split(QLatin1Char(';'))) {
-        const int colon = part.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        declarations.append({part.left(colon).trimmed(), part.mid(colon + 1).trimmed()});
-    }
-    return declarations;
-}
-
-bool styleValue(const QDomElement &element, const QString &property, QString *value)
-{
-    if (!element.hasAttribute(SvgNames::StyleAttribute))
-        return false;
-    const auto declarations = styleDeclarations(element.attribute(SvgNames::StyleAttribute));
-    for (auto it = declarations.crbegin(); it != declarations.crend(); ++it) {
-        if (it->first == property) {
-            *value = it->second;
-            return true;
-        }
-    }
-    return false;
-}
-
-// Properties that an element inherits from its parent when it declares none,
-// and the initial values of the common presentation properties: the
-// underlying value of a to- or by-animation of an undeclared attribute.
-bool isInherited(const QString &property)
-{
-    static const QSet<QString> inherited = {
-        SvgNames::FillProperty, SvgNames::FillOpacityProperty, QStringLiteral("fill-rule"),
-        SvgNames::StrokeProperty, SvgNames::StrokeOpacityProperty, SvgNames::StrokeWidthProperty,
-        QStringLiteral("stroke-dasharray"), QStringLiteral("stroke-dashoffset"), QStringLiteral("stroke-linecap"),
-        QStringLiteral("stroke-linejoin"), QStringLiteral("stroke-miterlimit"), SvgNames::ColorProperty,
-        SvgNames::VisibilityProperty, QStringLiteral("font-size"), QStringLiteral("font-family"),
-        QStringLiteral("font-weight"), QStringLiteral("font-style"), SvgNames::ClipRuleProperty,
-        QStringLiteral("text-anchor"),
-    };
-    return inherited.contains(property);
-}
-
-QString initialValue(const QString &property)
-{
-    static const QHash<QString, QString> initial = {
-        {SvgNames::FillProperty, QStringLiteral("black")},
-        {SvgNames::StrokeProperty, QStringLiteral("none")},
-        {SvgNames::OpacityProperty, QStringLiteral("1")},
-        {SvgNames::FillOpacityProperty, QStringLiteral("1")},
-        {SvgNames::StrokeOpacityProperty, QStringLiteral("1")},
-        {QStringLiteral("stop-opacity"), QStringLiteral("1")},
-        {SvgNames::StrokeWidthProperty, QStringLiteral("1")},
-        {QStringLiteral("stroke-dasharray"), QStringLiteral("none")},
-        {QStringLiteral("stroke-miterlimit"), QStringLiteral("4")},
-        {SvgNames::VisibilityProperty, QStringLiteral("visible")},
-        {QStringLiteral("display"), QStringLiteral("inline")},
-        {SvgNames::ColorProperty, QStringLiteral("black")},
-        {SvgNames::StopColorProperty, QStringLiteral("black")},
-        {QStringLiteral("font-size"), QStringLiteral("16")},
-        {SvgNames::TransformAttribute, QString()},
-        {SvgNames::PathDataAttribute, QString()},
-        {QStringLiteral("points"), QString()},
-    };
-    const auto found = initial.constFind(property);
-    return found != initial.constEnd() ? *found : QStringLiteral("0");
-}
-
-// The value that an undeclared attribute animates from.
-QString underlyingText(const QDomElement &element, const QString &attribute)
-{
-    if (isInherited(attribute)) {
-        for (QDomElement up = element.parentNode().toElement(); !up.isNull(); up = up.parentNode().toElement()) {
-            QString value;
-            if (styleValue(up, attribute, &value))
-                return value;
-            if (up.hasAttribute(attribute))
-                return up.attribute(attribute);
-        }
-    }
-    return initialValue(attribute);
-}
-
-// The computed value of \a property on \a element: its own declaration,
-// else (inherited or not) its parent's, up to the initial value.
-QString computedValue(const QDomElement &element, const QString &property)
-{
-    for (QDomElement e = element; !e.isNull(); e = e.parentNode().toElement()) {
-        QString value;
-        if (styleValue(e, property, &value) || (e.hasAttribute(property) && !(value = e.attribute(property)).isNull())) {
-            if (value.trimmed() != QLatin1String("inherit"))
-                return value.trimmed();
-        }
-    }
-    return initialValue(property);
-}
-
-// \a values (a values, from, to or by text) of a colour animation on \a
-// target with "currentColor" and "inherit" replaced by the colours they name,
-// so that they interpolate as colours.
-QString resolveColourKeywords(const QString &values, const QDomElement &target, const QString &attribute,
-                              const QString &currentColor = QString())
-{
-    if (values.isNull() || (!values.contains(QLatin1String("currentColor")) && !values.contains(QLatin1String("inherit"))))
-        return values;
-    QStringList items = values.split(QLatin1Char(';'));
-    for (QString &item : items) {
-        const QString key = item.trimmed();
-        if (key == QLatin1String("currentColor"))
-            item = !currentColor.isNull() ? currentColor
-                : computedValue(attribute == QLatin1String("color") ? target.parentNode().toElement() : target,
-                                SvgNames::ColorProperty);
-        else if (key == QLatin1String("inherit"))
-            item = computedValue(target.parentNode().toElement(), attribute);
-    }
-    return items.join(QLatin1Char(';'));
-}
-
 QString number(double value)
 {
     if (!std::isfinite(value))
@@ -248,7 +131,7 @@ static int colourSource(const QVector<QDomElement> &elements, const QVector<int>
         if (animatedColour.contains(e))
             return e;
         QString value;
-        if (styleValue(elements.at(e), SvgNames::ColorProperty, &value) || elements.at(e).hasAttribute(SvgNames::ColorProperty))
+        if (ComputedStyle::declaredValue(elements.at(e), SvgNames::ColorProperty, &value) || elements.at(e).hasAttribute(SvgNames::ColorProperty))
             return -1;
     }
     return -1;
@@ -442,7 +325,7 @@ void BrowserComposer::read(const QDomDocument &dom)
                     animation.target = targetElement;
                 }
                 for (QString *text : {&function.values, &function.from, &function.to, &function.by})
-                    *text = resolveColourKeywords(*text, targetElement, attribute);
+                    *text = ComputedStyle::resolveColourKeywords(*text, targetElement, attribute);
             }
             animation.function = std::make_shared<AnimationFunction>(function);
             if (!animation.function->isValid())
@@ -478,7 +361,7 @@ int BrowserComposer::groupFor(QHash<QPair<int, QString>, int> *groupOf, int targ
     g.tag = element.tagName();
     g.attribute = attribute;
     QString value;
-    if (styleValue(element, attribute, &value)) {
+    if (ComputedStyle::declaredValue(element, attribute, &value)) {
         g.hasBase = true;
         g.fromStyle = true;
         g.baseText = value;
@@ -486,7 +369,7 @@ int BrowserComposer::groupFor(QHash<QPair<int, QString>, int> *groupOf, int targ
         g.hasBase = true;
         g.baseText = element.attribute(attribute);
     }
-    const QString underlying = g.hasBase ? g.baseText : underlyingText(element, attribute);
+    const QString underlying = g.hasBase ? g.baseText : ComputedStyle::underlyingText(element, attribute);
     g.base = std::make_shared<AnimatedValue>(
         AnimatedValue::parse(AnimatedValue::typeOf(QStringView(attribute)), QStringView(underlying)));
     m_groups.append(g);
@@ -529,8 +412,8 @@ void BrowserComposer::pairTranslucentColours(QHash<QPair<int, QString>, int> *gr
         } else {
             const QDomElement target = elements.at(element);
             QString text;
-            if (!styleValue(target, colour, &text))
-                text = target.hasAttribute(colour) ? target.attribute(colour) : underlyingText(target, colour);
+            if (!ComputedStyle::declaredValue(target, colour, &text))
+                text = target.hasAttribute(colour) ? target.attribute(colour) : ComputedStyle::underlyingText(target, colour);
             translucent = isTranslucent(AnimatedValue::parse(AnimatedValue::Type::Color, text));
         }
         if (!translucent)
@@ -562,7 +445,7 @@ BrowserComposer::Targets BrowserComposer::prepare(QDomDocument &dom) const
             continue;
         // The animated value goes into the attribute: the style's declaration would hide it.
         QStringList kept;
-        for (const auto &declaration : styleDeclarations(element.attribute(SvgNames::StyleAttribute))) {
+        for (const auto &declaration : ComputedStyle::declarations(element.attribute(SvgNames::StyleAttribute))) {
             if (declaration.first != group.attribute)
                 kept.append(declaration.first + QLatin1Char(':') + declaration.second);
         }
@@ -612,7 +495,7 @@ QString BrowserComposer::groupText(const Group &group, int time) const
             const QString colour = groupText(m_groups.at(animation.colourGroup), time);
             AnimationFunction::Attributes attributes = *animation.raw;
             for (QString *text : {&attributes.values, &attributes.from, &attributes.to, &attributes.by})
-                *text = resolveColourKeywords(*text, animation.target, attributes.attributeName, colour);
+                *text = ComputedStyle::resolveColourKeywords(*text, animation.target, attributes.attributeName, colour);
             value = AnimationFunction(attributes).compose(entry.state.progress, entry.state.iteration, value);
             continue;
         }

@@ -1,6 +1,6 @@
 #include "document/colouralpha.h"
 
-#include "document/svgnames.h"
+#include "dom/svgnames.h"
 #include "timing/animatedvalue.h"
 
 #include <QDomDocument>

@@ -2,7 +2,7 @@
 
 #include "document/clockvalue.h"
 #include "document/svgdocument.h"
-#include "document/svgnames.h"
+#include "dom/svgnames.h"
 
 #include <QDomElement>
 #include <QHash>

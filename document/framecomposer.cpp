@@ -2,9 +2,9 @@
 
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "document/rendererreading.h"
 
 #include <QDomElement>

@@ -1,7 +1,8 @@
 #include "document/sourcenormaliser.h"
 
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/domwriter.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 
 #include <QDomDocument>
 #include <QList>
@@ -79,20 +80,6 @@ QByteArray SourceNormaliser::hexOfChannels(const QList<QByteArray> &channels)
 // its UTF-8 bytes: a declaration such as encoding="ISO-8859-1" kept in them
 // would make every parser read the two bytes of a UTF-8 "é" as two Latin-1
 // characters.
-QString SourceNormaliser::declaredAsUtf8(const QString &declaration)
-{
-    static const QRegularExpression encoding(QStringLiteral("\\bencoding\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
-    const QRegularExpressionMatch match = encoding.match(declaration);
-    if (!match.hasMatch())
-        return declaration;
-    const int name = match.capturedLength(2) > 0 ? 2 : 3;
-    if (match.captured(name).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
-        return declaration;
-    QString result = declaration;
-    result.replace(match.capturedStart(1) + 1, match.capturedLength(1) - 2, QStringLiteral("UTF-8"));
-    return result;
-}
-
 void SourceNormaliser::declareUtf8(QByteArray &bytes)
 {
     const int start = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
@@ -103,7 +90,7 @@ void SourceNormaliser::declareUtf8(QByteArray &bytes)
     if (end < 0)
         return;
     const QString declaration = QString::fromUtf8(bytes.constData() + start, end - start);
-    const QString declared = declaredAsUtf8(declaration);
+    const QString declared = DomWriter::declaredAsUtf8(declaration);
     if (declared != declaration)
         bytes.replace(start, end - start, declared.toUtf8());
 }

@@ -23,8 +23,6 @@ public:
     //! The #rrggbb text of the first three of \a channels (the texts between
     //! the commas of an rgba() value), read as fixRgbaColors() reads them.
     static QByteArray hexOfChannels(const QList<QByteArray> &channels);
-    //! The data of an XML declaration with its encoding, if it names one, as UTF-8.
-    static QString declaredAsUtf8(const QString &declaration);
     //! Makes the XML declaration at the start of \a bytes, if any, name UTF-8,
     //! for bytes that are UTF-8 whatever the text they came from declared.
     static void declareUtf8(QByteArray &bytes);

@@ -1,9 +1,9 @@
 #include "document/structuralrewriter.h"
 
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 
 #include <QDomElement>
 #include <QStringList>

@@ -3,16 +3,16 @@
 #include "attributes/animatableattribute.h"
 #include "attributes/animatableattributeadjustablepoint.h"
 #include "document/animationparser.h"
-#include "document/clipdocumentbuilder.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/framecomposer.h"
+#include "document/pointsubstitution.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "document/rendererprobe.h"
 #include "platform/qtcompat.h"
 
@@ -48,229 +48,6 @@ bool containsElement(const QByteArray &text, const QString &name)
             return true;
     }
     return false;
-}
-
-struct PointReferences
-{
-    QByteArray id;
-    QByteArray posX;
-    QByteArray posY;
-};
-
-bool isReferenceSuffix(const QByteArray &bytes, int at)
-{
-    return at + 5 <= bytes.size() && bytes.at(at) == '.' && bytes.at(at + 1) == 'p' && bytes.at(at + 2) == 'o'
-        && bytes.at(at + 3) == 's' && (bytes.at(at + 4) == 'X' || bytes.at(at + 4) == 'Y');
-}
-
-bool containsReferenceSuffix(const QByteArray &text)
-{
-    for (int at = text.indexOf(".pos"); at >= 0; at = text.indexOf(".pos", at + 1)) {
-        if (isReferenceSuffix(text, at))
-            return true;
-    }
-    return false;
-}
-
-/*
-    The declared point ids, stored back to front in a trie, so that the ids
-    ending at a given byte are found by walking backwards from it: each step
-    reads one byte, and the walk stops after the longest id. Finding the
-    reference before a ".posX" thus costs at most the longest id's length,
-    whatever the number of points.
-*/
-class ReversedIds
-{
-public:
-    explicit ReversedIds(const QVector<PointReferences> &points)
-    {
-        m_nodes.append(-1);
-        for (int i = 0; i < points.size(); ++i) {
-            const QByteArray &id = points.at(i).id;
-            int node = 0;
-            for (int at = id.size() - 1; at >= 0; --at) {
-                const quint64 key = edge(node, id.at(at));
-                auto child = m_edges.constFind(key);
-                if (child == m_edges.constEnd()) {
-                    child = m_edges.insert(key, m_nodes.size());
-                    m_nodes.append(-1);
-                }
-                node = child.value();
-            }
-            // Of two points with one id, the first keeps it.
-            if (node != 0 && m_nodes.at(node) < 0)
-                m_nodes[node] = i;
-            m_longest = std::max(m_longest, static_cast<int>(id.size()));
-        }
-    }
-
-    struct Match
-    {
-        int point = -1;
-        int start = 0;
-    };
-
-    // The point with the longest id that ends right before \a end.
-    Match longestEndingAt(const QByteArray &bytes, int end) const
-    {
-        Match match;
-        int node = 0;
-        for (int at = end - 1; at >= 0 && end - at <= m_longest; --at) {
-            const auto child = m_edges.constFind(edge(node, bytes.at(at)));
-            if (child == m_edges.constEnd())
-                break;
-            node = child.value();
-            if (m_nodes.at(node) >= 0)
-                match = {m_nodes.at(node), at};
-        }
-        return match;
-    }
-
-private:
-    static quint64 edge(int node, char byte)
-    {
-        return (static_cast<quint64>(node) << 8) | static_cast<unsigned char>(byte);
-    }
-
-    QVector<int> m_nodes; // node -> the point whose id ends here, or -1
-    QHash<quint64, int> m_edges; // (node, byte) -> child node
-    int m_longest = 0;
-};
-
-/*
-    One pass over \a bytes: every ".posX" or ".posY" that follows a declared
-    id is replaced, together with the id, by that point's coordinate. Where
-    several ids end right before the suffix (the points "1" and "p1" before
-    "p1.posX", or "p1" and "Lp1" before "Lp1.posX"), the longest wins; an id
-    that is only the tail of the text before the suffix counts as well, so
-    "Lp1.posX" with the point "p1" alone is "L" and p1's coordinate, as path
-    data writes it. The suffixes are taken from the end backwards, so an id
-    that itself holds a suffix ("a.posX") wins over the id inside it.
-    Returns whether anything was replaced.
-*/
-bool replaceReferences(QByteArray &bytes, const QVector<PointReferences> &points, const ReversedIds &ids)
-{
-    struct Replacement
-    {
-        int start;
-        int end;
-        const QByteArray *value;
-    };
-    QVector<int> suffixes;
-    for (int at = bytes.indexOf(".pos"); at >= 0; at = bytes.indexOf(".pos", at + 1)) {
-        if (isReferenceSuffix(bytes, at))
-            suffixes.append(at);
-    }
-    QVector<Replacement> replacements;
-    int floor = bytes.size();
-    for (int i = suffixes.size() - 1; i >= 0; --i) {
-        const int at = suffixes.at(i);
-        // A suffix inside an id already replaced is part of that id.
-        if (at + 5 > floor)
-            continue;
-        const ReversedIds::Match match = ids.longestEndingAt(bytes, at);
-        if (match.point < 0)
-            continue;
-        const PointReferences &point = points.at(match.point);
-        replacements.append({match.start, at + 5, bytes.at(at + 4) == 'X' ? &point.posX : &point.posY});
-        floor = match.start;
-    }
-    if (replacements.isEmpty())
-        return false;
-
-    // The exact size, counted first: frames keep these bytes.
-    int size = bytes.size();
-    for (const Replacement &replacement : qAsConst(replacements))
-        size += replacement.value->size() - (replacement.end - replacement.start);
-    QByteArray result;
-    result.reserve(size);
-    int from = 0;
-    for (int i = replacements.size() - 1; i >= 0; --i) {
-        const Replacement &replacement = replacements.at(i);
-        result.append(bytes.constData() + from, replacement.start - from);
-        result.append(*replacement.value);
-        from = replacement.end;
-    }
-    result.append(bytes.constData() + from, bytes.size() - from);
-    bytes = result;
-    return true;
-}
-
-// Bytes that point ids and coordinates may hold for a binding from DOM values: with
-// these only, a reference reads the same in the text and in a DOM value (no
-// quote, markup or escape character can take part in a match, and no white
-// space, which the parser normalises in values, can be part of an id).
-bool isPlainReferenceText(const QByteArray &text, bool spaces)
-{
-    return std::all_of(text.cbegin(), text.cend(), [spaces](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'
-            || c == '-' || c == '+' || c == ':' || c == ',' || (spaces && c == ' ');
-    });
-}
-
-/*
-    The declared points' references, ready to be replaced in any bytes. A
-    coordinate may itself hold a reference to a point. Each pass resolves one
-    level of such nesting; a cycle of references ends after as many passes as
-    there are coordinates holding one, and at most after MaxNestedPasses, so
-    that thousands of such points cost a few passes over the text, not
-    thousands.
-*/
-class PointSubstitution
-{
-public:
-    explicit PointSubstitution(QVector<PointReferences> points)
-        : m_points(std::move(points))
-        , m_ids(m_points)
-    {
-        constexpr int MaxNestedPasses = 8;
-        int nestedValues = 0;
-        for (const PointReferences &point : qAsConst(m_points)) {
-            nestedValues += (containsReferenceSuffix(point.posX) || containsReferenceSuffix(point.posY)) ? 1 : 0;
-            m_plain = m_plain && isPlainReferenceText(point.id, false) && isPlainReferenceText(point.posX, true)
-                && isPlainReferenceText(point.posY, true);
-        }
-        m_passes = std::min(nestedValues, MaxNestedPasses);
-    }
-
-    //! Replaces the references in \a bytes; true when anything was replaced.
-    bool apply(QByteArray &bytes) const
-    {
-        bool replaced = false;
-        for (int pass = 0; pass <= m_passes; ++pass) {
-            if (!replaceReferences(bytes, m_points, m_ids))
-                break;
-            replaced = true;
-        }
-        return replaced;
-    }
-
-    //! Whether every id and coordinate is plain reference text.
-    bool isPlain() const { return m_plain; }
-
-private:
-    QVector<PointReferences> m_points;
-    ReversedIds m_ids;
-    int m_passes = 0;
-    bool m_plain = true;
-};
-
-// The points of \a located under \a root, found in one walk.
-PointSubstitution pointSubstitution(const SvgDocument::ElementList &located, const QDomElement &root)
-{
-    QVector<const SvgElement *> locators;
-    locators.reserve(located.size());
-    for (const auto &point : located)
-        locators.append(point.get());
-    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
-    QVector<PointReferences> points;
-    points.reserve(nodes.size());
-    for (const QDomNode &node : nodes) {
-        const QDomElement element = node.toElement();
-        points.append({element.attribute(SvgNames::IdAttribute).toUtf8(), element.attribute(PosXAttribute).toUtf8(),
-                       element.attribute(PosYAttribute).toUtf8()});
-    }
-    return PointSubstitution(std::move(points));
 }
 
 // Indentation grows with depth: a tree thousands of levels deep would
@@ -557,7 +334,7 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
     // move, so they are read once per edit, not per frame. Other edits still
     // to be written are read afresh.
     if (m_domChanged && m_structureChanged) {
-        pointSubstitution(m_adjustablePoints, m_dom.documentElement()).apply(bytes);
+        PointSubstitution::of(m_adjustablePoints, m_dom.documentElement()).apply(bytes);
         return;
     }
     const QByteArray &structure = structureSource();
@@ -565,7 +342,7 @@ void SvgDocument::substituteAdjustablePoints(QByteArray &bytes) const
         || m_pointTable->pointMoves != m_pointMoves)
         m_pointTable.reset(
             new PointTable{structure, m_pointMoves,
-                           pointSubstitution(m_adjustablePoints,
+                           PointSubstitution::of(m_adjustablePoints,
                                              (m_domReleased ? parsedSource() : m_dom).documentElement())});
     m_pointTable->substitution.apply(bytes);
 }
@@ -624,7 +401,7 @@ bool SvgDocument::bindFromKeyTexts(const QVector<AnimatableAttribute *> &bound)
     if (!m_domPlain)
         return false;
     const QDomElement root = m_dom.documentElement();
-    const PointSubstitution substitution = pointSubstitution(m_adjustablePoints, root);
+    const PointSubstitution substitution = PointSubstitution::of(m_adjustablePoints, root);
     // With no other edit still to be written, what is read here holds while
     // only points move: the table the next frame replaces the references
     // with, and the key texts, which change with the structure alone.
@@ -729,11 +506,6 @@ QByteArray SvgDocument::frameAt(int t) const
     if (!m_adjustablePoints.isEmpty())
         substituteAdjustablePoints(frame);
     return frame;
-}
-
-std::shared_ptr<SvgDocument> SvgDocument::buildClipDocument()
-{
-    return ClipDocumentBuilder::buildClipDocument(*this);
 }
 
 void SvgDocument::fixRgbaColors(QByteArray &bytes)

@@ -3,8 +3,8 @@
 #define TINYSVG_SVGDOCUMENT_H
 
 #include "document/browsercomposer.h"
-#include "document/domwriter.h"
-#include "document/svgnames.h"
+#include "dom/domwriter.h"
+#include "dom/svgnames.h"
 
 #include <tinysvg/timingmodel.h>
 
@@ -58,7 +58,7 @@ using SvgNames::PosYAttribute;
     null, so it draws nothing, and its timing is left as written.
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
-    AnimationParser, FrameComposer, StructuralRewriter, ClipDocumentBuilder)
+    AnimationParser, FrameComposer, StructuralRewriter)
     that read the document through its public interface and return what they
     find (the animated attributes, the use index, the conclusion), or edit its
     working DOM (workingDom(), then saveDom()); none reaches its members.
@@ -197,9 +197,6 @@ public:
         the document's state and \a t, whatever was drawn before.
     */
     QByteArray frameAt(int t) const;
-
-    //! The clip-path wrapper document, or null when this document has no clip path.
-    std::shared_ptr<SvgDocument> buildClipDocument();
 
     // Read access to the working state, for the item, tools and tests.
     //! The current source bytes, the working DOM's pending edits written first.

@@ -3,7 +3,7 @@
 #include "diagnostics/documentrules.h"
 #include "diagnostics/messagecapture.h"
 #include "document/svgdocument.h"
-#include "items/playbackclock.h"
+#include "model/framemodel.h"
 #include "rendering/framerenderer.h"
 
 #include <QImage>
@@ -14,25 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// Document times of the first frame, the full view and the end of a new
-// item's playback (speed 1, no playback length: in the default model the full
-// view is held for a second, then the conclusion plays).
-QVector<int> sampleTimes(const SvgDocument &document)
-{
-    const int duration = document.duration();
-    if (document.timingModel() == TimingModel::Browser)
-        return {0, duration, duration};
-    const int conclusion = document.conclusionDuration();
-    const double fullView = static_cast<double>(duration) - conclusion;
-    const double end = std::max(0.0, std::max(-static_cast<double>(conclusion), fullView + 1000.0) + conclusion);
-    QVector<int> times;
-    for (const double itemTime : {0.0, std::max(0.0, fullView), end}) {
-        const int time = static_cast<int>(std::min(itemTime, static_cast<double>(INT_MAX)));
-        times.append(PlaybackClock::map(time, 0, 1.0, duration, conclusion).documentTime);
-    }
-    return times;
-}
 
 // A small frame of the document rectangle: what the renderer says does not
 // depend on the frame's size.
@@ -88,14 +69,14 @@ QStringList ItemDiagnostics::rendererMessages(const SvgDocument &document, const
     // Renderers of their own: the item's keep the documents they last parsed.
     FrameRenderer renderer;
     FrameRenderer clipRenderer;
-    const bool browser = document.timingModel() == TimingModel::Browser;
+    const FrameModel &model = FrameModel::of(document);
     MessageCapture capture;
-    for (const int time : sampleTimes(document)) {
+    for (const int time : model.sampleTimes(document)) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.scale(scale, scale);
-        renderer.render(document, &painter, time, browser && !clipDocument);
+        renderer.render(document, &painter, time, model.composesClips() && !clipDocument);
         if (clipDocument) {
             painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
             clipRenderer.render(*clipDocument, &painter, time);

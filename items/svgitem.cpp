@@ -1,5 +1,7 @@
 #include <tinysvg/svgitem.h>
 
+#include "items/itemchrome.h"
+
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -9,13 +11,11 @@
 #include <cmath>
 
 // Members are destroyed in reverse order of declaration: the renderer's
-// guard is released first, then the drawer (whose draw function points at
-// the item) is deleted, then the styling object's guard.
+// guard is released first, then the chrome with the drawer (whose draw
+// function points at the item).
 struct SvgItem::Private
 {
-    bool highlighted = false;
-    QPointer<StylingObject> stylingObject;
-    std::unique_ptr<CachedDrawer> drawer;
+    ItemChrome chrome;
     QPointer<SvgRenderer> svgRenderer;
 };
 
@@ -56,15 +56,11 @@ void SvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, Q
     Q_UNUSED(widget)
     // Only an item that was never given a live renderer has no drawer; it
     // has no picture and no frame.
-    if (!d->drawer)
+    if (!d->chrome.drawer())
         return;
 
     DrawContext context(painter, boundingRect(), sceneTransform());
-    d->drawer->paint(&context);
-
-    if (option && option->state.testFlag(QStyle::State_MouseOver)
-        && !option->state.testFlag(QStyle::State_Selected))
-        DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
+    d->chrome.paint(&context, painter, option, boundingRect());
 }
 
 void SvgItem::setSvgRenderer(SvgRenderer *renderer)
@@ -84,16 +80,16 @@ void SvgItem::setSvgRenderer(SvgRenderer *renderer)
 
     // The draw function captures only the item and asks for the renderer at
     // draw time, so a renderer destroyed later simply draws nothing.
-    d->drawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
+    d->chrome.setDrawer(std::make_unique<CachedDrawer>([this](DrawContext *context) {
         if (SvgRenderer *current = svgRenderer())
             current->render(context->painter(), context->rect());
-    });
+    }));
 
     connect(renderer, &SvgRenderer::repaintNeeded, this, [this] {
         prepareGeometryChange();
-        d->drawer->invalidate();
+        d->chrome.drawer()->invalidate();
     });
-    connect(d->drawer.get(), &CachedDrawer::paintNeeded, this, [this] { update(); });
+    connect(d->chrome.drawer(), &CachedDrawer::paintNeeded, this, [this] { update(); });
 }
 
 SvgRenderer *SvgItem::svgRenderer()
@@ -126,33 +122,32 @@ void SvgItem::setSize(const QSizeF &size)
 
 bool SvgItem::highlighted() const
 {
-    return d->highlighted;
+    return d->chrome.isHighlighted();
 }
 
 void SvgItem::setHighlight(bool highlighted)
 {
-    d->highlighted = highlighted;
+    d->chrome.setHighlighted(highlighted);
 }
 
 StylingObject *SvgItem::stylingObject() const
 {
-    return d->stylingObject.data();
+    return d->chrome.stylingObject();
 }
 
 void SvgItem::setStylingObject(StylingObject *stylingObject)
 {
-    d->stylingObject = stylingObject;
+    d->chrome.setStylingObject(stylingObject);
 }
 
 CacheType SvgItem::cacheType() const
 {
-    return d->drawer ? d->drawer->cacheType() : CachedDrawer::defaultCacheType;
+    return d->chrome.cacheType();
 }
 
 void SvgItem::setCacheType(CacheType type)
 {
-    if (d->drawer)
-        d->drawer->setCacheType(type);
+    d->chrome.setCacheType(type);
 }
 
 void SvgItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
@@ -170,7 +165,6 @@ void SvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void SvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsObject::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && flags().testFlag(QGraphicsItem::ItemIsMovable)
-        && event->buttonDownScenePos(Qt::LeftButton) != event->scenePos())
+    if (ItemChrome::endsMove(*this, *event))
         emit itemMoved();
 }

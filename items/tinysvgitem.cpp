@@ -1,16 +1,16 @@
 #include <tinysvg/tinysvgitem.h>
 
-#include "document/clockvalue.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
 #include "attributes/adjustableattribute.h"
 #include "rendering/framerenderer.h"
 #include "rendering/rendererstill.h"
-#include "diagnostics/messagecapture.h"
 #include "items/itemdiagnostics.h"
-#include "items/playbackclock.h"
+#include "items/tinysvgitemprivate.h"
+#include "model/framemodel.h"
+#include "model/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "styling/exportedstyle.h"
 #include "styling/gradientrecolourer.h"
@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
 #include <QVector>
@@ -36,17 +35,7 @@ const int TinySvgItem::OUTLINE_WIDTH_MAX = 4;
 
 namespace {
 
-// The style attributes that the host overrides.
-const QString FILL = QStringLiteral("fill");
-const QString FILL_OPACITY = QStringLiteral("fill-opacity");
-const QString STROKE = QStringLiteral("stroke");
-const QString STROKE_OPACITY = QStringLiteral("stroke-opacity");
-const QString STROKE_WIDTH = QStringLiteral("stroke-width");
 const QString *const OverriddenStyle[] = {&FILL, &FILL_OPACITY, &STROKE, &STROKE_OPACITY, &STROKE_WIDTH};
-
-// Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
-// (the old flag is deprecated and ignored), so these two give the same result.
-constexpr QPainter::RenderHints FrameRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
 
 // The index-th adjustablePoint element of the working DOM, null when there is
 // none. Negative indices are refused here: the DOM's node list does not check them.
@@ -57,20 +46,9 @@ QDomElement adjustablePoint(const SvgDocument &document, int index)
     return document.elementsByTagName(AdjustablePointTag).item(index).toElement();
 }
 
-// The clip composition image holds the whole document rectangle. Beyond this
-// many pixels it is composed at a lower resolution and scaled up when drawn,
-// so that a huge view box cannot exhaust memory.
-constexpr double MaxCompositionPixels = 4096.0 * 4096.0;
-
 QString opacityText(int opacity)
 {
     return QString::number(opacity / 255.0, 'g', 2);
-}
-
-// The opacity (0..255) that a loaded item reads from the text on its svg element.
-int readOpacity(const QString &text)
-{
-    return ClockValue::toInt(text.toDouble() * 255.0);
 }
 
 // The opacity text that the export stores: two decimals, or more where the
@@ -119,155 +97,6 @@ bool overridesRoot(const StyleState &style, const QString &name)
 
 } // namespace
 
-class TinySvgItem::Private
-{
-public:
-    //! Reads the style that the svg element of svgText declares, loads the
-    //! document and applies that style (or the one kept from before) to it,
-    //! and gives \a item a new drawer.
-    void load(TinySvgItem *item);
-
-    //! The document time (and whether to redraw) that item time \a time draws.
-    PlaybackClock::Frame frameAt(int time) const;
-    //! Document time of \a time on \a clock.
-    int documentTime(int time, Clock clock) const;
-
-    /*!
-        Draws the frame at document time \a time with \a target, in document
-        coordinates, with \a renderer for the document, \a clipRenderer for
-        the clip document and \a composition as the image they are composed
-        in. The item's paints pass theirs; queries pass the query renderers,
-        so that they leave what the paints loaded as it was.
-    */
-    void draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
-              QImage &composition) const;
-
-    QString svgText;
-    TimingModel timingModel = TimingModel::Default;
-    std::shared_ptr<SvgDocument> document;
-    std::shared_ptr<SvgDocument> clipDocument;
-    std::unique_ptr<StyleState> style; // what the host restyles in document
-    //! style with its overridable occurrences, found on the first call: at
-    //! the first edit or query of a style value or a point, or at the load
-    //! where the svg element declares a style. Until then nothing but the
-    //! frames has read or changed the document, so they are found as the
-    //! load left them; an item that is only played never needs them. A load
-    //! whose declared style wrote nothing lets them go again.
-    StyleState &registeredStyle();
-    bool styleRegistered = false;
-    //! The points of clipDocument, which move with those of document (null
-    //! without a clip document or without points).
-    std::unique_ptr<StyleState> clipPoints;
-    int currentTime = 0;
-    int duration = 0;
-    double animationSpeed = 1.0;
-    QColor fillColor;
-    int fillOpacity = -1;
-    QColor outlineColor;
-    int outlineOpacity = -1;
-    int outlineWidth = -1;
-    QImage image; // the composition image of the paints
-    QPointer<StylingObject> stylingObject;
-    bool highlighted = false;
-    std::unique_ptr<CachedDrawer> drawer;
-    //! Of document, made on the first diagnostics() call.
-    mutable std::shared_ptr<ItemDiagnostics> diagnostics;
-    //! What Qt's renderer said while the item drew document, each
-    //! message once and at most MaxHeardMessages of them: kept for
-    //! diagnostics() instead of reaching the host's log.
-    mutable QStringList heardMessages;
-    void keepHeard(const MessageCapture &capture) const;
-    std::unique_ptr<FrameRenderer> frameRenderer; // for document
-    bool domReleased = false; // the documents hold no DOM since their load or first frame
-    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one
-    // The same for drawFrame() and renderFrame(): renderers of their own, so
-    // that those calls leave the paints' renderers as they were, kept across
-    // calls so that a tool drawing many frames prepares the document once.
-    std::unique_ptr<FrameRenderer> queryRenderer;
-    std::unique_ptr<FrameRenderer> queryClipRenderer;
-    QImage queryComposition;
-};
-
-PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
-{
-    return timingModel == TimingModel::Browser
-        ? PlaybackClock::scale(time, animationSpeed)
-        : PlaybackClock::map(time, duration, animationSpeed, document->duration(), document->conclusionDuration());
-}
-
-int TinySvgItem::Private::documentTime(int time, Clock clock) const
-{
-    return clock == Clock::Item ? frameAt(time).documentTime : time;
-}
-
-void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
-{
-    // A message that names a value of the frame may differ from frame to
-    // frame: the list is bounded.
-    constexpr int MaxHeardMessages = 64;
-    for (const QString &message : capture.messages()) {
-        if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
-            heardMessages.append(message);
-    }
-}
-
-StyleState &TinySvgItem::Private::registeredStyle()
-{
-    if (!styleRegistered) {
-        StyleRegistry::registerStyleAttributes(
-            *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
-        styleRegistered = true;
-    }
-    return *style;
-}
-
-void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
-                                QImage &composition) const
-{
-    MessageCapture capture;
-    const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
-
-    if (!clipDocument) {
-        // The browser model clips as SVG says: clip paths and symbol
-        // viewports are composed, not erased by a companion document.
-        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        renderer->render(*document, target, time, timingModel == TimingModel::Browser);
-        return;
-    }
-
-    // With clip shapes, the main frame is drawn into an image and the clip
-    // document erases it wherever it paints, in proportion to its alpha.
-    const QRectF r = document->rect();
-    const double pixels = r.width() * r.height();
-    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
-    const int width = ClockValue::toInt(r.width() * scale);
-    const int height = ClockValue::toInt(r.height() * scale);
-    // The same moment of both documents as the composition was made of
-    // last time (a paused clock, a repaint of the scene): it is that picture.
-    const bool sized = !composition.isNull() && composition.width() == width && composition.height() == height;
-    const bool repeated = sized && renderer->repeatsLastDraw(*document, time)
-        && clipRenderer->repeatsLastDraw(*clipDocument, time);
-    if (!repeated) {
-        if (!sized)
-            composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        if (composition.isNull())
-            return;
-        composition.fill(QColor(0, 0, 0, 0));
-        applyCommonDPI(composition);
-        QPainter painter(&composition);
-        painter.setRenderHints(FrameRenderHints);
-        painter.scale(scale, scale);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        renderer->render(*document, &painter, time, false);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        clipRenderer->render(*clipDocument, &painter, time, false);
-    }
-    target->setRenderHints(FrameRenderHints);
-    if (scale == 1.0)
-        target->drawImage(QPointF(0, 0), composition, QRectF(0, 0, -1, -1), Qt::AutoColor);
-    else
-        target->drawImage(QRectF(0, 0, r.width(), r.height()), composition);
-}
 
 TinySvgItem::TinySvgItem(const QString &svgText)
     : TinySvgItem(svgText, TimingModel::Default)
@@ -295,7 +124,7 @@ TimingModel TinySvgItem::timingModel() const
 TinySvgItem::~TinySvgItem()
 {
     // The drawer's callback points at this item: it goes first.
-    d->drawer.reset();
+    d->chrome.resetDrawer();
 }
 
 QRectF TinySvgItem::boundingRect() const
@@ -313,14 +142,10 @@ void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     Q_UNUSED(widget)
     const PlaybackClock::Frame frame = d->frameAt(d->currentTime);
     if (frame.redraw)
-        d->drawer->invalidate();
+        d->chrome.drawer()->invalidate();
 
     DrawContextSVG context(painter, boundingRect(), sceneTransform(), frame.documentTime);
-    d->drawer->paint(&context);
-
-    if (option && option->state.testFlag(QStyle::State_MouseOver)
-        && !option->state.testFlag(QStyle::State_Selected))
-        DrawUtils::paintFrame(painter, boundingRect(), stylingObject(), true);
+    d->chrome.paint(&context, painter, option, boundingRect());
 }
 
 void TinySvgItem::setSize(const QSizeF &size)
@@ -401,17 +226,12 @@ int TinySvgItem::documentFullViewTime() const
 
 int TinySvgItem::fullViewTime() const
 {
-    if (d->timingModel == TimingModel::Browser)
-        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
-    return PlaybackClock::fullViewTime(d->animationSpeed, d->document->duration(), d->document->conclusionDuration());
+    return FrameModel::of(d->timingModel).fullViewTime(d->animationSpeed, *d->document);
 }
 
 int TinySvgItem::playbackEndTime() const
 {
-    if (d->timingModel == TimingModel::Browser)
-        return PlaybackClock::unscale(d->document->duration(), d->animationSpeed);
-    return PlaybackClock::endTime(d->duration, d->animationSpeed, d->document->duration(),
-                                  d->document->conclusionDuration());
+    return FrameModel::of(d->timingModel).playbackEndTime(d->duration, d->animationSpeed, *d->document);
 }
 
 QColor TinySvgItem::fillColor() const
@@ -491,37 +311,37 @@ void TinySvgItem::setOutlineWidth(int width)
 
 bool TinySvgItem::highlighted() const
 {
-    return d->highlighted;
+    return d->chrome.isHighlighted();
 }
 
 void TinySvgItem::setHighlight(bool highlighted)
 {
-    d->highlighted = highlighted;
+    d->chrome.setHighlighted(highlighted);
 }
 
 StylingObject *TinySvgItem::stylingObject() const
 {
-    return d->stylingObject.data();
+    return d->chrome.stylingObject();
 }
 
 void TinySvgItem::setStylingObject(StylingObject *stylingObject)
 {
-    d->stylingObject = stylingObject;
+    d->chrome.setStylingObject(stylingObject);
 }
 
 CacheType TinySvgItem::cacheType() const
 {
-    return d->drawer->cacheType();
+    return d->chrome.cacheType();
 }
 
 void TinySvgItem::setCacheType(CacheType type)
 {
-    d->drawer->setCacheType(type);
+    d->chrome.setCacheType(type);
 }
 
 void TinySvgItem::invalidate()
 {
-    d->drawer->invalidate();
+    d->chrome.drawer()->invalidate();
 }
 
 int TinySvgItem::adjustablePointCount() const
@@ -569,7 +389,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
     if (d->clipPoints)
         StyleRegistry::moveAdjustablePoint(*d->clipDocument, *d->clipPoints, id, textX, textY);
     emit documentChanged();
-    d->drawer->invalidate();
+    d->chrome.drawer()->invalidate();
 }
 
 QString TinySvgItem::adjustablePointId(int index) const
@@ -590,13 +410,13 @@ QStringList TinySvgItem::styleValues(const QString &name) const
 
 QString TinySvgItem::frameSvg(int time, Clock clock) const
 {
-    // The frame as the renderer receives it, point references replaced. In
-    // the default timing model it is written as a still: the animations the
-    // library evaluates and the points go, and those the renderer plays
-    // itself hold their reading of this time.
+    // The frame as the renderer receives it, point references replaced.
+    // Where the renderer plays animations of its own, it is written as a
+    // still: the animations the library evaluates and the points go, and
+    // those the renderer plays itself hold their reading of this time.
     const int documentTime = d->documentTime(time, clock);
     const QString frame = untilRootEnd(QString::fromUtf8(d->document->frameAt(documentTime)));
-    if (d->document->timingModel() == TimingModel::Browser)
+    if (!FrameModel::of(*d->document).rendererAnimates())
         return frame;
     return RendererStill::write(frame, documentTime, RendererStill::Content::Still).text;
 }
@@ -691,118 +511,8 @@ void TinySvgItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsSvgItem::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && flags().testFlag(QGraphicsItem::ItemIsMovable)
-        && event->scenePos() != event->buttonDownScenePos(Qt::LeftButton))
+    if (ItemChrome::endsMove(*this, *event))
         emit itemMoved();
-}
-
-void TinySvgItem::Private::load(TinySvgItem *item)
-{
-    // The style kept from before a reset (none at construction) applies to
-    // the new document unless its text declares a value of its own; the
-    // new document carries no override yet, so every value is applied anew.
-    QColor fill = fillColor;
-    QColor outline = outlineColor;
-    int width = outlineWidth;
-    int declaredFillOpacity = fillOpacity;
-    int declaredOutlineOpacity = outlineOpacity;
-    fillColor = QColor();
-    outlineColor = QColor();
-    outlineWidth = -1;
-    fillOpacity = -1;
-    outlineOpacity = -1;
-
-    heardMessages.clear();
-    document = std::make_shared<SvgDocument>(svgText, timingModel);
-
-    // Style declared on the root svg element applies to the whole shape, as
-    // the text wrote it: read from the document's DOM, or from a parse of the
-    // text where the load rewrote colours.
-    QDomDocument declared;
-    if (document->normalisedColours())
-        QtCompat::setContent(declared, svgText);
-    const QDomElement svg = document->normalisedColours()
-        ? declared.elementsByTagName(SvgNames::SvgTag).item(0).toElement()
-        : document->firstElement(SvgNames::SvgTag);
-    if (!svg.isNull()) {
-        const auto read = [&svg](const QString &name) { return svg.attribute(name); };
-        if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
-            width = text.toInt(nullptr, 10);
-        if (const QString text = read(FILL); !text.isEmpty())
-            fill.setNamedColor(text);
-        if (const QString text = read(FILL_OPACITY); !text.isEmpty())
-            declaredFillOpacity = readOpacity(text);
-        if (const QString text = read(STROKE); !text.isEmpty())
-            outline.setNamedColor(text);
-        if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
-            declaredOutlineOpacity = readOpacity(text);
-    }
-
-    style = std::make_unique<StyleState>();
-    styleRegistered = false;
-    GradientRecolourer::collectGradientStops(*document, *style);
-    const QByteArray unstyled = document->source();
-
-    // The clip shapes erase as the text draws them, before any override: the
-    // registry leaves them out of restyling, and the definitions that they
-    // show through use are copied before the declared style reaches those,
-    // as an edit after the load does not reach the copies either. So an item
-    // loaded from an export erases what the edited item erased.
-    clipDocument = document->hasClipPath() && timingModel == TimingModel::Default
-        ? document->buildClipDocument()
-        : nullptr;
-
-    if (fill.isValid())
-        item->setFillColor(fill);
-    if (outline.isValid())
-        item->setOutlineColor(outline);
-    if (width != -1)
-        item->setOutlineWidth(width);
-    if (declaredFillOpacity != -1)
-        item->setFillOpacity(declaredFillOpacity);
-    if (declaredOutlineOpacity != -1)
-        item->setOutlineOpacity(declaredOutlineOpacity);
-
-    clipPoints.reset();
-    if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
-        clipPoints = std::make_unique<StyleState>();
-        StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
-    }
-    // An item that is only played reads no tree after its load: the
-    // renderers take copies of the documents' trees parsed from their texts,
-    // and an edit parses a document's tree again, once. Edits of the load
-    // itself (the declared style) are written by the first frame, which
-    // lets the tree go then.
-    domReleased = document->releaseDom(SvgDocument::PendingEdits::Keep);
-    if (clipDocument)
-        domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
-    // A declared style that the text holds throughout already (fill-opacity="1"
-    // on the root, say) wrote nothing: the occurrences found to apply it go
-    // again, and are found at the first edit, as for a text that declares none.
-    if (styleRegistered && domReleased && document->source().isSharedWith(unstyled)) {
-        style->occurrences.clear();
-        styleRegistered = false;
-    }
-    // Renderers keep the document they loaded for the last frame: new ones for the new documents.
-    frameRenderer = std::make_unique<FrameRenderer>();
-    clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;
-    // Made by the first drawFrame() or renderFrame().
-    queryRenderer.reset();
-    queryClipRenderer.reset();
-
-    auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
-        const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
-        draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
-             image);
-        if (!domReleased) {
-            document->releaseDom();
-            if (clipDocument)
-                clipDocument->releaseDom();
-            domReleased = true;
-        }
-    });
-    QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
-    drawer = std::move(newDrawer);
 }
 
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const

@@ -1,8 +1,10 @@
 #include "rendering/clipcompositor.h"
 
+#include "rendering/clipsitetree.h"
+
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 
@@ -33,79 +35,6 @@ bool fitsPixelRange(const QRectF &rect)
     return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
 }
 
-QString localName(const QString &qualifiedName)
-{
-    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
-}
-
-// Elements whose content is never drawn where it stands.
-bool isDefinitionContainer(const QString &local)
-{
-    static const QStringList names = {SvgNames::DefsTag,    SvgNames::ClipPathTag, SvgNames::MaskTag,
-                                      SvgNames::PatternTag, SvgNames::MarkerTag,   SvgNames::SymbolTag,
-                                      SvgNames::LinearGradientTag, SvgNames::RadialGradientTag,
-                                      SvgNames::FilterTag,  SvgNames::StyleTag,    SvgNames::TitleTag,
-                                      SvgNames::DescTag,    SvgNames::MetadataTag};
-    return names.contains(local);
-}
-
-bool isAnimation(const QString &local)
-{
-    return local.startsWith(QLatin1String("animate")) || local == QLatin1String("set");
-}
-
-// A frame's elements in document order with what the layering needs.
-struct Tree
-{
-    QVector<QDomElement> elements;
-    QVector<int> parent;
-    QVector<int> last; //!< index of the last element of each subtree
-    QVector<bool> drawn; //!< content that draws where it stands (not a definition)
-    QVector<bool> site;
-    QHash<QString, int> byId; //!< first element with each id
-    bool animatesByReference = false; //!< an animation names its target with href
-
-    explicit Tree(const QDomDocument &dom)
-    {
-        elements = TreeWalker::elements(dom.documentElement(), &parent);
-        for (int index = 0; index < elements.size(); ++index) {
-            const QDomElement &element = elements.at(index);
-            const int p = parent.at(index);
-            last.append(index);
-            const QString local = localName(element.tagName());
-            if (isAnimation(local) && !ClipGeometry::reference(element).isEmpty())
-                animatesByReference = true;
-            drawn.append((p < 0 || drawn.at(p)) && !isDefinitionContainer(local) && !isAnimation(local));
-            const QString id = element.attribute(SvgNames::IdAttribute);
-            if (!id.isEmpty() && !byId.contains(id))
-                byId.insert(id, index);
-        }
-        for (int i = elements.size() - 1; i > 0; --i)
-            last[parent.at(i)] = std::max(last.at(parent.at(i)), last.at(i));
-        site.resize(elements.size());
-        for (int i = 1; i < elements.size(); ++i)
-            site[i] = isSite(elements.at(i));
-    }
-
-    bool isSite(const QDomElement &element) const
-    {
-        if (element.hasAttribute(ClipCompositor::ViewportAttribute))
-            return true;
-        if (!element.hasAttribute(SvgNames::ClipPathProperty))
-            return false;
-        return !clipPath(element).isNull();
-    }
-
-    QDomElement clipPath(const QDomElement &element) const
-    {
-        const int target = byId.value(ClipGeometry::urlReference(element.attribute(SvgNames::ClipPathProperty)), -1);
-        if (target < 0 || localName(elements.at(target).tagName()) != QLatin1String("clipPath"))
-            return QDomElement();
-        return elements.at(target);
-    }
-};
-
 void stripIds(QDomElement element)
 {
     for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
@@ -123,7 +52,7 @@ bool expandUses(QDomDocument &dom)
 {
     int copies = 0;
     for (;;) {
-        const Tree tree(dom);
+        const ClipSiteTree tree(dom);
         const int count = tree.elements.size();
         // Whether each element's subtree, or what its uses show, holds a site.
         QVector<bool> holds = tree.site;
@@ -136,7 +65,7 @@ bool expandUses(QDomDocument &dom)
         for (int round = 0; changed && round < count; ++round) {
             changed = false;
             for (int i = count - 1; i >= 0; --i) {
-                if (holds.at(i) || localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
+                if (holds.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
                     continue;
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target)) {
@@ -148,7 +77,7 @@ bool expandUses(QDomDocument &dom)
         }
         QVector<int> pending;
         for (int i = 0; i < count; ++i) {
-            if (tree.drawn.at(i) && localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
+            if (tree.drawn.at(i) && ClipSiteTree::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target))
                     pending.append(i);
@@ -206,7 +135,7 @@ QByteArray textOf(const QDomDocument &dom)
     the kept elements stay. \a keptElement receives the copy of element
     \a first.
 */
-QDomDocument keepRange(const QDomDocument &dom, const Tree &tree, int first, int lastIndex,
+QDomDocument keepRange(const QDomDocument &dom, const ClipSiteTree &tree, int first, int lastIndex,
                        QDomElement *keptElement = nullptr)
 {
     QDomDocument copy = dom.cloneNode(true).toDocument();
@@ -231,7 +160,7 @@ QDomDocument keepRange(const QDomDocument &dom, const Tree &tree, int first, int
 
 // Whether [first, lastIndex] holds a drawn element whose whole subtree lies
 // in it (ancestors of what follows do not count).
-bool drawsAnything(const Tree &tree, int first, int lastIndex)
+bool drawsAnything(const ClipSiteTree &tree, int first, int lastIndex)
 {
     for (int i = std::max(first, 1); i <= lastIndex; ++i) {
         if (tree.drawn.at(i) && tree.last.at(i) <= lastIndex)
@@ -260,7 +189,7 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
         group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
     const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
     for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (isAnimation(localName(child.tagName())))
+        if (ClipSiteTree::isAnimation(ClipSiteTree::localName(child.tagName())))
             continue;
         QDomElement shape = mask.importNode(child, true).toElement();
         stripIds(shape);
@@ -329,7 +258,7 @@ public:
     */
     bool plan(const QDomDocument &dom, const QTransform &rootToDevice, QVector<Step> &steps, int depth = 0) const
     {
-        const Tree tree(dom);
+        const ClipSiteTree tree(dom);
         if (tree.animatesByReference || depth > MaxDepth)
             return false;
         QVector<int> sites;
@@ -418,7 +347,7 @@ public:
 
     void draw(const QDomDocument &dom, QPainter *painter, int depth = 0)
     {
-        const Tree tree(dom);
+        const ClipSiteTree tree(dom);
         QVector<int> sites;
         for (int i = 1; i < tree.elements.size(); ++i) {
             if (tree.drawn.at(i) && tree.site.at(i)) {
@@ -449,7 +378,7 @@ private:
         viewport or clip path under its own and its ancestors' transforms,
         none of them animated.
     */
-    static bool regionsOf(const Tree &tree, int site, QVector<QPainterPath> *regions)
+    static bool regionsOf(const ClipSiteTree &tree, int site, QVector<QPainterPath> *regions)
     {
         const QDomElement element = tree.elements.at(site);
         if (element.hasAttribute(ClipCompositor::ViewportAttribute)) {
@@ -472,7 +401,7 @@ private:
         QTransform toRoot;
         for (int e = site; e > 0; e = tree.parent.at(e)) {
             const QDomElement ancestor = tree.elements.at(e);
-            const QString local = localName(ancestor.tagName());
+            const QString local = ClipSiteTree::localName(ancestor.tagName());
             if (ClipGeometry::isAnimated(ancestor) || ClipGeometry::hasStyledTransform(ancestor)
                 || (e != site && local != QLatin1String("g") && local != QLatin1String("a")
                     && local != QLatin1String("switch")))
@@ -501,7 +430,7 @@ private:
         return image;
     }
 
-    void drawSite(const QDomDocument &dom, const Tree &tree, int site, QPainter *painter, int depth)
+    void drawSite(const QDomDocument &dom, const ClipSiteTree &tree, int site, QPainter *painter, int depth)
     {
         const QDomElement clipPath = tree.site.at(site) && !tree.elements.at(site).hasAttribute(
                                                                  ClipCompositor::ViewportAttribute)
@@ -541,7 +470,7 @@ private:
     }
 
     // Masks \a layer by the region of \a clipPath (or the site's viewport).
-    void applyMask(const QDomDocument &dom, const Tree &tree, int site, const QDomElement &clipPath,
+    void applyMask(const QDomDocument &dom, const ClipSiteTree &tree, int site, const QDomElement &clipPath,
                    QPainter::RenderHints hints, QImage *layer) const
     {
         // The region under the same transforms: only the site's ancestors and
@@ -584,7 +513,7 @@ private:
 
 int siteCount(const QDomDocument &dom)
 {
-    const Tree tree(dom);
+    const ClipSiteTree tree(dom);
     int count = 0;
     for (int i = 0; i < tree.elements.size(); ++i)
         count += tree.drawn.at(i) && tree.site.at(i);

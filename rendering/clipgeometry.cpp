@@ -1,8 +1,8 @@
 #include "rendering/clipgeometry.h"
 
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "timing/motionpath.h"
 
 #include <QPolygonF>

@@ -1,6 +1,7 @@
 #include "rendering/frameanalysis.h"
 
 #include "rendering/framelowering.h"
+#include "rendering/rendereranimationcheck.h"
 #include "rendering/framesanitizer.h"
 #include "document/rendererreading.h"
 
@@ -118,147 +119,6 @@ bool isSafeImageReference(const QString &reference)
     return safe;
 }
 
-// The numbers per keyframe that each animateTransform type takes.
-int valuesPerKeyframe(const QString &type)
-{
-    if (type == QLatin1String("translate") || type == QLatin1String("scale"))
-        return 2;
-    if (type == QLatin1String("rotate"))
-        return 3;
-    if (type == QLatin1String("skewX") || type == QLatin1String("skewY"))
-        return 1;
-    return 0;
-}
-
-QString attributeValue(const Attributes &attributes, const char *name)
-{
-    for (const auto &attribute : attributes) {
-        if (attribute.first == QLatin1String(name))
-            return attribute.second;
-    }
-    return QString();
-}
-
-// Keyframe value lists of an animateTransform as the renderer splits them;
-// empty when the renderer ignores the element.
-QVector<QVector<double>> animationKeyframes(const Attributes &attributes)
-{
-    QVector<QVector<double>> keyframes;
-    const QString values = attributeValue(attributes, "values");
-    const QString from = attributeValue(attributes, "from");
-    const QString to = attributeValue(attributes, "to");
-    const QString by = attributeValue(attributes, "by");
-    const auto list = [](const QString &text) {
-        const QChar *s = text.constData();
-        return readNumberList(s);
-    };
-    if (!values.isEmpty()) {
-        // Each list runs as far as numbers go; one character (the ';') ends it.
-        const QChar *s = values.constData();
-        while (!s->isNull()) {
-            keyframes.append(readNumberList(s));
-            if (s->isNull())
-                break;
-            ++s;
-        }
-    } else if (from.isEmpty()) {
-        if (!by.isEmpty())
-            keyframes = {list(by)};
-    } else if (!to.isEmpty()) {
-        keyframes = {list(from), list(to)};
-    } else if (!by.isEmpty()) {
-        keyframes = {list(from), list(by)};
-    }
-    return keyframes;
-}
-
-// How many cycles past its begin the renderer evaluates an animation at
-// \a time (its formula: elapsed since begin over the duration, capped by a
-// non-negative repeat count); 0 when the renderer ignores the timing.
-double rendererCycles(const Attributes &attributes, int time)
-{
-    bool ok = true;
-    const int begin = readClockValue(attributeValue(attributes, "begin"), &ok);
-    if (!ok)
-        return 0;
-    const int duration = readClockValue(attributeValue(attributes, "dur"), &ok);
-    const qint64 end = qint64(begin) + duration;
-    if (!ok || end <= begin)
-        return 0;
-    if (end > std::numeric_limits<int>::max())
-        return std::numeric_limits<double>::infinity(); // the renderer's own sum overflows
-    if (time < begin)
-        return 0;
-    double cycles = (double(time) - begin) / double(end - begin);
-    const QString repeat = attributeValue(attributes, "repeatCount");
-    if (repeat != QLatin1String("indefinite")) {
-        const double count = repeat.isEmpty() ? 1.0 : readWholeNumber(repeat, nullptr);
-        if (count >= 0 && count < cycles)
-            cycles = count;
-    }
-    return cycles;
-}
-
-// The renderer's cycle arithmetic converts the cycle count to int.
-constexpr double CycleLimit = 1 << 30;
-
-// The earliest time at which rendererCycles() reaches CycleLimit.
-int firstCycleFault(const Attributes &attributes)
-{
-    bool ok = true;
-    const int begin = readClockValue(attributeValue(attributes, "begin"), &ok);
-    if (!ok)
-        return std::numeric_limits<int>::max();
-    const int duration = readClockValue(attributeValue(attributes, "dur"), &ok);
-    const qint64 end = qint64(begin) + duration;
-    if (!ok || end <= begin)
-        return std::numeric_limits<int>::max();
-    if (end > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::min();
-    const QString repeat = attributeValue(attributes, "repeatCount");
-    if (repeat != QLatin1String("indefinite")) {
-        const double count = repeat.isEmpty() ? 1.0 : readWholeNumber(repeat, nullptr);
-        if (count >= 0 && count < CycleLimit)
-            return std::numeric_limits<int>::max();
-    }
-    const double fault = std::ceil(double(begin) + CycleLimit * double(end - begin));
-    return fault >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(fault);
-}
-
-void inspectAnimateTransform(Element &element, const Attributes &attributes, int time)
-{
-    const int perKeyframe = valuesPerKeyframe(attributeValue(attributes, "type"));
-    const QVector<QVector<double>> keyframes = animationKeyframes(attributes);
-    if (perKeyframe == 0 || keyframes.isEmpty())
-        return; // the renderer ignores it
-    double largest = 0;
-    for (const auto &keyframe : keyframes) {
-        if (keyframe.isEmpty() || keyframe.size() > perKeyframe) {
-            element.fault = Fault::AnimationValues;
-            return;
-        }
-        for (const double v : keyframe)
-            largest = std::max(largest, std::fabs(v));
-    }
-    if (largest > FrameSanitizer::AnimationValueLimit) {
-        element.fault = Fault::AnimationValues;
-        return;
-    }
-    if (rendererCycles(attributes, time) >= CycleLimit) {
-        element.fault = Fault::AnimationCycles;
-        return;
-    }
-    // The largest entry of the matrix the animation can produce: a shear of
-    // up to tan(89 degrees) for angles below 89, else the tangent's bound
-    // near a right angle; otherwise the values themselves, doubled for a
-    // rotation centre.
-    const QString type = attributeValue(attributes, "type");
-    if (type.startsWith(QLatin1String("skew")))
-        element.animationSlack = largest < 89 ? 1 + std::tan(89 * 0.017453292519943295769) : 1e17;
-    else
-        element.animationSlack = 1 + 2 * largest;
-}
-
 double readLength(const QString &text, bool *ok)
 {
     QString value = text.trimmed();
@@ -272,23 +132,33 @@ double readLength(const QString &text, bool *ok)
 QString nestedViewportTransform(const Attributes &attributes)
 {
     bool ok = false;
-    double x = readLength(attributeValue(attributes, "x"), &ok);
+    double x = readLength(FrameAnalysis::attributeValue(attributes, "x"), &ok);
     if (!ok)
         x = 0;
-    double y = readLength(attributeValue(attributes, "y"), &ok);
+    double y = readLength(FrameAnalysis::attributeValue(attributes, "y"), &ok);
     if (!ok)
         y = 0;
     bool widthOk = false;
     bool heightOk = false;
-    const double width = readLength(attributeValue(attributes, "width"), &widthOk);
-    const double height = readLength(attributeValue(attributes, "height"), &heightOk);
+    const double width = readLength(FrameAnalysis::attributeValue(attributes, "width"), &widthOk);
+    const double height = readLength(FrameAnalysis::attributeValue(attributes, "height"), &heightOk);
     const QString viewport = FrameLowering::viewportTransform(
-        x, y, widthOk && heightOk ? width : 0, widthOk && heightOk ? height : 0, attributeValue(attributes, "viewBox"),
-        attributeValue(attributes, "preserveAspectRatio"));
-    return (attributeValue(attributes, "transform") + QLatin1Char(' ') + viewport).trimmed();
+        x, y, widthOk && heightOk ? width : 0, widthOk && heightOk ? height : 0, FrameAnalysis::attributeValue(attributes, "viewBox"),
+        FrameAnalysis::attributeValue(attributes, "preserveAspectRatio"));
+    return (FrameAnalysis::attributeValue(attributes, "transform") + QLatin1Char(' ') + viewport).trimmed();
 }
 
 } // namespace
+
+QString FrameAnalysis::attributeValue(const Attributes &attributes, const char *name)
+{
+    for (const auto &attribute : attributes) {
+        if (attribute.first == QLatin1String(name))
+            return attribute.second;
+    }
+    return QString();
+}
+
 
 FrameAnalysis::FrameAnalysis(int time)
     : m_time(time)
@@ -333,9 +203,9 @@ void FrameAnalysis::addElement(int parent, const QString &name, const Attributes
         element.isUse = true;
         // The renderer drops the first character ("#") of xlink:href, or of
         // href when that is empty.
-        QString reference = attributeValue(attributes, "xlink:href").mid(1);
+        QString reference = FrameAnalysis::attributeValue(attributes, "xlink:href").mid(1);
         if (reference.isEmpty())
-            reference = attributeValue(attributes, "href").mid(1);
+            reference = FrameAnalysis::attributeValue(attributes, "href").mid(1);
         element.useReference = reference;
     } else if (element.local == QLatin1String("image")) {
         for (const auto &attribute : attributes) {
@@ -344,12 +214,12 @@ void FrameAnalysis::addElement(int parent, const QString &name, const Attributes
                 element.fault = Fault::UnsafeImage;
         }
     } else if (element.local == QLatin1String("animateTransform")) {
-        inspectAnimateTransform(element, attributes, m_time);
-        m_verdictUntil = std::min(m_verdictUntil, firstCycleFault(attributes));
+        RendererAnimationCheck::inspectAnimateTransform(element, attributes, m_time);
+        m_verdictUntil = std::min(m_verdictUntil, RendererAnimationCheck::firstCycleFault(attributes));
     } else if (element.local == QLatin1String("animateColor")) {
-        if (rendererCycles(attributes, m_time) >= CycleLimit)
+        if (RendererAnimationCheck::cyclesOverflow(attributes, m_time))
             element.fault = Fault::AnimationCycles;
-        m_verdictUntil = std::min(m_verdictUntil, firstCycleFault(attributes));
+        m_verdictUntil = std::min(m_verdictUntil, RendererAnimationCheck::firstCycleFault(attributes));
     } else if (element.local == QLatin1String("svg") && parent >= 0) {
         element.nestedSvg = true;
         element.nestedSvgTransform = nestedViewportTransform(attributes);

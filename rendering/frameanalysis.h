@@ -57,6 +57,9 @@ public:
     //! Analyses a frame drawn at document time \a time (ms).
     explicit FrameAnalysis(int time);
 
+    //! The value of the attribute \a name among \a attributes, empty when absent.
+    static QString attributeValue(const Attributes &attributes, const char *name);
+
     //! Adds the next element in document order; \a parent indexes an earlier one, -1 for the root.
     void addElement(int parent, const QString &name, const Attributes &attributes);
     //! Adds the text of a style element.

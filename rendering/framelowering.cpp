@@ -1,8 +1,8 @@
 #include "rendering/framelowering.h"
 
 #include "document/sourcenormaliser.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "rendering/clipcompositor.h"
 #include "document/rendererreading.h"
 

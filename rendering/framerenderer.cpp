@@ -2,18 +2,21 @@
 
 #include "attributes/animatableattribute.h"
 #include "document/clockvalue.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/browsercomposer.h"
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
+#include "model/framemodel.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
+#include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
+#include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
 #include "rendering/transformlayers.h"
 #include "document/rendererreading.h"
@@ -26,251 +29,11 @@
 #include <limits>
 #include <memory>
 
-// Qt's SVG module ships no private headers on this platform, but exports its
-// internal document class (symbol version Qt_5_PRIVATE_API in libQt5Svg.so.5,
-// Qt_6 in libQt6Svg.so.6). These are the only entry points used, declared
-// here by their exported signatures, which are the same in Qt 5.15 and Qt 6.4
-// (read with nm -D --defined-only | c++filt on both libraries). The class is
-// polymorphic and its first virtual functions are the destructors (in both
-// versions the first two vtable slots hold the complete and the deleting
-// destructor), so deleting through this declaration runs the real
-// destructor. Nothing else of the class is assumed: no size, no member
-// offset. A Qt whose exported signatures differ leaves these names undefined
-// and the library fails to link (-Wl,--no-undefined) instead of calling
-// something else.
-class QSvgTinyDocument
-{
-public:
-    virtual ~QSvgTinyDocument();
-    static QSvgTinyDocument *load(const QByteArray &contents);
-    void setWidth(int length, bool percent);
-    void setHeight(int length, bool percent);
-    void draw(QPainter *painter, const QRectF &bounds);
-    void restartAnimation();
-    void setFramesPerSecond(int num);
-    void setCurrentFrame(int frame);
-    bool animated() const;
-
-private:
-    QSvgTinyDocument() = delete;
-};
-
 namespace {
 
 // The largest transform entry that a frame drawn in layers applies by the
 // painter; larger ones are drawn from the whole frame, which the sanitiser checks.
 constexpr double MaxLayerTransform = 1e6;
-
-// Seeks the renderer's animation clock to \a time without touching its
-// private state. After restartAnimation() the clock starts now; at 1000
-// frames per second setCurrentFrame(-t) moves its start back by t ms, so the
-// renderer's elapsed time reads t. setCurrentFrame divides by the document's
-// own animation length, so the clock is moved only when that length is
-// positive; otherwise the renderer has nothing that depends on the time.
-void seekRendererClock(QSvgTinyDocument *renderer, int time, int rendererDuration)
-{
-    renderer->restartAnimation();
-    if (rendererDuration <= 0 || !renderer->animated())
-        return;
-    renderer->setFramesPerSecond(1000);
-    // -INT_MIN does not exist; such a time is drawn as the earliest one.
-    renderer->setCurrentFrame(time == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -time);
-}
-
-// The interval in which the renderer plays each of the animations of a
-// renderer document loaded from \a text (as it reads their timing). Such a
-// document may be drawn again at another time with its clock moved where
-// its animations' state does not depend on the draws before: an animation
-// node keeps state between draws. Before its begin one keeps the value it
-// last computed (none, in a document never drawn past that begin); while
-// it runs, one computes its value afresh at every draw; once past its end,
-// it has finished and stays so.
-QVector<RendererReading::AnimationTiming> rendererIntervals(const QByteArray &text)
-{
-    QVector<RendererReading::AnimationTiming> intervals;
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QtCompat::StringRef name = reader.qualifiedName();
-        const QtCompat::StringRef local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-        if (local != QLatin1String("animateTransform") && local != QLatin1String("animateColor"))
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
-            attributes.value(QLatin1String("begin")).toString(), attributes.value(QLatin1String("dur")).toString(),
-            attributes.value(QLatin1String("repeatCount")).toString());
-        if (timing.played)
-            intervals.append(timing);
-    }
-    return intervals;
-}
-
-// What the sanitiser reads of the values that frames write into \a targets:
-// nothing, only transform attributes (which a kept analysis can check again
-// on their own), or more. Routed visibility counts as more. \a transforms
-// receives the places of the transform attributes.
-enum class ValuesRead { Nothing, Transforms, More };
-
-ValuesRead valuesReadByTheAnalysis(const SvgDocument &document, const FrameComposer::Targets &targets,
-                                   QVector<QDomElement> &transforms, QVector<int> &groups)
-{
-    for (const auto *uses : targets.visibility) {
-        if (uses)
-            return ValuesRead::More;
-    }
-    const QVector<std::shared_ptr<AnimatableAttribute>> &attributes = document.attributes();
-    ValuesRead read = ValuesRead::Nothing;
-    for (int g = 0; g < targets.firstOfGroup.size(); ++g) {
-        const QString tag = targets.nodes.at(g).nodeName();
-        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
-        const QString name = attributes.at(targets.firstOfGroup.at(g))->name();
-        if (!FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
-            continue;
-        // An element whose every attribute the analysis reads (a use, an
-        // image, ...) may change more than its transform.
-        if (name != QLatin1String("transform") || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
-            return ValuesRead::More;
-        transforms.append(targets.nodes.at(g).toElement());
-        groups.append(g);
-        read = ValuesRead::Transforms;
-    }
-    return read;
-}
-
-// The index of each of \a elements among the elements of \a dom in
-// document order: its index in the sanitiser's analysis of the text of \a dom.
-QVector<int> elementIndices(const QDomDocument &dom, const QVector<QDomElement> &elements)
-{
-    const QVector<QDomElement> all = TreeWalker::elements(dom.documentElement());
-    QVector<int> indices(elements.size(), -1);
-    for (int index = 0; index < all.size(); ++index) {
-        for (int i = 0; i < elements.size(); ++i) {
-            if (elements.at(i) == all.at(index))
-                indices[i] = index;
-        }
-    }
-    return indices;
-}
-
-// The renderer animations in \a frame, live ones only (ended ones are
-// renamed). The live ones at a time are those that end at or after it: a
-// frame with fewer of them holds a part of a frame's with more, and a
-// verdict on the larger frame holds for it.
-int rendererAnimationCount(const QByteArray &frame)
-{
-    return frame.count("<animateTransform") + frame.count("<animateColor");
-}
-
-// Whether an animation of \a document writes an attribute that lowering
-// reads: a DOM lowered once would not follow it. The viewport of a use that
-// refers to no symbol is left as it is by lowering, so a DOM lowered once
-// takes its animated values as the document does. \a dom is a copy of the
-// document's DOM, not lowered yet.
-bool animatesLoweredAttribute(const SvgDocument &document, const QDomDocument &dom)
-{
-    // The elements found in one walk: one search per attribute would cost
-    // the square of the document's size.
-    const SvgDocument::AttributeList &attributes = document.attributes();
-    QVector<const SvgElement *> locators;
-    locators.reserve(attributes.size());
-    for (const auto &attribute : attributes)
-        locators.append(&attribute->element());
-    const QDomElement root = dom.documentElement();
-    const QVector<QDomNode> nodes = SvgElement::nodes(root, locators);
-    QVector<QDomElement> symbolUses;
-    bool symbolUsesFound = false;
-    for (int i = 0; i < attributes.size(); ++i) {
-        const QString tag = nodes.at(i).nodeName();
-        const QString local = tag.mid(tag.indexOf(QLatin1Char(':')) + 1);
-        const QString name = attributes.at(i)->name();
-        if (!FrameLowering::lowersAttribute(local, name))
-            continue;
-        if (local == SvgNames::UseTag && FrameLowering::isViewportAttribute(name)) {
-            if (!symbolUsesFound) {
-                symbolUses = FrameLowering::symbolUses(root);
-                symbolUsesFound = true;
-            }
-            if (!symbolUses.contains(nodes.at(i).toElement()))
-                continue;
-        }
-        return true;
-    }
-    return false;
-}
-
-// The element of each of \a document's adjustable points in \a dom, which
-// has the structure of the document's DOM (null where a point is missing).
-QVector<QDomElement> pointElements(const SvgDocument &document, const QDomDocument &dom)
-{
-    const SvgDocument::ElementList &points = document.adjustablePoints();
-    QVector<const SvgElement *> locators;
-    locators.reserve(points.size());
-    for (const auto &point : points)
-        locators.append(point.get());
-    QVector<QDomElement> elements;
-    if (locators.isEmpty())
-        return elements;
-    const QVector<QDomNode> nodes = SvgElement::nodes(dom.documentElement(), locators);
-    elements.reserve(nodes.size());
-    for (const QDomNode &node : nodes)
-        elements.append(node.toElement());
-    return elements;
-}
-
-bool isInDocument(const QDomNode &node, const QDomDocument &dom)
-{
-    QDomNode top = node;
-    while (!top.parentNode().isNull())
-        top = top.parentNode();
-    return top == dom;
-}
-
-// Whether lowering left \a dom with \a before adjustablePoint elements, the
-// points of \a places still among them: then no point was copied or dropped.
-bool keepsPoints(const QDomDocument &dom, const QVector<QDomElement> &places, int before)
-{
-    if (dom.elementsByTagName(AdjustablePointTag).size() != before)
-        return false;
-    return std::all_of(places.cbegin(), places.cend(),
-                       [&dom](const QDomElement &place) { return place.isNull() || isInDocument(place, dom); });
-}
-
-/*
-    Whether a point reference (".posX", ".posY") lies in an attribute or a
-    style sheet that the sanitiser's analysis reads: nothing, only transform
-    attributes (a kept analysis checks those again, as animated ones), or
-    more. \a transforms receives the elements of those transform attributes.
-*/
-ValuesRead referencesReadByTheAnalysis(const QDomDocument &dom, QVector<QDomElement> &transforms)
-{
-    const auto hasReference = [](const QString &text) {
-        return text.contains(QLatin1String(".posX")) || text.contains(QLatin1String(".posY"));
-    };
-    ValuesRead read = ValuesRead::Nothing;
-    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
-        const QDomElement element = walk.node().toElement();
-        if (element.isNull())
-            continue;
-        const QString local = FrameAnalysis::localName(element.tagName());
-        if (local == QLatin1String("style") && hasReference(element.text()))
-            return ValuesRead::More;
-        const QDomNamedNodeMap attributes = element.attributes();
-        for (int i = 0; i < attributes.size(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            const QString name = attribute.name();
-            if (!hasReference(attribute.value())
-                || !FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
-                continue;
-            if (name != SvgNames::TransformAttribute || FrameAnalysis::readsEveryAttribute(QtCompat::ref(local)))
-                return ValuesRead::More;
-            transforms.append(element);
-            read = ValuesRead::Transforms;
-        }
-    }
-    return read;
-}
 
 } // namespace
 
@@ -291,8 +54,9 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     if (time == m_composedTime && !m_composedFrame.isNull() && m_composedSource.isSharedWith(structure)
         && m_composedPointMoves == document.pointMoves())
         return m_composedFrame;
-    QByteArray frame = document.timingModel() == TimingModel::Browser ? browserFrameText(document, time)
-                                                                       : composeFrameText(document, time);
+    QByteArray frame = FrameModel::of(document).composition() == FrameModel::Composition::Timeline
+        ? browserFrameText(document, time)
+        : composeFrameText(document, time);
     // Composing may have written edits: the key is read after it.
     m_composedSource = document.structureSource();
     m_composedPointMoves = document.pointMoves();
@@ -323,21 +87,22 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
         m_framesFromDocument = true;
         forgetWrittenFrames();
         m_lowered = document.domCopy();
-        if (animatesLoweredAttribute(document, m_lowered)) {
+        if (FrameReuse::animatesLoweredAttribute(document, m_lowered)) {
             m_lowered = QDomDocument();
         } else {
-            m_pointPlaces = pointElements(document, m_lowered);
+            m_pointPlaces = FrameReuse::pointElements(document, m_lowered);
             const int points = m_lowered.elementsByTagName(AdjustablePointTag).size();
             m_targets = FrameComposer::resolve(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
-            m_pointsFollow = !m_loweredChanged || keepsPoints(m_lowered, m_pointPlaces, points);
+            m_pointsFollow = !m_loweredChanged || FrameReuse::keepsPoints(m_lowered, m_pointPlaces, points);
             m_loweredOrder = document.sourceAttributeOrder();
             m_template = FrameTemplate(m_lowered, document, m_targets, m_pointPlaces,
                                        SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             m_transformPlaces.clear();
             m_transformGroups.clear();
-            const ValuesRead read = valuesReadByTheAnalysis(document, m_targets, m_transformPlaces, m_transformGroups);
-            if (read != ValuesRead::More)
+            const FrameReuse::ValuesRead read =
+                FrameReuse::valuesReadByTheAnalysis(document, m_targets, m_transformPlaces, m_transformGroups);
+            if (read != FrameReuse::ValuesRead::More)
                 m_verdict = Verdict::Unknown;
             // Transforms that carry a point's coordinates are checked again
             // like animated ones; references anywhere else the sanitiser
@@ -345,8 +110,8 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
             m_pointsReachAnalysis = false;
             if (!m_pointPlaces.isEmpty()) {
                 QVector<QDomElement> carriers;
-                const ValuesRead reached = referencesReadByTheAnalysis(m_lowered, carriers);
-                m_pointsReachAnalysis = reached == ValuesRead::More;
+                const FrameReuse::ValuesRead reached = FrameReuse::referencesReadByTheAnalysis(m_lowered, carriers);
+                m_pointsReachAnalysis = reached == FrameReuse::ValuesRead::More;
                 for (const QDomElement &carrier : qAsConst(carriers)) {
                     if (!m_transformPlaces.contains(carrier)) {
                         m_transformPlaces.append(carrier);
@@ -354,7 +119,7 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
                     }
                 }
             }
-            m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
+            m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
             m_framesFromDocument = false;
             if (!m_template.isNull())
@@ -429,7 +194,7 @@ bool FrameRenderer::followPoints(const SvgDocument &document)
     }
     if (!m_pointsFollow || m_template.isNull())
         return false;
-    const QVector<QDomElement> moved = pointElements(document, document.dom());
+    const QVector<QDomElement> moved = FrameReuse::pointElements(document, document.dom());
     for (int i = 0; i < moved.size(); ++i) {
         if (moved.at(i).isNull())
             return false;
@@ -498,7 +263,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             m_template = FrameTemplate(m_lowered, places, SvgDocument::savedIndent(m_lowered), m_loweredOrder);
             if (!readElsewhere)
                 m_verdict = Verdict::Unknown;
-            m_transformIndices = elementIndices(m_lowered, m_transformPlaces);
+            m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
             if (!readElsewhere && m_transformPlaces.size() == animated.size())
                 buildLayers(document);
@@ -515,17 +280,16 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
         QByteArray text = layer.text;
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
-        std::unique_ptr<QSvgTinyDocument> renderer;
+        RendererSession renderer;
         if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text))
-            renderer.reset(QSvgTinyDocument::load(text));
+            renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
             m_layerRenderers.clear();
             return;
         }
         ++m_loads;
-        renderer->setWidth(ClockValue::toInt(document.rect().width()), false);
-        renderer->setHeight(ClockValue::toInt(document.rect().height()), false);
+        renderer.setSize(document.rect());
         m_layerRenderers.push_back(std::move(renderer));
     }
 }
@@ -551,7 +315,7 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
         painter->save();
         if (layer.element >= 0)
             painter->setWorldTransform(TransformLayers::layerTransform(layer, transforms.at(layer.element), base));
-        m_layerRenderers.at(i)->draw(painter, document.rect());
+        m_layerRenderers.at(i).draw(painter, document.rect());
         painter->restore();
     }
     return true;
@@ -594,7 +358,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_drawnTime.reset();
     // Frames that only turn, move or scale a few elements: their layers were
     // parsed once, and the painter applies the transforms.
-    if (document.timingModel() == TimingModel::Browser) {
+    const FrameModel &model = FrameModel::of(document);
+    if (model.composition() == FrameModel::Composition::Timeline) {
         prepareBrowserFrames(document);
         if (!m_layers.isNull() && drawLayers(document, painter, time))
             return;
@@ -605,15 +370,12 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // A still text (RendererStill) reads the same at any clock: its clock
     // only starts.
     bool still = false;
-    const auto prepare = [&](QSvgTinyDocument *renderer) {
-        // Whole units, saturating: a view box beyond the int range (or NaN)
-        // must not reach an undefined float-to-int conversion.
-        renderer->setWidth(ClockValue::toInt(rect.width()), false);
-        renderer->setHeight(ClockValue::toInt(rect.height()), false);
+    const auto prepare = [&](RendererSession &renderer) {
+        renderer.setSize(rect);
         if (still)
-            renderer->restartAnimation();
+            renderer.restart();
         else
-            seekRendererClock(renderer, time, rendererDuration);
+            renderer.seek(time, rendererDuration);
     };
 
     // The same frame text as last time (a still document, one animated only
@@ -622,7 +384,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     const bool sameFrame = m_renderer && !m_textStill && frame == m_frame && rect == m_rect && !composeClips;
     // Read only when a frame repeats: most changing frames never do.
     if (sameFrame && !m_reusableKnown) {
-        m_intervals = rendererIntervals(m_text);
+        m_intervals = FrameReuse::rendererIntervals(m_text);
         m_reusableKnown = true;
     }
     // No animation has reached its end, in this draw or one before, and
@@ -635,8 +397,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             && (time >= interval.begin || m_latestDrawn < interval.begin - WallClockMargin);
     };
     if (sameFrame && std::all_of(m_intervals.cbegin(), m_intervals.cend(), unaffected)) {
-        prepare(m_renderer.get());
-        m_renderer->draw(painter, rect);
+        prepare(m_renderer);
+        m_renderer.draw(painter, rect);
         m_latestDrawn = std::max(m_latestDrawn, time);
         m_drawnTime = time;
         return;
@@ -649,7 +411,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // document would stop at a nested svg's end tag.
     const auto load = [&](const QByteArray &text) {
         ++m_loads;
-        return std::unique_ptr<QSvgTinyDocument>(QSvgTinyDocument::load(text));
+        return RendererSession::load(text);
     };
     // The frame's bytes, lowered and with the renderer's known faults
     // neutralised. When what changes from frame to frame is nothing the
@@ -659,8 +421,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // verdict holds for it while no renderer animation is live that was not
     // when it was taken (what the sanitiser drops of them depends on the
     // time only past the verdict's end).
-    const bool rendererAnimated = document.timingModel() != TimingModel::Browser && RendererStill::mayAnimate(frame);
-    const int liveAnimations = rendererAnimated ? rendererAnimationCount(frame) : 0;
+    const bool rendererAnimated = model.rendererAnimates() && RendererStill::mayAnimate(frame);
+    const int liveAnimations = rendererAnimated ? FrameReuse::rendererAnimationCount(frame) : 0;
     if (m_verdict == Verdict::Clean && liveAnimations > m_verdictAnimations) {
         // Renderer animations live that were not when the verdict was
         // taken: it is taken again.
@@ -709,19 +471,19 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     // The same still as last time (frozen ends, a repeated moment): drawn
     // again unless a colour animation in it has finished at the last draw.
     if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
-        m_renderer->restartAnimation();
-        m_renderer->draw(painter, rect);
+        m_renderer.restart();
+        m_renderer.draw(painter, rect);
         m_drawnTime = time;
         return;
     }
-    m_renderer.reset();
+    m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
-            if (const std::unique_ptr<QSvgTinyDocument> renderer = load(layer)) {
-                prepare(renderer.get());
-                renderer->draw(target, rect);
+            if (RendererSession renderer = load(layer)) {
+                prepare(renderer);
+                renderer.draw(target, rect);
             }
         });
         return;
@@ -731,8 +493,8 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_reusableKnown = false;
     m_latestDrawn = time;
     if (m_renderer) {
-        prepare(m_renderer.get());
-        m_renderer->draw(painter, rect);
+        prepare(m_renderer);
+        m_renderer.draw(painter, rect);
         m_drawnTime = time;
     }
 }

@@ -3,11 +3,12 @@
 #define TINYSVG_FRAMERENDERER_H
 
 #include "document/browsercomposer.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/rendererreading.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/frametemplate.h"
+#include "rendering/renderersession.h"
 #include "rendering/transformlayers.h"
 
 #include <QByteArray>
@@ -19,7 +20,6 @@
 #include <vector>
 
 class QPainter;
-class QSvgTinyDocument;
 class SvgDocument;
 
 /*!
@@ -152,7 +152,7 @@ private:
     bool transformsStillFit(const SvgDocument &document);
 
     TransformLayers m_layers; //!< the browser-model frame in layers, or null
-    std::vector<std::unique_ptr<QSvgTinyDocument>> m_layerRenderers; //!< one per layer, loaded once
+    std::vector<RendererSession> m_layerRenderers; //!< one per layer, loaded once
 
     // The frame text composed last, and the document state and time it is of.
     QByteArray m_composedFrame;
@@ -162,7 +162,7 @@ private:
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
-    std::unique_ptr<QSvgTinyDocument> m_renderer; //!< loaded from m_frame lowered and sanitised
+    RendererSession m_renderer; //!< loaded from m_frame lowered and sanitised
     QByteArray m_text; //!< what m_renderer was loaded from
     bool m_reusableKnown = false; //!< m_intervals have been read from m_text
     QVector<RendererReading::AnimationTiming> m_intervals; //!< when m_renderer's animations play

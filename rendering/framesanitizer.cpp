@@ -1,8 +1,8 @@
 #include "rendering/framesanitizer.h"
 
-#include "document/domwriter.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/domwriter.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"

@@ -1,10 +1,10 @@
 #include "rendering/frametemplate.h"
 
 #include "attributes/animatableattribute.h"
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
 #include "platform/qtcompat.h"
 
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "rendering/transformlayers.h"
 
 #include "document/rendererreading.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "rendering/frameanalysis.h"
 
 #include <QRectF>

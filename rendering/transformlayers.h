@@ -2,7 +2,7 @@
 #ifndef TINYSVG_TRANSFORMLAYERS_H
 #define TINYSVG_TRANSFORMLAYERS_H
 
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 
 #include <QByteArray>
 #include <QDomDocument>

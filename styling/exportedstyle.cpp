@@ -1,6 +1,6 @@
 #include "styling/exportedstyle.h"
 
-#include "document/svgnames.h"
+#include "dom/svgnames.h"
 #include "styling/paintvalue.h"
 
 #include <QDomNode>

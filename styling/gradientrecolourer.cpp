@@ -3,8 +3,8 @@
 #include "attributes/adjustableattribute.h"
 #include "document/colouralpha.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
 #include "styling/stylestate.h"
 
 #include <QColor>

@@ -3,9 +3,9 @@
 #include "attributes/adjustableattribute.h"
 #include "document/svgdocument.h"
 #include "styling/stylestate.h"
-#include "document/svgelement.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "styling/paintvalue.h"
 
 #include <QDomElement>

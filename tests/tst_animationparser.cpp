@@ -4,7 +4,7 @@
 #include "attributes/animatableattributefloatlist.h"
 #include "attributes/animatableattributetext.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
+#include "dom/svgelement.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,5 +1,6 @@
 #include "document/svgdocument.h"
-#include "document/treewalker.h"
+#include "dom/treewalker.h"
+#include "rendering/clipdocumentbuilder.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -111,11 +112,11 @@ QPair<int, int> erasedSpan(const QImage &image)
 void TestClipDocument::noClipPathNoWrapper()
 {
     SvgDocument plain(svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")));
-    QVERIFY(!plain.buildClipDocument());
+    QVERIFY(!ClipDocumentBuilder::buildClipDocument(plain));
 
     // The gate matched only inside a comment: the wrapper is empty and erases nothing.
     SvgDocument commented(svg(QStringLiteral("<!-- <clipPath> --><rect width=\"10\" height=\"10\"/>")));
-    const std::shared_ptr<SvgDocument> wrapper = commented.buildClipDocument();
+    const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(commented);
     QVERIFY(wrapper);
     QVERIFY(!wrapper->dom().documentElement().hasChildNodes());
 }
@@ -123,7 +124,7 @@ void TestClipDocument::noClipPathNoWrapper()
 void TestClipDocument::wrapperRootKeepsOnlySizeAndNamespaces()
 {
     SvgDocument document(QString::fromUtf8(RootAttributes));
-    const std::shared_ptr<SvgDocument> wrapper = document.buildClipDocument();
+    const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(document);
     QVERIFY(wrapper);
     const QDomNamedNodeMap attributes = wrapper->dom().documentElement().attributes();
     QStringList names;
@@ -169,7 +170,7 @@ void TestClipDocument::wrapperGathersClipContent()
     QFETCH(QString, text);
     QFETCH(QStringList, children);
     SvgDocument document(text);
-    const std::shared_ptr<SvgDocument> wrapper = document.buildClipDocument();
+    const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(document);
     QVERIFY(wrapper);
     const QDomElement root = wrapper->dom().documentElement();
     QCOMPARE(childNames(root), children);

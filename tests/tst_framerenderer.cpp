@@ -1,5 +1,5 @@
 #include "document/svgdocument.h"
-#include "document/svgnames.h"
+#include "dom/svgnames.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/rendererstill.h"

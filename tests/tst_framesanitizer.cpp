@@ -1,4 +1,4 @@
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "rendering/framerenderer.h"

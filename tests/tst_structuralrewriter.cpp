@@ -1,6 +1,6 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
-#include "document/svgelement.h"
+#include "dom/svgelement.h"
 #include "rendering.h"
 
 #include <QDomDocument>

@@ -1,5 +1,5 @@
 #include "document/svgdocument.h"
-#include "items/playbackclock.h"
+#include "model/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "itemevents.h"
 #include "rendering.h"

@@ -1,5 +1,5 @@
-#include "document/svgelement.h"
-#include "document/treewalker.h"
+#include "dom/svgelement.h"
+#include "dom/treewalker.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -1,4 +1,4 @@
-#include "items/playbackclock.h"
+#include "model/playbackclock.h"
 
 #include "document/clockvalue.h"
 

@@ -1,7 +1,7 @@
-#include "document/svgelement.h"
+#include "dom/svgelement.h"
 
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 
 #include <QDomElement>
 #include <QDomNamedNodeMap>

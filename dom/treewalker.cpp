@@ -1,6 +1,6 @@
-#include "document/treewalker.h"
+#include "dom/treewalker.h"
 
-#include "document/svgnames.h"
+#include "dom/svgnames.h"
 
 #include <QDomNamedNodeMap>
 

@@ -74,6 +74,9 @@ public:
 
     //! Appends \a value in UTF-8, escaped as toString() writes an attribute value.
     static void appendAttributeValue(QByteArray &out, const QString &value);
+
+    //! The data of an XML declaration with its encoding, if it names one, as UTF-8.
+    static QString declaredAsUtf8(const QString &declaration);
 };
 
 #endif // TINYSVG_DOMWRITER_H

@@ -1,9 +1,9 @@
-#include "document/clipdocumentbuilder.h"
+#include "rendering/clipdocumentbuilder.h"
 
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 #include "document/svgdocument.h"
-#include "document/svgnames.h"
-#include "document/treewalker.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -2,7 +2,7 @@
 #ifndef TINYSVG_TREEWALKER_H
 #define TINYSVG_TREEWALKER_H
 
-#include "document/svgelement.h"
+#include "dom/svgelement.h"
 
 #include <QDomElement>
 #include <QDomNode>

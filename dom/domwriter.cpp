@@ -1,7 +1,6 @@
-#include "document/domwriter.h"
+#include "dom/domwriter.h"
 
-#include "document/sourcenormaliser.h"
-#include "document/treewalker.h"
+#include "dom/treewalker.h"
 
 #include <QDomDocument>
 #include <QDomDocumentType>
@@ -10,6 +9,7 @@
 #include <QDomNamedNodeMap>
 #include <QDomNotation>
 #include <QDomProcessingInstruction>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -171,8 +171,8 @@ public:
         }
         case QDomNode::ProcessingInstructionNode: {
             const QDomProcessingInstruction instruction = node.toProcessingInstruction();
-            const QString data = isXmlDeclaration(node) ? SourceNormaliser::declaredAsUtf8(instruction.data())
-                                                        : instruction.data();
+            const QString data = isXmlDeclaration(node) ? DomWriter::declaredAsUtf8(instruction.data())
+                                                                   : instruction.data();
             text += QLatin1String("<?") + instruction.target() + QLatin1Char(' ') + data + QLatin1String("?>\n");
             break;
         }
@@ -411,4 +411,18 @@ QString DomWriter::toString(const QDomDocument &dom, int indent, const Attribute
     }
     closeTo(0);
     return writer.text;
+}
+
+QString DomWriter::declaredAsUtf8(const QString &declaration)
+{
+    static const QRegularExpression encoding(QStringLiteral("\\bencoding\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"));
+    const QRegularExpressionMatch match = encoding.match(declaration);
+    if (!match.hasMatch())
+        return declaration;
+    const int name = match.capturedLength(2) > 0 ? 2 : 3;
+    if (match.captured(name).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        return declaration;
+    QString result = declaration;
+    result.replace(match.capturedStart(1) + 1, match.capturedLength(1) - 2, QStringLiteral("UTF-8"));
+    return result;
 }

@@ -1,0 +1,218 @@
+#include "items/tinysvgitemprivate.h"
+
+#include "document/clockvalue.h"
+#include "dom/svgnames.h"
+#include "model/framemodel.h"
+#include "platform/qtcompat.h"
+#include "rendering/clipdocumentbuilder.h"
+#include "styling/gradientrecolourer.h"
+#include "styling/styleregistry.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+// The clip composition image holds the whole document rectangle. Beyond this
+// many pixels it is composed at a lower resolution and scaled up when drawn,
+// so that a huge view box cannot exhaust memory.
+constexpr double MaxCompositionPixels = 4096.0 * 4096.0;
+
+} // namespace
+
+int readOpacity(const QString &text)
+{
+    return ClockValue::toInt(text.toDouble() * 255.0);
+}
+
+PlaybackClock::Frame TinySvgItem::Private::frameAt(int time) const
+{
+    return FrameModel::of(timingModel).documentFrame(time, duration, animationSpeed, *document);
+}
+
+int TinySvgItem::Private::documentTime(int time, Clock clock) const
+{
+    return clock == Clock::Item ? frameAt(time).documentTime : time;
+}
+
+void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
+{
+    // A message that names a value of the frame may differ from frame to
+    // frame: the list is bounded.
+    constexpr int MaxHeardMessages = 64;
+    for (const QString &message : capture.messages()) {
+        if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
+            heardMessages.append(message);
+    }
+}
+
+StyleState &TinySvgItem::Private::registeredStyle()
+{
+    if (!styleRegistered) {
+        StyleRegistry::registerStyleAttributes(
+            *document, *style, {FILL, FILL_OPACITY, STROKE, STROKE_WIDTH, STROKE_OPACITY, PosXAttribute, PosYAttribute});
+        styleRegistered = true;
+    }
+    return *style;
+}
+
+void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
+                                QImage &composition) const
+{
+    MessageCapture capture;
+    const auto keep = qScopeGuard([this, &capture] { keepHeard(capture); });
+
+    if (!clipDocument) {
+        // A model that clips as SVG says composes clip paths and symbol
+        // viewports; one that erases with a companion document has none here.
+        target->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        renderer->render(*document, target, time, FrameModel::of(timingModel).composesClips());
+        return;
+    }
+
+    // With clip shapes, the main frame is drawn into an image and the clip
+    // document erases it wherever it paints, in proportion to its alpha.
+    const QRectF r = document->rect();
+    const double pixels = r.width() * r.height();
+    const double scale = pixels > MaxCompositionPixels ? std::sqrt(MaxCompositionPixels / pixels) : 1.0;
+    const int width = ClockValue::toInt(r.width() * scale);
+    const int height = ClockValue::toInt(r.height() * scale);
+    // The same moment of both documents as the composition was made of
+    // last time (a paused clock, a repaint of the scene): it is that picture.
+    const bool sized = !composition.isNull() && composition.width() == width && composition.height() == height;
+    const bool repeated = sized && renderer->repeatsLastDraw(*document, time)
+        && clipRenderer->repeatsLastDraw(*clipDocument, time);
+    if (!repeated) {
+        if (!sized)
+            composition = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (composition.isNull())
+            return;
+        composition.fill(QColor(0, 0, 0, 0));
+        applyCommonDPI(composition);
+        QPainter painter(&composition);
+        painter.setRenderHints(FrameRenderHints);
+        painter.scale(scale, scale);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        renderer->render(*document, &painter, time, false);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        clipRenderer->render(*clipDocument, &painter, time, false);
+    }
+    target->setRenderHints(FrameRenderHints);
+    if (scale == 1.0)
+        target->drawImage(QPointF(0, 0), composition, QRectF(0, 0, -1, -1), Qt::AutoColor);
+    else
+        target->drawImage(QRectF(0, 0, r.width(), r.height()), composition);
+}
+
+void TinySvgItem::Private::load(TinySvgItem *item)
+{
+    // The style kept from before a reset (none at construction) applies to
+    // the new document unless its text declares a value of its own; the
+    // new document carries no override yet, so every value is applied anew.
+    QColor fill = fillColor;
+    QColor outline = outlineColor;
+    int width = outlineWidth;
+    int declaredFillOpacity = fillOpacity;
+    int declaredOutlineOpacity = outlineOpacity;
+    fillColor = QColor();
+    outlineColor = QColor();
+    outlineWidth = -1;
+    fillOpacity = -1;
+    outlineOpacity = -1;
+
+    heardMessages.clear();
+    document = std::make_shared<SvgDocument>(svgText, timingModel);
+
+    // Style declared on the root svg element applies to the whole shape, as
+    // the text wrote it: read from the document's DOM, or from a parse of the
+    // text where the load rewrote colours.
+    QDomDocument declared;
+    if (document->normalisedColours())
+        QtCompat::setContent(declared, svgText);
+    const QDomElement svg = document->normalisedColours()
+        ? declared.elementsByTagName(SvgNames::SvgTag).item(0).toElement()
+        : document->firstElement(SvgNames::SvgTag);
+    if (!svg.isNull()) {
+        const auto read = [&svg](const QString &name) { return svg.attribute(name); };
+        if (const QString text = read(STROKE_WIDTH); !text.isEmpty())
+            width = text.toInt(nullptr, 10);
+        if (const QString text = read(FILL); !text.isEmpty())
+            fill.setNamedColor(text);
+        if (const QString text = read(FILL_OPACITY); !text.isEmpty())
+            declaredFillOpacity = readOpacity(text);
+        if (const QString text = read(STROKE); !text.isEmpty())
+            outline.setNamedColor(text);
+        if (const QString text = read(STROKE_OPACITY); !text.isEmpty())
+            declaredOutlineOpacity = readOpacity(text);
+    }
+
+    style = std::make_unique<StyleState>();
+    styleRegistered = false;
+    GradientRecolourer::collectGradientStops(*document, *style);
+    const QByteArray unstyled = document->source();
+
+    // The clip shapes erase as the text draws them, before any override: the
+    // registry leaves them out of restyling, and the definitions that they
+    // show through use are copied before the declared style reaches those,
+    // as an edit after the load does not reach the copies either. So an item
+    // loaded from an export erases what the edited item erased.
+    clipDocument = document->hasClipPath()
+            && FrameModel::of(timingModel).clipStrategy() == FrameModel::ClipStrategy::EraseWithCompanion
+        ? ClipDocumentBuilder::buildClipDocument(*document)
+        : nullptr;
+
+    if (fill.isValid())
+        item->setFillColor(fill);
+    if (outline.isValid())
+        item->setOutlineColor(outline);
+    if (width != -1)
+        item->setOutlineWidth(width);
+    if (declaredFillOpacity != -1)
+        item->setFillOpacity(declaredFillOpacity);
+    if (declaredOutlineOpacity != -1)
+        item->setOutlineOpacity(declaredOutlineOpacity);
+
+    clipPoints.reset();
+    if (clipDocument && !clipDocument->adjustablePoints().isEmpty()) {
+        clipPoints = std::make_unique<StyleState>();
+        StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
+    }
+    // An item that is only played reads no tree after its load: the
+    // renderers take copies of the documents' trees parsed from their texts,
+    // and an edit parses a document's tree again, once. Edits of the load
+    // itself (the declared style) are written by the first frame, which
+    // lets the tree go then.
+    domReleased = document->releaseDom(SvgDocument::PendingEdits::Keep);
+    if (clipDocument)
+        domReleased = clipDocument->releaseDom(SvgDocument::PendingEdits::Keep) && domReleased;
+    // A declared style that the text holds throughout already (fill-opacity="1"
+    // on the root, say) wrote nothing: the occurrences found to apply it go
+    // again, and are found at the first edit, as for a text that declares none.
+    if (styleRegistered && domReleased && document->source().isSharedWith(unstyled)) {
+        style->occurrences.clear();
+        styleRegistered = false;
+    }
+    // Renderers keep the document they loaded for the last frame: new ones for the new documents.
+    frameRenderer = std::make_unique<FrameRenderer>();
+    clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;
+    // Made by the first drawFrame() or renderFrame().
+    queryRenderer.reset();
+    queryClipRenderer.reset();
+
+    auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
+        const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
+        draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
+             image);
+        if (!domReleased) {
+            document->releaseDom();
+            if (clipDocument)
+                clipDocument->releaseDom();
+            domReleased = true;
+        }
+    });
+    QObject::connect(newDrawer.get(), &CachedDrawer::paintNeeded, item, [item] { item->update(); });
+    chrome.setDrawer(std::move(newDrawer));
+}

@@ -1,0 +1,112 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_TINYSVGITEMPRIVATE_H
+#define TINYSVG_TINYSVGITEMPRIVATE_H
+
+#include <tinysvg/tinysvgitem.h>
+
+#include "diagnostics/messagecapture.h"
+#include "document/svgdocument.h"
+#include "items/itemchrome.h"
+#include "items/itemdiagnostics.h"
+#include "model/playbackclock.h"
+#include "rendering/framerenderer.h"
+#include "styling/stylestate.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The style attributes that the host overrides.
+inline const QString FILL = QStringLiteral("fill");
+inline const QString FILL_OPACITY = QStringLiteral("fill-opacity");
+inline const QString STROKE = QStringLiteral("stroke");
+inline const QString STROKE_OPACITY = QStringLiteral("stroke-opacity");
+inline const QString STROKE_WIDTH = QStringLiteral("stroke-width");
+
+// Qt 5.15 folds its former high-quality antialiasing hint into Antialiasing
+// (the old flag is deprecated and ignored), so these two give the same result.
+inline constexpr QPainter::RenderHints FrameRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform;
+
+/*!
+    The state of a TinySvgItem: its text and timing model, the document and
+    its clip companion, what the host restyled, the playback settings, the
+    chrome and the renderers of the paints and of the queries. The item's
+    public functions read and edit it; load() makes the documents and the
+    drawer, draw() draws one frame of them.
+*/
+class TinySvgItem::Private
+{
+public:
+    //! Reads the style that the svg element of svgText declares, loads the
+    //! document and applies that style (or the one kept from before) to it,
+    //! and gives \a item a new drawer.
+    void load(TinySvgItem *item);
+
+    //! The document time (and whether to redraw) that item time \a time draws.
+    PlaybackClock::Frame frameAt(int time) const;
+    //! Document time of \a time on \a clock.
+    int documentTime(int time, Clock clock) const;
+
+    /*!
+        Draws the frame at document time \a time with \a target, in document
+        coordinates, with \a renderer for the document, \a clipRenderer for
+        the clip document and \a composition as the image they are composed
+        in. The item's paints pass theirs; queries pass the query renderers,
+        so that they leave what the paints loaded as it was.
+    */
+    void draw(QPainter *target, int time, FrameRenderer *renderer, FrameRenderer *clipRenderer,
+              QImage &composition) const;
+
+    QString svgText;
+    TimingModel timingModel = TimingModel::Default;
+    std::shared_ptr<SvgDocument> document;
+    std::shared_ptr<SvgDocument> clipDocument;
+    std::unique_ptr<StyleState> style; // what the host restyles in document
+    //! style with its overridable occurrences, found on the first call: at
+    //! the first edit or query of a style value or a point, or at the load
+    //! where the svg element declares a style. Until then nothing but the
+    //! frames has read or changed the document, so they are found as the
+    //! load left them; an item that is only played never needs them. A load
+    //! whose declared style wrote nothing lets them go again.
+    StyleState &registeredStyle();
+    bool styleRegistered = false;
+    //! The points of clipDocument, which move with those of document (null
+    //! without a clip document or without points).
+    std::unique_ptr<StyleState> clipPoints;
+    int currentTime = 0;
+    int duration = 0;
+    double animationSpeed = 1.0;
+    QColor fillColor;
+    int fillOpacity = -1;
+    QColor outlineColor;
+    int outlineOpacity = -1;
+    int outlineWidth = -1;
+    QImage image; // the composition image of the paints
+    ItemChrome chrome; // the drawer, the hover frame, the host's highlight and styling object
+    //! Of document, made on the first diagnostics() call.
+    mutable std::shared_ptr<ItemDiagnostics> diagnostics;
+    //! What Qt's renderer said while the item drew document, each
+    //! message once and at most MaxHeardMessages of them: kept for
+    //! diagnostics() instead of reaching the host's log.
+    mutable QStringList heardMessages;
+    void keepHeard(const MessageCapture &capture) const;
+    std::unique_ptr<FrameRenderer> frameRenderer; // for document
+    bool domReleased = false; // the documents hold no DOM since their load or first frame
+    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one
+    // The same for drawFrame() and renderFrame(): renderers of their own, so
+    // that those calls leave the paints' renderers as they were, kept across
+    // calls so that a tool drawing many frames prepares the document once.
+    std::unique_ptr<FrameRenderer> queryRenderer;
+    std::unique_ptr<FrameRenderer> queryClipRenderer;
+    QImage queryComposition;
+};
+
+//! The opacity (0..255) that a loaded item reads from the text on its svg element.
+int readOpacity(const QString &text);
+
+#endif // TINYSVG_TINYSVGITEMPRIVATE_H

@@ -1,0 +1,29 @@
+#include "model/browsermodel.h"
+
+#include "document/svgdocument.h"
+
+PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
+                                                 const SvgDocument &document) const
+{
+    Q_UNUSED(playbackLength)
+    Q_UNUSED(document)
+    return PlaybackClock::scale(itemTime, speed);
+}
+
+int BrowserModel::fullViewTime(double speed, const SvgDocument &document) const
+{
+    // Without a conclusion the full view is the end.
+    return PlaybackClock::unscale(document.duration(), speed);
+}
+
+int BrowserModel::playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const
+{
+    Q_UNUSED(playbackLength)
+    return PlaybackClock::unscale(document.duration(), speed);
+}
+
+QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
+{
+    const int duration = document.duration();
+    return {0, duration, duration};
+}

@@ -1,0 +1,33 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_BROWSERMODEL_H
+#define TINYSVG_BROWSERMODEL_H
+
+#include "model/framemodel.h"
+
+/*!
+    The timing model of files written for web browsers.
+
+    Document time is item time times the speed, with no hold and no
+    conclusion; the playback length has no effect:
+    \code
+        speed 2: item 0 - 1 s -> document 0 - 2 s, every frame drawn afresh
+    \endcode
+    The library evaluates every animation element (a frame is a still
+    picture for Qt's renderer), and clip paths clip.
+*/
+class BrowserModel : public FrameModel
+{
+public:
+    BrowserModel() = default;
+
+    PlaybackClock::Frame documentFrame(int itemTime, int playbackLength, double speed,
+                                       const SvgDocument &document) const override;
+    int fullViewTime(double speed, const SvgDocument &document) const override;
+    int playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const override;
+    QVector<int> sampleTimes(const SvgDocument &document) const override;
+
+    ClipStrategy clipStrategy() const override { return ClipStrategy::Clip; }
+    Composition composition() const override { return Composition::Timeline; }
+};
+
+#endif // TINYSVG_BROWSERMODEL_H

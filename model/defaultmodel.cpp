@@ -1,0 +1,37 @@
+#include "model/defaultmodel.h"
+
+#include "document/svgdocument.h"
+
+#include <algorithm>
+#include <climits>
+
+PlaybackClock::Frame DefaultModel::documentFrame(int itemTime, int playbackLength, double speed,
+                                                 const SvgDocument &document) const
+{
+    return PlaybackClock::map(itemTime, playbackLength, speed, document.duration(), document.conclusionDuration());
+}
+
+int DefaultModel::fullViewTime(double speed, const SvgDocument &document) const
+{
+    return PlaybackClock::fullViewTime(speed, document.duration(), document.conclusionDuration());
+}
+
+int DefaultModel::playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const
+{
+    return PlaybackClock::endTime(playbackLength, speed, document.duration(), document.conclusionDuration());
+}
+
+QVector<int> DefaultModel::sampleTimes(const SvgDocument &document) const
+{
+    // The full view is held for a second, then the conclusion plays.
+    const int duration = document.duration();
+    const int conclusion = document.conclusionDuration();
+    const double fullView = static_cast<double>(duration) - conclusion;
+    const double end = std::max(0.0, std::max(-static_cast<double>(conclusion), fullView + 1000.0) + conclusion);
+    QVector<int> times;
+    for (const double itemTime : {0.0, std::max(0.0, fullView), end}) {
+        const int time = static_cast<int>(std::min(itemTime, static_cast<double>(INT_MAX)));
+        times.append(PlaybackClock::map(time, 0, 1.0, duration, conclusion).documentTime);
+    }
+    return times;
+}

@@ -1,0 +1,37 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_DEFAULTMODEL_H
+#define TINYSVG_DEFAULTMODEL_H
+
+#include "model/framemodel.h"
+
+/*!
+    The timing model of shapes written for this library.
+
+    The item plays the document once and holds the full view (the moment the
+    conclusion begins, or the end) for at least a second, long enough for
+    the conclusion to end at the playback length (PlaybackClock::map()):
+    \code
+        duration 2 s, conclusion 0.5 s, playback 5 s, speed 1
+        item 0 - 1.5 s -> document 0 - 1.5 s
+        item 1.5 - 4.5 s -> document 1.5 s, the cached picture kept
+        item 4.5 - 5 s -> document 1.5 - 2 s
+    \endcode
+    Frames write the values of the animate elements; Qt's renderer plays
+    animateColor and animateTransform itself. Clip shapes erase the picture.
+*/
+class DefaultModel : public FrameModel
+{
+public:
+    DefaultModel() = default;
+
+    PlaybackClock::Frame documentFrame(int itemTime, int playbackLength, double speed,
+                                       const SvgDocument &document) const override;
+    int fullViewTime(double speed, const SvgDocument &document) const override;
+    int playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const override;
+    QVector<int> sampleTimes(const SvgDocument &document) const override;
+
+    ClipStrategy clipStrategy() const override { return ClipStrategy::EraseWithCompanion; }
+    Composition composition() const override { return Composition::AnimatedAttributes; }
+};
+
+#endif // TINYSVG_DEFAULTMODEL_H

@@ -1,0 +1,94 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_FRAMEMODEL_H
+#define TINYSVG_FRAMEMODEL_H
+
+#include "model/playbackclock.h"
+
+#include <tinysvg/timingmodel.h>
+
+#include <QVector>
+
+class SvgDocument;
+
+/*!
+    What a timing model decides about the frames of a document, beside the
+    timing itself: which document time an item's clock draws, how a clip path
+    reaches the picture and who evaluates the animations of a frame.
+
+    A document of two seconds whose closing half second is its conclusion,
+    played by an item whose playback length is five seconds, at speed 1:
+    \code
+        item time     DefaultModel                      BrowserModel
+        0 - 1.5 s     document 0 - 1.5 s, played once   document = item time
+        1.5 - 4.5 s   document 1.5 s held (full view)   (no hold)
+        4.5 - 5 s     document 1.5 - 2 s (conclusion)   (no conclusion)
+        clip paths    erased by a companion document    clip, composed in layers
+        frame         animate values written; Qt's      every animation element
+                      renderer plays animateColor and   written: a still picture
+                      animateTransform at the same time
+    \endcode
+
+    Models hold no state: FrameModel::of() hands out one immutable instance
+    per timing model, for the life of the process.
+*/
+class FrameModel
+{
+public:
+    //! How the clip paths of a document reach the picture.
+    enum class ClipStrategy {
+        //! The clip shapes, gathered into a companion document
+        //! (ClipDocumentBuilder), erase the picture wherever they paint.
+        EraseWithCompanion,
+        //! Each clipped element is drawn through its clip path, as SVG does
+        //! (ClipCompositor); symbol viewports clip alike.
+        Clip,
+    };
+
+    //! Where the animated values of a frame come from.
+    enum class Composition {
+        //! The document's animated attributes (FrameComposer); Qt's renderer
+        //! plays animateColor and animateTransform itself, its clock set to
+        //! the frame's time.
+        AnimatedAttributes,
+        //! Every animation element on the document's timeline
+        //! (BrowserComposer): the frame is a still picture.
+        Timeline,
+    };
+
+    virtual ~FrameModel() = default;
+
+    //! The model of \a model, the one place that tells the timing models apart.
+    static const FrameModel &of(TimingModel model);
+    //! The model that \a document was loaded with.
+    static const FrameModel &of(const SvgDocument &document);
+
+    /*!
+        The document time that item time \a itemTime draws, for an item whose
+        playback length is \a playbackLength and speed \a speed, and whether
+        the picture is drawn again (false while the cached one holds).
+    */
+    virtual PlaybackClock::Frame documentFrame(int itemTime, int playbackLength, double speed,
+                                               const SvgDocument &document) const = 0;
+    //! The item time at which the full view of \a document is first drawn.
+    virtual int fullViewTime(double speed, const SvgDocument &document) const = 0;
+    //! The item time at which the last frame of \a document is drawn.
+    virtual int playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const = 0;
+    //! Document times of the first frame, the full view and the end of a new
+    //! item's playback (speed 1, no playback length).
+    virtual QVector<int> sampleTimes(const SvgDocument &document) const = 0;
+
+    virtual ClipStrategy clipStrategy() const = 0;
+    virtual Composition composition() const = 0;
+
+    //! Whether Qt's renderer plays animations of its own in the frames.
+    bool rendererAnimates() const { return composition() == Composition::AnimatedAttributes; }
+    //! Whether clip paths are composed when a frame is drawn.
+    bool composesClips() const { return clipStrategy() == ClipStrategy::Clip; }
+
+protected:
+    FrameModel() = default;
+    FrameModel(const FrameModel &) = delete;
+    FrameModel &operator=(const FrameModel &) = delete;
+};
+
+#endif // TINYSVG_FRAMEMODEL_H

@@ -1,0 +1,76 @@
+#include "rendering/clipsitetree.h"
+
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
+#include "rendering/clipcompositor.h"
+#include "rendering/clipgeometry.h"
+
+#include <QDomDocument>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Elements whose content is never drawn where it stands.
+bool isDefinitionContainer(const QString &local)
+{
+    static const QStringList names = {SvgNames::DefsTag,    SvgNames::ClipPathTag, SvgNames::MaskTag,
+                                      SvgNames::PatternTag, SvgNames::MarkerTag,   SvgNames::SymbolTag,
+                                      SvgNames::LinearGradientTag, SvgNames::RadialGradientTag,
+                                      SvgNames::FilterTag,  SvgNames::StyleTag,    SvgNames::TitleTag,
+                                      SvgNames::DescTag,    SvgNames::MetadataTag};
+    return names.contains(local);
+}
+
+} // namespace
+
+ClipSiteTree::ClipSiteTree(const QDomDocument &dom)
+{
+    elements = TreeWalker::elements(dom.documentElement(), &parent);
+    for (int index = 0; index < elements.size(); ++index) {
+        const QDomElement &element = elements.at(index);
+        const int p = parent.at(index);
+        last.append(index);
+        const QString local = localName(element.tagName());
+        if (isAnimation(local) && !ClipGeometry::reference(element).isEmpty())
+            animatesByReference = true;
+        drawn.append((p < 0 || drawn.at(p)) && !isDefinitionContainer(local) && !isAnimation(local));
+        const QString id = element.attribute(SvgNames::IdAttribute);
+        if (!id.isEmpty() && !byId.contains(id))
+            byId.insert(id, index);
+    }
+    for (int i = elements.size() - 1; i > 0; --i)
+        last[parent.at(i)] = std::max(last.at(parent.at(i)), last.at(i));
+    site.resize(elements.size());
+    for (int i = 1; i < elements.size(); ++i)
+        site[i] = isSite(elements.at(i));
+}
+
+bool ClipSiteTree::isSite(const QDomElement &element) const
+{
+    if (element.hasAttribute(ClipCompositor::ViewportAttribute))
+        return true;
+    if (!element.hasAttribute(SvgNames::ClipPathProperty))
+        return false;
+    return !clipPath(element).isNull();
+}
+
+QDomElement ClipSiteTree::clipPath(const QDomElement &element) const
+{
+    const int target = byId.value(ClipGeometry::urlReference(element.attribute(SvgNames::ClipPathProperty)), -1);
+    if (target < 0 || localName(elements.at(target).tagName()) != QLatin1String("clipPath"))
+        return QDomElement();
+    return elements.at(target);
+}
+
+QString ClipSiteTree::localName(const QString &qualifiedName)
+{
+    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
+bool ClipSiteTree::isAnimation(const QString &local)
+{
+    return local.startsWith(QLatin1String("animate")) || local == QLatin1String("set");
+}
