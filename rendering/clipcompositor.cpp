@@ -7,6 +7,7 @@
 #include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
+#include "rendering/maskcompositor.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -266,6 +267,8 @@ public:
         for (int i = 1; i < tree.elements.size(); ++i) {
             if (!tree.drawn.at(i) || !tree.site.at(i))
                 continue;
+            if (tree.effect.at(i))
+                return false; // masks and group opacity are drawn into layer images
             QVector<QPainterPath> regions;
             if (!regionsOf(tree, i, &regions))
                 return false;
@@ -344,6 +347,12 @@ public:
     }
 
     QRect deviceRect() const { return m_deviceRect; }
+    //! Sets how the root's user space maps onto the painter's coordinates.
+    void setRootMapping(const QTransform &mapping)
+    {
+        m_rootMapping = mapping;
+        m_rootKnown = true;
+    }
 
     void draw(const QDomDocument &dom, QPainter *painter, int depth = 0)
     {
@@ -355,7 +364,7 @@ public:
                 i = tree.last.at(i);
             }
         }
-        if (sites.isEmpty() || depth > MaxDepth) {
+        if (sites.isEmpty() || depth > MaxDepth || sites.size() > ClipCompositor::MaxSites) {
             m_drawText(textOf(dom), painter);
             return;
         }
@@ -432,6 +441,11 @@ private:
 
     void drawSite(const QDomDocument &dom, const ClipSiteTree &tree, int site, QPainter *painter, int depth)
     {
+        if (!tree.elements.at(site).hasAttribute(ClipCompositor::ViewportAttribute)
+            && tree.clipPath(tree.elements.at(site)).isNull()) {
+            drawEffects(dom, tree, site, painter, depth);
+            return;
+        }
         const QDomElement clipPath = tree.site.at(site) && !tree.elements.at(site).hasAttribute(
                                                                  ClipCompositor::ViewportAttribute)
             ? tree.clipPath(tree.elements.at(site))
@@ -506,9 +520,62 @@ private:
         layerPainter.drawImage(0, 0, mask);
     }
 
+    // Draws an effect site: its layer, cut by its mask, at its opacity.
+    void drawEffects(const QDomDocument &dom, const ClipSiteTree &tree, int site, QPainter *painter, int depth)
+    {
+        const QDomElement element = tree.elements.at(site);
+        QDomElement content;
+        const QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
+        MaskCompositor::detach(content);
+        const double opacity = MaskCompositor::opacityOf(element);
+        QImage layer = layerImage();
+        {
+            QPainter layerPainter(&layer);
+            layerPainter.setRenderHints(painter->renderHints());
+            layerPainter.setTransform(m_transform);
+            draw(layerDom, &layerPainter, depth + 1);
+        }
+        const QDomElement mask = MaskCompositor::maskOf(tree, site);
+        const QString maskId = mask.attribute(SvgNames::IdAttribute);
+        // A mask drawn while its own content is drawn closes a cycle: it masks nothing.
+        if (!mask.isNull() && !m_activeMasks.contains(maskId) && m_masksLeft > 0) {
+            --m_masksLeft;
+            QDomElement siteCopy;
+            const QDomDocument siteDom = keepRange(dom, tree, site, site, &siteCopy);
+            MaskCompositor::MaskLayer maskLayer = MaskCompositor::maskLayer(siteDom, siteCopy, tree, site, mask);
+            if (maskLayer.empty)
+                return;
+            QImage maskImage = layerImage();
+            if (expandUses(maskLayer.dom)) {
+                QPainter maskPainter(&maskImage);
+                maskPainter.setRenderHints(painter->renderHints());
+                if (maskLayer.regionKnown && m_rootKnown) {
+                    maskPainter.setTransform(m_rootMapping * m_transform);
+                    QPainterPath region;
+                    region.addRect(maskLayer.region);
+                    maskPainter.setClipPath(maskLayer.toRoot.map(region));
+                }
+                maskPainter.setTransform(m_transform);
+                m_activeMasks.append(maskId);
+                draw(maskLayer.dom, &maskPainter, depth + 1);
+                m_activeMasks.removeLast();
+            }
+            MaskCompositor::applyCoverage(maskImage, maskLayer.luminance, &layer);
+        }
+        painter->save();
+        painter->resetTransform();
+        painter->setOpacity(painter->opacity() * opacity);
+        painter->drawImage(m_deviceRect.topLeft(), layer);
+        painter->restore();
+    }
+
     const ClipCompositor::DrawText &m_drawText;
     QRect m_deviceRect;
     QTransform m_transform;
+    QTransform m_rootMapping;
+    bool m_rootKnown = false;
+    QStringList m_activeMasks; //!< masks whose content is being drawn, outermost first
+    int m_masksLeft = MaskCompositor::MaxMasks;
 };
 
 int siteCount(const QDomDocument &dom)
@@ -524,7 +591,7 @@ int siteCount(const QDomDocument &dom)
 
 bool ClipCompositor::mayClip(const QByteArray &frame)
 {
-    return frame.contains(ViewportAttribute.toLatin1()) || frame.contains("clip-path");
+    return frame.contains(ViewportAttribute.toLatin1()) || frame.contains("clip-path") || MaskCompositor::mayMask(frame);
 }
 
 void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, const DrawText &drawText)
@@ -556,13 +623,20 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
     }
 
     QDomDocument dom;
-    if (!QtCompat::setContent(dom, frame, false) || !expandUses(dom) || siteCount(dom) > MaxSites) {
+    if (!QtCompat::setContent(dom, frame, false) || !expandUses(dom)) {
+        drawText(frame, painter);
+        return;
+    }
+    const int sites = siteCount(dom);
+    if (sites == 0 || sites > MaxSites) {
         drawText(frame, painter);
         return;
     }
     Planned entry{frame, bounds, device, compositor.deviceRect(), QTransform(), {}};
-    if (rootMapping(dom.documentElement(), bounds, &entry.rootMapping)
-        && compositor.plan(dom, entry.rootMapping * device, entry.steps)) {
+    const bool mapped = rootMapping(dom.documentElement(), bounds, &entry.rootMapping);
+    if (mapped)
+        compositor.setRootMapping(entry.rootMapping);
+    if (mapped && compositor.plan(dom, entry.rootMapping * device, entry.steps)) {
         compositor.run(entry.steps, entry.rootMapping, painter);
         qint64 size = entry.frame.size();
         for (const Step &step : qAsConst(entry.steps))

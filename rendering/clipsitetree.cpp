@@ -4,6 +4,7 @@
 #include "dom/treewalker.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/clipgeometry.h"
+#include "rendering/maskcompositor.h"
 
 #include <QDomDocument>
 #include <QStringList>
@@ -43,8 +44,11 @@ ClipSiteTree::ClipSiteTree(const QDomDocument &dom)
     for (int i = elements.size() - 1; i > 0; --i)
         last[parent.at(i)] = std::max(last.at(parent.at(i)), last.at(i));
     site.resize(elements.size());
-    for (int i = 1; i < elements.size(); ++i)
-        site[i] = isSite(elements.at(i));
+    effect.resize(elements.size());
+    for (int i = 1; i < elements.size(); ++i) {
+        effect[i] = MaskCompositor::isSite(*this, i);
+        site[i] = effect.at(i) || isSite(elements.at(i));
+    }
 }
 
 bool ClipSiteTree::isSite(const QDomElement &element) const

@@ -28,7 +28,8 @@ struct ClipSiteTree
     QVector<int> parent;
     QVector<int> last; //!< index of the last element of each subtree
     QVector<bool> drawn; //!< content that draws where it stands (not a definition)
-    QVector<bool> site; //!< whether each element is a clip site (isSite())
+    QVector<bool> site; //!< whether each element is a clip site (isSite()) or an effect site
+    QVector<bool> effect; //!< whether each element is an effect site (MaskCompositor::isSite())
     QHash<QString, int> byId; //!< first element with each id
     bool animatesByReference = false; //!< an animation names its target with href
 
