@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QVector>
 
@@ -34,6 +35,17 @@ bool fitsPixelRange(const QRectF &rect)
     constexpr double Limit = 1 << 30;
     const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
     return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
+}
+
+// Whether the convex \a polygon holds every corner of \a rect.
+bool polygonHolds(const QPolygonF &polygon, const QRect &rect)
+{
+    const QRectF r(rect);
+    for (const QPointF &corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        if (!polygon.containsPoint(corner, Qt::OddEvenFill))
+            return false;
+    }
+    return true;
 }
 
 void stripIds(QDomElement element)
@@ -550,10 +562,17 @@ private:
                 QPainter maskPainter(&maskImage);
                 maskPainter.setRenderHints(painter->renderHints());
                 if (maskLayer.regionKnown && m_rootKnown) {
-                    maskPainter.setTransform(m_rootMapping * m_transform);
-                    QPainterPath region;
-                    region.addRect(maskLayer.region);
-                    maskPainter.setClipPath(maskLayer.toRoot.map(region));
+                    // The region in the layer's pixels; one that holds the layer cuts nothing.
+                    const QPolygonF region = (maskLayer.toRoot * m_rootMapping * m_transform).map(maskLayer.region);
+                    const QRectF box = region.boundingRect();
+                    if (!fitsPixelRange(box))
+                        maskPainter.setClipRect(box.intersected(QRectF(QPointF(0, 0), QSizeF(layer.size()))));
+                    else if (!polygonHolds(region, layer.rect()))
+                        maskPainter.setClipPath([&region] {
+                            QPainterPath path;
+                            path.addPolygon(region);
+                            return path;
+                        }());
                 }
                 maskPainter.setTransform(m_transform);
                 m_activeMasks.append(maskId);

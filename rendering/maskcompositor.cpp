@@ -21,6 +21,8 @@ const QString MaskContentUnitsAttribute = QStringLiteral("maskContentUnits");
 const QString MaskTypeProperty = QStringLiteral("mask-type");
 const QString MaskProperty = QStringLiteral("mask");
 const QString ObjectBoundingBox = QStringLiteral("objectBoundingBox");
+// Elements that uses in one mask's content may copy from elsewhere in the frame.
+constexpr int MaxReferencedElements = 20000;
 
 bool isShape(const QString &local)
 {
@@ -367,16 +369,47 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
                                                               .arg(box.height(), 0, 'g', 17)
                                                               .arg(box.x(), 0, 'g', 17)
                                                               .arg(box.y(), 0, 'g', 17));
+    QVector<QDomElement> copies;
     for (QDomElement child = mask.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (ClipSiteTree::isAnimation(ClipSiteTree::localName(child.tagName())))
             continue;
         QDomElement copy = siteDom.importNode(child, true).toElement();
-        for (TreeWalker walk(copy); !walk.atEnd(); walk.next()) {
-            if (walk.node().isElement())
-                walk.node().toElement().removeAttribute(SvgNames::IdAttribute);
-        }
         holder.appendChild(copy);
+        copies.append(copy);
     }
+    // What the content's uses show may have been left out of the site's
+    // copy of the frame: copies of it, under ids of their own, go first.
+    QDomElement definitions = siteDom.createElement(SvgNames::DefsTag);
+    int referenced = 0;
+    int copied = 0;
+    const int direct = copies.size();
+    for (int c = 0; c < copies.size(); ++c) {
+        for (TreeWalker walk(copies.at(c)); !walk.atEnd(); walk.next()) {
+            QDomElement e = walk.node().toElement();
+            if (e.isNull())
+                continue;
+            if (c < direct || e != copies.at(c))
+                e.removeAttribute(SvgNames::IdAttribute);
+            if (ClipSiteTree::localName(e.tagName()) != SvgNames::UseTag)
+                continue;
+            const int target = tree.byId.value(ClipGeometry::reference(e), -1);
+            if (target < 0)
+                continue;
+            copied += tree.last.at(target) - target + 1;
+            if (copied > MaxReferencedElements)
+                continue;
+            QDomElement shown = siteDom.importNode(tree.elements.at(target), true).toElement();
+            const QString id = QStringLiteral("tinysvg-mask-content-%1").arg(referenced++);
+            e.setAttribute(e.hasAttribute(SvgNames::XlinkHrefAttribute) ? SvgNames::XlinkHrefAttribute
+                                                                         : SvgNames::HrefAttribute,
+                           QLatin1Char('#') + id);
+            shown.setAttribute(SvgNames::IdAttribute, id);
+            copies.append(shown);
+            definitions.appendChild(shown);
+        }
+    }
+    if (referenced > 0)
+        siteDom.documentElement().insertBefore(definitions, QDomNode());
     layer.dom = siteDom;
     return layer;
 }
