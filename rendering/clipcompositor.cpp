@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <optional>
 
 const QString ClipCompositor::ViewportAttribute = QStringLiteral("tinysvg-viewport");
 
@@ -61,11 +62,11 @@ void stripIds(QDomElement element)
     content, until every site stands where it is drawn. False when that
     would take more than the copy budget.
 */
-bool expandUses(QDomDocument &dom)
+bool expandUses(QDomDocument &dom, std::optional<ClipSiteTree> *settled = nullptr)
 {
     int copies = 0;
     for (;;) {
-        const ClipSiteTree tree(dom);
+        ClipSiteTree tree(dom);
         const int count = tree.elements.size();
         // Whether each element's subtree, or what its uses show, holds a site.
         QVector<bool> holds = tree.site;
@@ -96,8 +97,11 @@ bool expandUses(QDomDocument &dom)
                     pending.append(i);
             }
         }
-        if (pending.isEmpty())
+        if (pending.isEmpty()) {
+            if (settled)
+                settled->emplace(std::move(tree));
             return true;
+        }
 
         for (const int i : qAsConst(pending)) {
             QDomElement use = tree.elements.at(i);
@@ -269,9 +273,13 @@ public:
         masked). Clips whose regions hold the whole frame are left out, and
         their sites are not split off.
     */
-    bool plan(const QDomDocument &dom, const QTransform &rootToDevice, QVector<Step> &steps, int depth = 0) const
+    bool plan(const QDomDocument &dom, const QTransform &rootToDevice, QVector<Step> &steps, int depth = 0,
+              const ClipSiteTree *built = nullptr) const
     {
-        const ClipSiteTree tree(dom);
+        std::optional<ClipSiteTree> own;
+        if (!built)
+            built = &own.emplace(dom);
+        const ClipSiteTree &tree = *built;
         if (tree.animatesByReference || depth > MaxDepth)
             return false;
         QVector<int> sites;
@@ -366,9 +374,12 @@ public:
         m_rootKnown = true;
     }
 
-    void draw(const QDomDocument &dom, QPainter *painter, int depth = 0)
+    void draw(const QDomDocument &dom, QPainter *painter, int depth = 0, const ClipSiteTree *built = nullptr)
     {
-        const ClipSiteTree tree(dom);
+        std::optional<ClipSiteTree> own;
+        if (!built)
+            built = &own.emplace(dom);
+        const ClipSiteTree &tree = *built;
         QVector<int> sites;
         for (int i = 1; i < tree.elements.size(); ++i) {
             if (tree.drawn.at(i) && tree.site.at(i)) {
@@ -558,7 +569,8 @@ private:
             if (maskLayer.empty)
                 return;
             QImage maskImage = layerImage();
-            if (expandUses(maskLayer.dom)) {
+            std::optional<ClipSiteTree> maskTree;
+            if (expandUses(maskLayer.dom, &maskTree)) {
                 QPainter maskPainter(&maskImage);
                 maskPainter.setRenderHints(painter->renderHints());
                 if (maskLayer.regionKnown && m_rootKnown) {
@@ -576,7 +588,7 @@ private:
                 }
                 maskPainter.setTransform(m_transform);
                 m_activeMasks.append(maskId);
-                draw(maskLayer.dom, &maskPainter, depth + 1);
+                draw(maskLayer.dom, &maskPainter, depth + 1, &*maskTree);
                 m_activeMasks.removeLast();
             }
             MaskCompositor::applyCoverage(maskImage, maskLayer.luminance, &layer);
@@ -597,9 +609,8 @@ private:
     int m_masksLeft = MaskCompositor::MaxMasks;
 };
 
-int siteCount(const QDomDocument &dom)
+int siteCount(const ClipSiteTree &tree)
 {
-    const ClipSiteTree tree(dom);
     int count = 0;
     for (int i = 0; i < tree.elements.size(); ++i)
         count += tree.drawn.at(i) && tree.site.at(i);
@@ -642,11 +653,12 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
     }
 
     QDomDocument dom;
-    if (!QtCompat::setContent(dom, frame, false) || !expandUses(dom)) {
+    std::optional<ClipSiteTree> tree;
+    if (!QtCompat::setContent(dom, frame, false) || !expandUses(dom, &tree)) {
         drawText(frame, painter);
         return;
     }
-    const int sites = siteCount(dom);
+    const int sites = siteCount(*tree);
     if (sites == 0 || sites > MaxSites) {
         drawText(frame, painter);
         return;
@@ -655,7 +667,11 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
     const bool mapped = rootMapping(dom.documentElement(), bounds, &entry.rootMapping);
     if (mapped)
         compositor.setRootMapping(entry.rootMapping);
-    if (mapped && compositor.plan(dom, entry.rootMapping * device, entry.steps)) {
+    // Masks and group opacity are drawn into images: no steps to plan.
+    bool effects = false;
+    for (int i = 0; i < tree->elements.size(); ++i)
+        effects = effects || (tree->drawn.at(i) && tree->effect.at(i));
+    if (mapped && !effects && compositor.plan(dom, entry.rootMapping * device, entry.steps, 0, &*tree)) {
         compositor.run(entry.steps, entry.rootMapping, painter);
         qint64 size = entry.frame.size();
         for (const Step &step : qAsConst(entry.steps))
@@ -667,5 +683,5 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
         }
         return;
     }
-    compositor.draw(dom, painter);
+    compositor.draw(dom, painter, 0, &*tree);
 }

@@ -1,0 +1,95 @@
+// The mask and group opacity cases, in the browser model: a frame of a
+// masked icon against the same frame with its mask references removed, and
+// a frame of a group at an opacity below 1 (its overlapping children
+// composited once) against the same frame with the group's opacity removed.
+#include "benchmarks.h"
+
+#include "../tests/corpusfolder.h"
+#include "document/svgdocument.h"
+#include "rendering/framerenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace {
+
+// Icons whose whole picture is a rect masked by animated strokes.
+const char *const MaskSubjects[] = {"realworld/line-md/cellphone-off.svg", "realworld/line-md/folder-plus.svg"};
+constexpr int MaskFrameTime = 700;
+constexpr int GroupFrameTime = 300;
+
+// A spinner of eight overlapping dots in a group whose opacity is animated.
+const char GroupSubject[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+  <g opacity="0.6">
+    <animate attributeName="opacity" values="0.3;0.9;0.3" dur="1s" repeatCount="indefinite"/>
+    <circle cx="12" cy="4" r="3" fill="#2050c0"/><circle cx="17.7" cy="6.3" r="3" fill="#2050c0"/>
+    <circle cx="20" cy="12" r="3" fill="#2050c0"/><circle cx="17.7" cy="17.7" r="3" fill="#2050c0"/>
+    <circle cx="12" cy="20" r="3" fill="#2050c0"/><circle cx="6.3" cy="17.7" r="3" fill="#2050c0"/>
+    <circle cx="4" cy="12" r="3" fill="#2050c0"/><circle cx="6.3" cy="6.3" r="3" fill="#2050c0"/>
+  </g>
+</svg>)svg";
+
+// Icon frames are drawn at 4x the 24 px view box, as a toolbar at a high density would.
+constexpr int FrameSide = 96;
+
+void runFrame(benchmark::State &state, const QString &text, int time)
+{
+    SvgDocument document(text, TimingModel::Browser);
+    QImage image(FrameSide, FrameSide, QImage::Format_ARGB32_Premultiplied);
+    const QRectF rect = document.rect();
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(FrameSide / rect.width(), FrameSide / rect.height());
+        FrameRenderer::renderFrame(document, &painter, time, true);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void addPair(const QString &caseName, const QString &subject, const QString &with, const QString &without, int time,
+             const QString &drawnOnce = QString())
+{
+    if (!drawnOnce.isEmpty())
+        benchmark::RegisterBenchmark(QStringLiteral("%1/content-drawn/%2").arg(caseName, subject).toUtf8().constData(),
+                                     [drawnOnce, time](benchmark::State &state) { runFrame(state, drawnOnce, time); })
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(QStringLiteral("%1/composed/%2").arg(caseName, subject).toUtf8().constData(),
+                                 [with, time](benchmark::State &state) { runFrame(state, with, time); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(QStringLiteral("%1/without/%2").arg(caseName, subject).toUtf8().constData(),
+                                 [without, time](benchmark::State &state) { runFrame(state, without, time); })
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+namespace Benchmarks {
+
+void registerMaskCases()
+{
+    for (const char *path : MaskSubjects) {
+        QFile file(corpusFolder() + QLatin1Char('/') + QLatin1String(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        QString unmasked = text;
+        unmasked.remove(QRegularExpression(QStringLiteral(" mask=\"url\\(#[^)]*\\)\"")));
+        // The mask's content drawn as a group beside the element: what drawing both costs without composing.
+        QString contentDrawn = unmasked;
+        contentDrawn.replace(QStringLiteral("<mask "), QStringLiteral("<g ")).replace(QStringLiteral("</mask>"), QStringLiteral("</g>"));
+        addPair(QStringLiteral("mask"), QString::fromLatin1(path).section(QLatin1Char('/'), -1), text, unmasked,
+                MaskFrameTime, contentDrawn);
+    }
+    const QString group = QString::fromUtf8(GroupSubject);
+    QString perChild = group;
+    perChild.remove(QStringLiteral(R"x( opacity="0.6")x"));
+    perChild.remove(QRegularExpression(QStringLiteral("<animate [^>]*/>")));
+    addPair(QStringLiteral("group-opacity"), QStringLiteral("dots"), group, perChild, GroupFrameTime);
+}
+
+} // namespace Benchmarks
