@@ -389,9 +389,6 @@ void DocumentRules::checkUndrawnConstructs()
         const char *what;
     } undrawn[] = {{"mask", "masks"}, {"pattern", "pattern fills"}, {"marker", "markers"}, {"filter", "filters"}};
     for (const auto &construct : undrawn) {
-        // The browser model composes masks (MaskCompositor).
-        if (m_browser && qstrcmp(construct.tag, "mask") == 0)
-            continue;
         for (const QDomElement &element : elementsOf(m_author, QString::fromLatin1(construct.tag)))
             add(element, QStringLiteral("not-drawn"),
                 QStringLiteral("<%1> is not drawn: Qt's renderer has no %2, so what refers to it is drawn without it")

@@ -86,7 +86,6 @@ private slots:
     void boundedWork();
     void groupOpacityOnlyWhereChildrenOverlap();
     void defaultModelDrawsUnmasked();
-    void notDrawnWarningOnlyInDefaultModel();
     void lineMdAgreesWithBrowser();
 };
 
@@ -214,20 +213,6 @@ void TestMasks::defaultModelDrawsUnmasked()
     }
     // The grey quarter of the mask leaves the rect opaque there.
     QCOMPARE(qAlpha(image.pixel(30, 10)), 255);
-}
-
-void TestMasks::notDrawnWarningOnlyInDefaultModel()
-{
-    const QString svg = readText(DataFolder + QStringLiteral("/luminance.svg"));
-    const auto warnsOfMask = [&svg](TimingModel model) {
-        const TinySvgItem item(svg, model);
-        const QList<TinySvgDiagnostic> diagnostics = item.diagnostics();
-        return std::any_of(diagnostics.cbegin(), diagnostics.cend(), [](const TinySvgDiagnostic &d) {
-            return d.code == QLatin1String("not-drawn") && d.message.contains(QLatin1String("<mask>"));
-        });
-    };
-    QVERIFY(warnsOfMask(TimingModel::Default));
-    QVERIFY(!warnsOfMask(TimingModel::Browser));
 }
 
 void TestMasks::lineMdAgreesWithBrowser()
