@@ -19,10 +19,11 @@ namespace {
 
 // Icons whose whole picture is a rect masked by animated strokes.
 const char *const MaskSubjects[] = {"realworld/line-md/cellphone-off.svg", "realworld/line-md/folder-plus.svg"};
-constexpr int MaskFrameTime = 700;
-constexpr int GroupFrameTime = 300;
+constexpr int MaskFrameTime = 1200;
+constexpr int GroupFrameTime = 1000;
 
-// A spinner of eight overlapping dots in a group whose opacity is animated.
+// A spinner of eight overlapping dots in a group whose opacity is animated;
+// its frames differ only in that opacity.
 const char GroupSubject[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
   <g opacity="0.6">
     <animate attributeName="opacity" values="0.3;0.9;0.3" dur="1s" repeatCount="indefinite"/>
@@ -36,16 +37,20 @@ const char GroupSubject[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBo
 // Icon frames are drawn at 4x the 24 px view box, as a toolbar at a high density would.
 constexpr int FrameSide = 96;
 
+// Frames at eight times spread over the first \a time ms, in turn: an animation's
+// frames differ, and what one frame keeps for the next helps only where they agree.
 void runFrame(benchmark::State &state, const QString &text, int time)
 {
     SvgDocument document(text, TimingModel::Browser);
     QImage image(FrameSide, FrameSide, QImage::Format_ARGB32_Premultiplied);
     const QRectF rect = document.rect();
+    int step = 0;
     for (auto _ : state) {
+        const int at = time * (1 + step++ % 8) / 8;
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.scale(FrameSide / rect.width(), FrameSide / rect.height());
-        FrameRenderer::renderFrame(document, &painter, time, true);
+        FrameRenderer::renderFrame(document, &painter, at, true);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -87,8 +92,9 @@ void registerMaskCases()
     }
     const QString group = QString::fromUtf8(GroupSubject);
     QString perChild = group;
+    // The same animation as each dot's own fill opacity: no group to composite.
     perChild.remove(QStringLiteral(R"x( opacity="0.6")x"));
-    perChild.remove(QRegularExpression(QStringLiteral("<animate [^>]*/>")));
+    perChild.replace(QStringLiteral(R"x(attributeName="opacity")x"), QStringLiteral(R"x(attributeName="fill-opacity")x"));
     addPair(QStringLiteral("group-opacity"), QStringLiteral("dots"), group, perChild, GroupFrameTime);
 }
 

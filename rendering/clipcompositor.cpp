@@ -246,11 +246,25 @@ bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapp
     return true;
 }
 
+// Layers of effect sites kept for the frames that follow (ClipCompositor::LayerCacheSize).
+struct KeptLayer
+{
+    QByteArray text;
+    QRectF bounds;
+    QTransform transform;
+    QSize size;
+    QPainter::RenderHints hints;
+    QPainterPath clip;
+    QImage image;
+};
+thread_local std::deque<KeptLayer> keptLayers;
+
 class Compositor
 {
 public:
     Compositor(QPainter *painter, const QRectF &bounds, const ClipCompositor::DrawText &drawText)
         : m_drawText(drawText)
+        , m_bounds(bounds)
     {
         // Layers are drawn in device pixels over the frame's bounds (a
         // picture records them in its own coordinates, without a device size).
@@ -543,21 +557,77 @@ private:
         layerPainter.drawImage(0, 0, mask);
     }
 
+    /*!
+        \a dom drawn into a layer image, cut to \a clip (layer pixels) when it
+        is not empty. A layer without sites of its own is kept for the next
+        frames while its text and the device stay: the static part of an
+        animated mask is drawn once.
+    */
+    QImage drawnLayer(const QDomDocument &dom, const ClipSiteTree *built, QPainter::RenderHints hints, int depth,
+                      const QPainterPath &clip = QPainterPath())
+    {
+        std::optional<ClipSiteTree> own;
+        if (!built)
+            built = &own.emplace(dom);
+        bool sites = false;
+        for (int i = 1; i < built->elements.size() && !sites; ++i)
+            sites = built->drawn.at(i) && built->site.at(i);
+        QByteArray text;
+        const qint64 bytes = qint64(m_deviceRect.width()) * m_deviceRect.height() * 4;
+        bool keep = !sites && bytes <= ClipCompositor::LayerCacheBytes / 4;
+        if (keep) {
+            text = textOf(dom);
+            // What the renderer would animate itself is drawn afresh.
+            keep = !text.contains("<animate") && !text.contains("<set");
+        }
+        if (keep) {
+            for (auto it = keptLayers.begin(); it != keptLayers.end(); ++it) {
+                if (it->text == text && it->bounds == m_bounds && it->transform == m_transform
+                    && it->size == m_deviceRect.size() && it->hints == hints && it->clip == clip) {
+                    // The layer used last goes first, the one unused longest is dropped first.
+                    KeptLayer kept = std::move(*it);
+                    keptLayers.erase(it);
+                    keptLayers.push_front(std::move(kept));
+                    return keptLayers.front().image;
+                }
+            }
+        }
+        QImage image = layerImage();
+        {
+            QPainter layerPainter(&image);
+            layerPainter.setRenderHints(hints);
+            if (!clip.isEmpty())
+                layerPainter.setClipPath(clip);
+            layerPainter.setTransform(m_transform);
+            if (keep)
+                m_drawText(text, &layerPainter);
+            else
+                draw(dom, &layerPainter, depth + 1, built);
+        }
+        if (keep) {
+            keptLayers.push_front({text, m_bounds, m_transform, m_deviceRect.size(), hints, clip, image});
+            qint64 total = 0;
+            for (auto it = keptLayers.begin(); it != keptLayers.end(); ++it) {
+                total += it->image.sizeInBytes() + it->text.size();
+                if (total > ClipCompositor::LayerCacheBytes || it - keptLayers.begin() >= ClipCompositor::LayerCacheSize) {
+                    keptLayers.erase(it, keptLayers.end());
+                    break;
+                }
+            }
+        }
+        return image;
+    }
+
     // Draws an effect site: its layer, cut by its mask, at its opacity.
     void drawEffects(const QDomDocument &dom, const ClipSiteTree &tree, int site, QPainter *painter, int depth)
     {
         const QDomElement element = tree.elements.at(site);
         QDomElement content;
-        const QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
+        QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &content);
         MaskCompositor::detach(content);
+        MaskCompositor::dropUnusedMasks(layerDom);
         const double opacity = MaskCompositor::opacityOf(element);
-        QImage layer = layerImage();
-        {
-            QPainter layerPainter(&layer);
-            layerPainter.setRenderHints(painter->renderHints());
-            layerPainter.setTransform(m_transform);
-            draw(layerDom, &layerPainter, depth + 1);
-        }
+        QImage layer = drawnLayer(layerDom, nullptr, painter->renderHints(), depth);
         const QDomElement mask = MaskCompositor::maskOf(tree, site);
         const QString maskId = mask.attribute(SvgNames::IdAttribute);
         // A mask drawn while its own content is drawn closes a cycle: it masks nothing.
@@ -568,28 +638,24 @@ private:
             MaskCompositor::MaskLayer maskLayer = MaskCompositor::maskLayer(siteDom, siteCopy, tree, site, mask);
             if (maskLayer.empty)
                 return;
-            QImage maskImage = layerImage();
+            QImage maskImage;
             std::optional<ClipSiteTree> maskTree;
             if (expandUses(maskLayer.dom, &maskTree)) {
-                QPainter maskPainter(&maskImage);
-                maskPainter.setRenderHints(painter->renderHints());
+                // The region in the layer's pixels; one that holds the layer cuts nothing.
+                QPainterPath clip;
                 if (maskLayer.regionKnown && m_rootKnown) {
-                    // The region in the layer's pixels; one that holds the layer cuts nothing.
                     const QPolygonF region = (maskLayer.toRoot * m_rootMapping * m_transform).map(maskLayer.region);
                     const QRectF box = region.boundingRect();
                     if (!fitsPixelRange(box))
-                        maskPainter.setClipRect(box.intersected(QRectF(QPointF(0, 0), QSizeF(layer.size()))));
+                        clip.addRect(box.intersected(QRectF(QPointF(0, 0), QSizeF(layer.size()))));
                     else if (!polygonHolds(region, layer.rect()))
-                        maskPainter.setClipPath([&region] {
-                            QPainterPath path;
-                            path.addPolygon(region);
-                            return path;
-                        }());
+                        clip.addPolygon(region);
                 }
-                maskPainter.setTransform(m_transform);
                 m_activeMasks.append(maskId);
-                draw(maskLayer.dom, &maskPainter, depth + 1, &*maskTree);
+                maskImage = drawnLayer(maskLayer.dom, &*maskTree, painter->renderHints(), depth, clip);
                 m_activeMasks.removeLast();
+            } else {
+                maskImage = layerImage();
             }
             MaskCompositor::applyCoverage(maskImage, maskLayer.luminance, &layer);
         }
@@ -601,6 +667,7 @@ private:
     }
 
     const ClipCompositor::DrawText &m_drawText;
+    QRectF m_bounds;
     QRect m_deviceRect;
     QTransform m_transform;
     QTransform m_rootMapping;

@@ -8,6 +8,7 @@
 
 #include <QDomNamedNodeMap>
 #include <QImage>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -423,16 +424,41 @@ void MaskCompositor::applyCoverage(const QImage &mask, bool luminance, QImage *l
         const QRgb *from = reinterpret_cast<const QRgb *>(mask.constScanLine(row));
         QRgb *to = reinterpret_cast<QRgb *>(layer->scanLine(row));
         for (int column = 0; column < width; ++column) {
+            const QRgb p = to[column];
+            if (p == 0)
+                continue;
             const QRgb m = from[column];
             // Premultiplied channels: the luminance of the colour times its alpha.
             const uint coverage = luminance ? (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m) + 128) >> 8
                                             : uint(qAlpha(m));
-            const QRgb p = to[column];
-            if (coverage >= 255 || p == 0)
+            if (coverage >= 255)
                 continue;
-            const auto scale = [coverage](uint channel) { return (channel * coverage + 127) / 255; };
-            to[column] = qRgba(int(scale(qRed(p))), int(scale(qGreen(p))), int(scale(qBlue(p))),
-                               int(scale(qAlpha(p))));
+            // All four channels times coverage / 255, two at a time.
+            uint even = (p & 0xff00ff) * coverage;
+            even = ((even + ((even >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+            uint odd = ((p >> 8) & 0xff00ff) * coverage;
+            odd = (odd + ((odd >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+            to[column] = odd | even;
         }
+    }
+}
+
+void MaskCompositor::dropUnusedMasks(QDomDocument &dom)
+{
+    QSet<QString> used;
+    QVector<QDomElement> masks;
+    for (TreeWalker walk(dom.documentElement()); !walk.atEnd(); walk.next()) {
+        const QDomElement element = walk.node().toElement();
+        if (element.isNull())
+            continue;
+        if (ClipSiteTree::localName(element.tagName()) == SvgNames::MaskTag)
+            masks.append(element);
+        const QString value = propertyOf(element, MaskProperty);
+        if (!value.isEmpty())
+            used.insert(ClipGeometry::urlReference(value));
+    }
+    for (QDomElement &mask : masks) {
+        if (!used.contains(mask.attribute(SvgNames::IdAttribute)))
+            mask.parentNode().removeChild(mask);
     }
 }

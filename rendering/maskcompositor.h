@@ -79,6 +79,12 @@ public:
     static MaskLayer maskLayer(QDomDocument siteDom, QDomElement siteCopy, const ClipSiteTree &tree, int site,
                                const QDomElement &mask);
 
+    /*!
+        Removes from \a dom the masks that nothing in it refers to with a
+        mask property: a layer's text then changes only with what it draws.
+    */
+    static void dropUnusedMasks(QDomDocument &dom);
+
     //! Multiplies \a layer by the coverage of \a mask (same size), by luminance or by alpha.
     static void applyCoverage(const QImage &mask, bool luminance, QImage *layer);
 };

@@ -86,6 +86,7 @@ private slots:
     void boundedWork();
     void groupOpacityOnlyWhereChildrenOverlap();
     void defaultModelDrawsUnmasked();
+    void keptLayersFollowTheFrame();
     void lineMdAgreesWithBrowser();
 };
 
@@ -213,6 +214,23 @@ void TestMasks::defaultModelDrawsUnmasked()
     }
     // The grey quarter of the mask leaves the rect opaque there.
     QCOMPARE(qAlpha(image.pixel(30, 10)), 255);
+}
+
+void TestMasks::keptLayersFollowTheFrame()
+{
+    // Layers kept from one frame serve the next only where the picture is
+    // the same: back at an earlier time, and at another size.
+    for (const char *fixture : {"groupopacity", "animated"}) {
+        const QString svg = readText(QStringLiteral("%1/%2.svg").arg(DataFolder, fixture));
+        const QImage first = drawFrame(svg, 0, QSize(40, 40));
+        drawFrame(svg, 500, QSize(40, 40));
+        QCOMPARE(drawFrame(svg, 0, QSize(40, 40)), first);
+        const QImage large = drawFrame(svg, 0, QSize(80, 80));
+        QCOMPARE(large.scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).size(), first.size());
+        QVERIFY(differingShare(large.scaled(40, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), first) <= 2);
+        const QImage browser(QStringLiteral("%1/%2-0.png").arg(DataFolder, fixture));
+        QVERIFY(differingShare(first, browser) <= 2);
+    }
 }
 
 void TestMasks::lineMdAgreesWithBrowser()
