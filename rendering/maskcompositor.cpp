@@ -202,7 +202,9 @@ bool MaskCompositor::mayMask(const QByteArray &frame)
 {
     if (frame.contains("mask"))
         return true;
-    // An opacity below 1 (not fill-opacity or stroke-opacity).
+    // An opacity below 1 (not fill-opacity or stroke-opacity) on a container,
+    // or on a shape where something may be stroked (a fill and a stroke overlap).
+    const bool strokes = frame.contains("stroke");
     for (int at = frame.indexOf("opacity"); at >= 0; at = frame.indexOf("opacity", at + 7)) {
         if (at > 0 && frame.at(at - 1) == '-')
             continue;
@@ -210,7 +212,16 @@ bool MaskCompositor::mayMask(const QByteArray &frame)
         while (v < frame.size() && (frame.at(v) == '=' || frame.at(v) == ':' || frame.at(v) == '"'
                                     || frame.at(v) == '\'' || frame.at(v) == ' '))
             ++v;
-        if (v < frame.size() && frame.at(v) != '1')
+        if (v >= frame.size() || frame.at(v) == '1')
+            continue;
+        const int open = frame.lastIndexOf('<', at);
+        int end = open + 1;
+        while (end < frame.size() && frame.at(end) != ' ' && frame.at(end) != '>' && frame.at(end) != '/'
+               && frame.at(end) != '\n' && frame.at(end) != '\t' && frame.at(end) != '\r')
+            ++end;
+        const QByteArray tag = open < 0 ? QByteArray() : frame.mid(open + 1, end - open - 1);
+        const int colon = tag.lastIndexOf(':');
+        if (strokes || isContainer(QString::fromLatin1(colon < 0 ? tag : tag.mid(colon + 1))))
             return true;
     }
     return false;
