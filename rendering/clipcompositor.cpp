@@ -7,6 +7,8 @@
 #include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
+#include "rendering/layercache.h"
+#include "rendering/layerdocuments.h"
 #include "rendering/maskcompositor.h"
 
 #include <QDomDocument>
@@ -16,7 +18,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
 #include <QRectF>
 #include <QVector>
 
@@ -29,6 +30,8 @@ const QString ClipCompositor::ViewportAttribute = QStringLiteral("tinysvg-viewpo
 
 namespace {
 
+using namespace LayerDocuments;
+
 // Whether every edge of \a rect is finite and well inside the int range of
 // device pixels.
 bool fitsPixelRange(const QRectF &rect)
@@ -38,153 +41,6 @@ bool fitsPixelRange(const QRectF &rect)
     return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
 }
 
-// Whether the convex \a polygon holds every corner of \a rect.
-bool polygonHolds(const QPolygonF &polygon, const QRect &rect)
-{
-    const QRectF r(rect);
-    for (const QPointF &corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
-        if (!polygon.containsPoint(corner, Qt::OddEvenFill))
-            return false;
-    }
-    return true;
-}
-
-void stripIds(QDomElement element)
-{
-    for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
-        if (walk.node().isElement())
-            walk.node().toElement().removeAttribute(SvgNames::IdAttribute);
-    }
-}
-
-/*
-    Replaces drawn uses of content that holds a clip site by copies of that
-    content, until every site stands where it is drawn. False when that
-    would take more than the copy budget.
-*/
-bool expandUses(QDomDocument &dom, std::optional<ClipSiteTree> *settled = nullptr)
-{
-    int copies = 0;
-    for (;;) {
-        ClipSiteTree tree(dom);
-        const int count = tree.elements.size();
-        // Whether each element's subtree, or what its uses show, holds a site.
-        QVector<bool> holds = tree.site;
-        for (int i = count - 1; i > 0; --i)
-            holds[tree.parent.at(i)] = holds.at(tree.parent.at(i)) || holds.at(i);
-        // Through uses: repeat until nothing changes (the sanitizer has
-        // broken every reference cycle, so this settles within the depth of
-        // use nesting).
-        bool changed = true;
-        for (int round = 0; changed && round < count; ++round) {
-            changed = false;
-            for (int i = count - 1; i >= 0; --i) {
-                if (holds.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
-                    continue;
-                const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
-                if (target >= 0 && holds.at(target)) {
-                    for (int a = i; a >= 0 && !holds.at(a); a = tree.parent.at(a))
-                        holds[a] = true;
-                    changed = true;
-                }
-            }
-        }
-        QVector<int> pending;
-        for (int i = 0; i < count; ++i) {
-            if (tree.drawn.at(i) && ClipSiteTree::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
-                const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
-                if (target >= 0 && holds.at(target))
-                    pending.append(i);
-            }
-        }
-        if (pending.isEmpty()) {
-            if (settled)
-                settled->emplace(std::move(tree));
-            return true;
-        }
-
-        for (const int i : qAsConst(pending)) {
-            QDomElement use = tree.elements.at(i);
-            const int target = tree.byId.value(ClipGeometry::reference(use));
-            copies += tree.last.at(target) - target + 1;
-            if (copies > ClipCompositor::CopyBudget)
-                return false;
-            // The use's transform (animated by its children) comes first, then
-            // its x and y, then what it shows.
-            QDomElement group = dom.createElement(SvgNames::GroupTag);
-            const QDomNamedNodeMap attributes = use.attributes();
-            for (int a = 0; a < attributes.size(); ++a) {
-                const QString name = attributes.item(a).nodeName();
-                if (name != QLatin1String("x") && name != QLatin1String("y") && name != QLatin1String("width")
-                    && name != QLatin1String("height") && name != QLatin1String("xlink:href")
-                    && name != QLatin1String("href"))
-                    group.setAttribute(name, attributes.item(a).nodeValue());
-            }
-            while (!use.firstChild().isNull())
-                group.appendChild(use.firstChild());
-            QDomElement content = tree.elements.at(target).cloneNode(true).toElement();
-            stripIds(content);
-            const QString x = use.attribute(QStringLiteral("x"));
-            const QString y = use.attribute(QStringLiteral("y"));
-            if (!x.isEmpty() || !y.isEmpty()) {
-                QDomElement offset = dom.createElement(SvgNames::GroupTag);
-                offset.setAttribute(SvgNames::TransformAttribute,
-                                    QStringLiteral("translate(%1 %2)").arg(x.isEmpty() ? QStringLiteral("0") : x,
-                                                                            y.isEmpty() ? QStringLiteral("0") : y));
-                offset.appendChild(content);
-                group.appendChild(offset);
-            } else {
-                group.appendChild(content);
-            }
-            use.parentNode().replaceChild(group, use);
-        }
-    }
-}
-
-QByteArray textOf(const QDomDocument &dom)
-{
-    return dom.toByteArray(-1);
-}
-
-/*
-    A copy of \a dom that draws only the elements of [first, lastIndex] (in
-    the order of \a tree) and their ancestors; definitions and animations of
-    the kept elements stay. \a keptElement receives the copy of element
-    \a first.
-*/
-QDomDocument keepRange(const QDomDocument &dom, const ClipSiteTree &tree, int first, int lastIndex,
-                       QDomElement *keptElement = nullptr)
-{
-    QDomDocument copy = dom.cloneNode(true).toDocument();
-    const QVector<QDomElement> elements = TreeWalker::elements(copy.documentElement());
-    Q_ASSERT(elements.size() == tree.elements.size());
-    if (keptElement)
-        *keptElement = elements.value(first);
-    QVector<QDomElement> removed;
-    for (int i = 1; i < elements.size(); ++i) {
-        if (!tree.drawn.at(i))
-            continue;
-        const bool disjoint = tree.last.at(i) < first || i > lastIndex;
-        if (disjoint) {
-            removed.append(elements.at(i));
-            i = tree.last.at(i); // its subtree goes with it
-        }
-    }
-    for (QDomElement &element : removed)
-        element.parentNode().removeChild(element);
-    return copy;
-}
-
-// Whether [first, lastIndex] holds a drawn element whose whole subtree lies
-// in it (ancestors of what follows do not count).
-bool drawsAnything(const ClipSiteTree &tree, int first, int lastIndex)
-{
-    for (int i = std::max(first, 1); i <= lastIndex; ++i) {
-        if (tree.drawn.at(i) && tree.last.at(i) <= lastIndex)
-            return true;
-    }
-    return false;
-}
 
 // What a site's region covers: the viewport rectangle, or the clip path's
 // shapes as opaque geometry, under the clip path's own transform.
@@ -245,19 +101,6 @@ bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapp
     *mapping = QTransform(sx, 0, 0, sy, bounds.x() - box.at(0) * sx, bounds.y() - box.at(1) * sy);
     return true;
 }
-
-// Layers of effect sites kept for the frames that follow (ClipCompositor::LayerCacheSize).
-struct KeptLayer
-{
-    QByteArray text;
-    QRectF bounds;
-    QTransform transform;
-    QSize size;
-    QPainter::RenderHints hints;
-    QPainterPath clip;
-    QImage image;
-};
-thread_local std::deque<KeptLayer> keptLayers;
 
 class Compositor
 {
@@ -559,9 +402,7 @@ private:
 
     /*!
         \a dom drawn into a layer image, cut to \a clip (layer pixels) when it
-        is not empty. A layer without sites of its own is kept for the next
-        frames while its text and the device stay: the static part of an
-        animated mask is drawn once.
+        is not empty, through LayerCache where it has no sites of its own.
     */
     QImage drawnLayer(const QDomDocument &dom, const ClipSiteTree *built, QPainter::RenderHints hints, int depth,
                       const QPainterPath &clip = QPainterPath())
@@ -572,25 +413,17 @@ private:
         bool sites = false;
         for (int i = 1; i < built->elements.size() && !sites; ++i)
             sites = built->drawn.at(i) && built->site.at(i);
-        QByteArray text;
-        const qint64 bytes = qint64(m_deviceRect.width()) * m_deviceRect.height() * 4;
-        bool keep = !sites && bytes <= ClipCompositor::LayerCacheBytes / 4;
+        // A layer without sites of its own may be kept for the next frames.
+        LayerCache::Key key;
+        bool keep = !sites;
         if (keep) {
-            text = textOf(dom);
-            // What the renderer would animate itself is drawn afresh.
-            keep = !text.contains("<animate") && !text.contains("<set");
+            key = {textOf(dom), m_bounds, m_transform, m_deviceRect.size(), hints, clip};
+            keep = LayerCache::mayKeep(key.size, key.text);
         }
         if (keep) {
-            for (auto it = keptLayers.begin(); it != keptLayers.end(); ++it) {
-                if (it->text == text && it->bounds == m_bounds && it->transform == m_transform
-                    && it->size == m_deviceRect.size() && it->hints == hints && it->clip == clip) {
-                    // The layer used last goes first, the one unused longest is dropped first.
-                    KeptLayer kept = std::move(*it);
-                    keptLayers.erase(it);
-                    keptLayers.push_front(std::move(kept));
-                    return keptLayers.front().image;
-                }
-            }
+            const QImage found = LayerCache::find(key);
+            if (!found.isNull())
+                return found;
         }
         QImage image = layerImage();
         {
@@ -600,21 +433,12 @@ private:
                 layerPainter.setClipPath(clip);
             layerPainter.setTransform(m_transform);
             if (keep)
-                m_drawText(text, &layerPainter);
+                m_drawText(key.text, &layerPainter);
             else
                 draw(dom, &layerPainter, depth + 1, built);
         }
-        if (keep) {
-            keptLayers.push_front({text, m_bounds, m_transform, m_deviceRect.size(), hints, clip, image});
-            qint64 total = 0;
-            for (auto it = keptLayers.begin(); it != keptLayers.end(); ++it) {
-                total += it->image.sizeInBytes() + it->text.size();
-                if (total > ClipCompositor::LayerCacheBytes || it - keptLayers.begin() >= ClipCompositor::LayerCacheSize) {
-                    keptLayers.erase(it, keptLayers.end());
-                    break;
-                }
-            }
-        }
+        if (keep)
+            LayerCache::keep(std::move(key), image);
         return image;
     }
 
@@ -641,16 +465,9 @@ private:
             QImage maskImage;
             std::optional<ClipSiteTree> maskTree;
             if (expandUses(maskLayer.dom, &maskTree)) {
-                // The region in the layer's pixels; one that holds the layer cuts nothing.
-                QPainterPath clip;
-                if (maskLayer.regionKnown && m_rootKnown) {
-                    const QPolygonF region = (maskLayer.toRoot * m_rootMapping * m_transform).map(maskLayer.region);
-                    const QRectF box = region.boundingRect();
-                    if (!fitsPixelRange(box))
-                        clip.addRect(box.intersected(QRectF(QPointF(0, 0), QSizeF(layer.size()))));
-                    else if (!polygonHolds(region, layer.rect()))
-                        clip.addPolygon(region);
-                }
+                const QPainterPath clip = m_rootKnown
+                    ? MaskCompositor::regionClip(maskLayer, m_rootMapping * m_transform, layer.size())
+                    : QPainterPath();
                 m_activeMasks.append(maskId);
                 maskImage = drawnLayer(maskLayer.dom, &*maskTree, painter->renderHints(), depth, clip);
                 m_activeMasks.removeLast();

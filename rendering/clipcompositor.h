@@ -65,10 +65,6 @@ public:
     static constexpr std::size_t PlanCacheSize = 8;
     //! Largest frame, with the texts of its layers, whose steps are kept.
     static constexpr qint64 PlanCacheBytes = qint64(4) << 20;
-    //! Layers of masked and translucent elements (and of masks) each thread keeps for the next frames.
-    static constexpr int LayerCacheSize = 8;
-    //! Bytes of the kept layer images and their texts; a layer image above a quarter of it is not kept.
-    static constexpr qint64 LayerCacheBytes = qint64(8) << 20;
 
     //! Whether \a frame may need composing (a test of its text, no parsing).
     static bool mayClip(const QByteArray &frame);

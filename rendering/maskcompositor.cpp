@@ -8,6 +8,7 @@
 
 #include <QDomNamedNodeMap>
 #include <QImage>
+#include <QPolygonF>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -194,6 +195,17 @@ bool passesOn(const QString &name)
                                         QStringLiteral("filter"), QStringLiteral("display"),
                                         SvgNames::ViewBoxAttribute};
     return !ownOnly.contains(name) && !name.startsWith(QLatin1String("xmlns"));
+}
+
+// Whether the convex \a polygon holds every corner of \a rect.
+bool polygonHolds(const QPolygonF &polygon, const QRect &rect)
+{
+    const QRectF r(rect);
+    for (const QPointF &corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        if (!polygon.containsPoint(corner, Qt::OddEvenFill))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -424,6 +436,26 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
         siteDom.documentElement().insertBefore(definitions, QDomNode());
     layer.dom = siteDom;
     return layer;
+}
+
+QPainterPath MaskCompositor::regionClip(const MaskLayer &layer, const QTransform &rootToPixels, const QSize &size)
+{
+    QPainterPath clip;
+    if (!layer.regionKnown)
+        return clip;
+    const QPolygonF region = (layer.toRoot * rootToPixels).map(layer.region);
+    const QRectF box = region.boundingRect();
+    // Beyond the int range of pixels (or not finite) only the box is cut.
+    constexpr double Limit = 1 << 30;
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
+    if (!inRange(box.left()) || !inRange(box.top()) || !inRange(box.right()) || !inRange(box.bottom())) {
+        const QRectF kept = box.intersected(QRectF(QPointF(0, 0), QSizeF(size)));
+        // A region that misses the image cuts all of it.
+        clip.addRect(kept.isEmpty() ? QRectF(-2, -2, 1, 1) : kept);
+    }
+    else if (!polygonHolds(region, QRect(QPoint(0, 0), size)))
+        clip.addPolygon(region);
+    return clip;
 }
 
 void MaskCompositor::applyCoverage(const QImage &mask, bool luminance, QImage *layer)

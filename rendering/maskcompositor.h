@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -78,6 +79,13 @@ public:
     */
     static MaskLayer maskLayer(QDomDocument siteDom, QDomElement siteCopy, const ClipSiteTree &tree, int site,
                                const QDomElement &mask);
+
+    /*!
+        The mask region of \a layer in the pixels of a layer image of \a size,
+        the root's user space mapped there by \a rootToPixels; empty where
+        it holds the whole image or is not known (nothing is cut).
+    */
+    static QPainterPath regionClip(const MaskLayer &layer, const QTransform &rootToPixels, const QSize &size);
 
     /*!
         Removes from \a dom the masks that nothing in it refers to with a
