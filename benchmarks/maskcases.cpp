@@ -96,6 +96,20 @@ void registerMaskCases()
     perChild.remove(QStringLiteral(R"x( opacity="0.6")x"));
     perChild.replace(QStringLiteral(R"x(attributeName="opacity")x"), QStringLiteral(R"x(attributeName="fill-opacity")x"));
     addPair(QStringLiteral("group-opacity"), QStringLiteral("dots"), group, perChild, GroupFrameTime);
+
+    // Twelve spokes of two overlapping dots, each group fading in turn.
+    QString ring = QStringLiteral(R"x(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)x");
+    for (int i = 0; i < 12; ++i)
+        ring += QStringLiteral(R"x(<g transform="rotate(%1 12 12)" opacity="0.5"><animate attributeName="opacity" )x"
+                               R"x(values="1;0.2;1" begin="%2s" dur="1.2s" repeatCount="indefinite"/>)x"
+                               R"x(<circle cx="12" cy="3" r="2" fill="#333"/><circle cx="12" cy="5" r="2" fill="#333"/></g>)x")
+                    .arg(i * 30)
+                    .arg(i * 0.1);
+    ring += QStringLiteral("</svg>");
+    QString ringPerChild = ring;
+    ringPerChild.remove(QStringLiteral(R"x( opacity="0.5")x"));
+    ringPerChild.replace(QStringLiteral(R"x(attributeName="opacity")x"), QStringLiteral(R"x(attributeName="fill-opacity")x"));
+    addPair(QStringLiteral("group-opacity"), QStringLiteral("ring"), ring, ringPerChild, GroupFrameTime);
 }
 
 } // namespace Benchmarks

@@ -29,9 +29,9 @@ class LayerCache
 {
 public:
     //! Layers each thread keeps.
-    static constexpr std::size_t Size = 8;
+    static constexpr std::size_t Size = 64;
     //! Bytes of the kept layer images and their texts.
-    static constexpr qint64 Bytes = qint64(8) << 20;
+    static constexpr qint64 Bytes = qint64(16) << 20;
 
     //! Everything a layer's pixels depend on.
     struct Key
