@@ -37,8 +37,9 @@ const char GroupSubject[] = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBo
 // Icon frames are drawn at 4x the 24 px view box, as a toolbar at a high density would.
 constexpr int FrameSide = 96;
 
-// Frames at eight times spread over the first \a time ms, in turn: an animation's
-// frames differ, and what one frame keeps for the next helps only where they agree.
+// Frames at times 7 ms apart over the first \a time ms, in turn: an animation's
+// frames differ, and what one frame keeps for the next helps only where they
+// agree (more times than layers are kept, so no frame finds itself kept).
 void runFrame(benchmark::State &state, const QString &text, int time)
 {
     SvgDocument document(text, TimingModel::Browser);
@@ -46,7 +47,7 @@ void runFrame(benchmark::State &state, const QString &text, int time)
     const QRectF rect = document.rect();
     int step = 0;
     for (auto _ : state) {
-        const int at = time * (1 + step++ % 8) / 8;
+        const int at = (step++ * 7) % time;
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.scale(FrameSide / rect.width(), FrameSide / rect.height());
