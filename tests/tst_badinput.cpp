@@ -478,6 +478,19 @@ void TestBadInput::badInputIsHandled_data()
     <rect width="5" height="5" clip-path="url(#innermost)"/></clipPath><rect width="8" height="8" clip-path="url(#inner)"/></clipPath>
   <rect width="10" height="10" fill="#ff0000" clip-path="url(#outer)"/>
   <clipPath id="loop" clip-path="url(#loop)"><use xlink:href="#loop"/></clipPath></svg>)svg") << 0 << none;
+    // Masks: cycles mask nothing, and beyond the frame's budget of sites
+    // masked elements are drawn unmasked.
+    QTest::newRow("masks that refer to themselves") << svg(R"svg(viewBox="0 0 10 10">
+  <mask id="self"><rect width="10" height="10" fill="#fff" mask="url(#self)"/></mask>
+  <mask id="a"><rect width="10" height="10" fill="#fff" mask="url(#b)"/></mask>
+  <mask id="b"><use href="#r"/></mask>
+  <rect id="r" width="10" height="10" fill="#ff0000" mask="url(#a)"/>
+  <rect width="5" height="5" fill="#ff0000" mask="url(#self)"/></svg>)svg") << int(DrawsRed) << none;
+    QString maskedUses = svg(R"svg(viewBox="0 0 10 10"><mask id="m"><rect width="10" height="10" fill="#fff"/></mask>
+  <rect id="r" width="10" height="10" fill="#ff0000"/>)svg");
+    for (int i = 0; i < 10000; ++i)
+        maskedUses += QStringLiteral(R"svg(<use href="#r" mask="url(#m)"/>)svg");
+    QTest::newRow("10,000 masked uses") << maskedUses + QStringLiteral("</svg>") << int(DrawsRed) << none;
 
     // The renderer's own faults.
     QTest::newRow("animateTransform values that do not fit its type") << svg(R"svg(viewBox="0 0 10 10">
