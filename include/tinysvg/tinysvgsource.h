@@ -15,15 +15,14 @@ class QIODevice;
     TinySvgItem (or reads the text of) instead of guessing the encoding itself.
 
     The encoding is found as an XML reader finds it:
-    \list
-    \li a byte order mark (UTF-8, UTF-16 or UTF-32, either byte order);
-    \li else UTF-16 or UTF-32 as the first bytes show it ("<?" or "<" with
+    - a byte order mark (UTF-8, UTF-16 or UTF-32, either byte order);
+    - else UTF-16 or UTF-32 as the first bytes show it ("<?" or "<" with
         zero bytes between);
-    \li else the encoding that the XML declaration names (ISO-8859-1 or
+    - else the encoding that the XML declaration names (ISO-8859-1 or
         windows-1252 for example: Qt 6 builds know UTF-8, UTF-16, UTF-32,
         ISO-8859-1 and windows-1252, Qt 5 builds every codec of QTextCodec);
-    \li else UTF-8.
-    \endlist
+    - else UTF-8.
+
     Bytes that are not valid in that encoding, a sequence cut off at the end
     included, make the source NotText instead of being replaced, so that a
     Latin-1 file without a declaration is refused rather than drawn with
