@@ -59,6 +59,11 @@ TinySvgSource TinySvgSource::fromData(const QByteArray &bytes)
         source.m_error = QStringLiteral("declares the encoding %1, which is not known here").arg(QString::fromLatin1(declared));
         return source;
     }
+    // Qt 6's decoders drop a code unit cut off at the end without an error.
+    const QByteArray upper = decoded.name.toUpper();
+    const int unit = upper.startsWith("UTF-32") ? 4 : upper.startsWith("UTF-16") ? 2 : 1;
+    if (bytes.size() % unit != 0)
+        decoded.valid = false;
     if (!decoded.valid) {
         source.m_status = NotText;
         source.m_error = undeclared ? QStringLiteral("is not valid UTF-8 (declare its encoding)")
