@@ -50,6 +50,28 @@ class TinySvgItem;
     after its end or without animation is not drawn again however often the
     clock moves (\c renderCount counts the frames drawn).
 
+    Properties (each with a change signal; read-only where marked):
+    | property | type | meaning |
+    |---|---|---|
+    | \c source | url | a file to load (path, \c file: or \c qrc: URL, relative to the QML file); replaces \c svg |
+    | \c svg | string | SVG text to load; replaces \c source |
+    | \c timingModel | enumeration | AnimatedSvg.Default (at first) or AnimatedSvg.Browser (see TimingModel) |
+    | \c running | bool | whether the clock follows the wall clock; true at first |
+    | \c time | int | the item clock in ms (TinySvgItem::currentTime()) |
+    | \c speed | real | playback rate (TinySvgItem::animationSpeed()); 1 at first |
+    | \c loops | int | how many times the playback runs while running; AnimatedSvg.Infinite (-1) at first |
+    | \c duration | int | playback length in ms of the default model (TinySvgItem::duration()) |
+    | \c playbackEndTime | int, read-only | item time at which the playback ends (TinySvgItem::playbackEndTime()) |
+    | \c fillColor, \c outlineColor | color | overrides; unset (\c undefined resets them) keeps the shape's own |
+    | \c fillOpacity, \c outlineOpacity | real | overrides from 0 to 1; -1 (unset) keeps the shape's own |
+    | \c outlineWidth | int | override; 0 (unset) keeps the shape's own |
+    | \c points | list, read-only | the adjustable points: objects with \c index, \c id, \c x, \c y (document coordinates) and \c bounds (the drag rectangle) |
+    | \c status | enumeration, read-only | AnimatedSvg.Null (no text), Ready (drawn) or Error (see \c errorString) |
+    | \c errorString | string, read-only | why the shape is not drawn (TinySvgLoadVerdict::message()) |
+    | \c diagnostics | list, read-only | TinySvgItem::diagnostics() as objects with \c code, \c line, \c column and \c message |
+    | \c documentRect | rect, read-only | (0, 0, view-box width, view-box height) |
+    | \c renderCount | int, read-only | how many frames the item has drawn |
+
     The style overrides are those of TinySvgItem, with the opacities as
     numbers from 0 to 1 (-1: not overridden, the shape's own). Adjustable
     points are read through \c points and moved with setPointPosition() by
@@ -61,50 +83,26 @@ class AnimatedSvg : public QQuickPaintedItem
 {
     Q_OBJECT
     QML_ELEMENT
-    //! A file (path or local \c file: or \c qrc: URL, relative to the QML
-    //! file that sets it) to load; setting it replaces \c svg.
+    // The properties are listed in the class comment.
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
-    //! SVG text to load; setting it replaces \c source.
     Q_PROPERTY(QString svg READ svg WRITE setSvg NOTIFY svgChanged)
-    //! How the animation is timed (AnimatedSvg.Default or AnimatedSvg.Browser); Default at first.
     Q_PROPERTY(Timing timingModel READ timingModel WRITE setTimingModel NOTIFY timingModelChanged)
-    //! Whether the clock follows the wall clock; true at first.
     Q_PROPERTY(bool running READ isRunning WRITE setRunning NOTIFY runningChanged)
-    //! The item clock in ms (TinySvgItem::currentTime()).
     Q_PROPERTY(int time READ time WRITE setTime NOTIFY timeChanged)
-    //! Playback rate (TinySvgItem::animationSpeed()); 1 at first.
     Q_PROPERTY(qreal speed READ speed WRITE setSpeed NOTIFY speedChanged)
-    //! How many times the playback runs while \c running; AnimatedSvg.Infinite (-1) at first.
     Q_PROPERTY(int loops READ loops WRITE setLoops NOTIFY loopsChanged)
-    //! Playback length in ms of the default model (TinySvgItem::duration()); 0 at first.
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
-    //! Item time at which the playback ends (TinySvgItem::playbackEndTime()).
     Q_PROPERTY(int playbackEndTime READ playbackEndTime NOTIFY playbackChanged)
-    //! The fill override; an invalid colour (the default, and what \c undefined
-    //! resets it to) keeps the shape's own. So for the other overrides.
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor RESET resetFillColor NOTIFY styleChanged)
-    //! The fill opacity override, 0 to 1; -1 (the default) keeps the shape's own.
     Q_PROPERTY(qreal fillOpacity READ fillOpacity WRITE setFillOpacity RESET resetFillOpacity NOTIFY styleChanged)
-    //! The outline override; an invalid colour (the default) keeps the shape's own.
     Q_PROPERTY(QColor outlineColor READ outlineColor WRITE setOutlineColor RESET resetOutlineColor NOTIFY styleChanged)
-    //! The outline opacity override, 0 to 1; -1 (the default) keeps the shape's own.
     Q_PROPERTY(qreal outlineOpacity READ outlineOpacity WRITE setOutlineOpacity RESET resetOutlineOpacity NOTIFY styleChanged)
-    //! The outline width override; 0 (the default) keeps the shape's own.
     Q_PROPERTY(int outlineWidth READ outlineWidth WRITE setOutlineWidth RESET resetOutlineWidth NOTIFY styleChanged)
-    //! The adjustable points, each an object with \c index, \c id, \c x, \c y
-    //! (document coordinates) and \c bounds (the drag rectangle).
     Q_PROPERTY(QVariantList points READ points NOTIFY pointsChanged)
-    //! Null without text, Ready when the shape is drawn, Error when it is not (see \c errorString).
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    //! Why the shape is not drawn (TinySvgLoadVerdict::message()); empty when it is.
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
-    //! What the library ignored, rewrote or reads differently than a browser
-    //! (TinySvgItem::diagnostics()), each an object with \c code, \c line,
-    //! \c column and \c message; made when first read after a load.
     Q_PROPERTY(QVariantList diagnostics READ diagnostics NOTIFY statusChanged)
-    //! The document rectangle (0, 0, view-box width, view-box height).
     Q_PROPERTY(QRectF documentRect READ documentRect NOTIFY statusChanged)
-    //! How many frames the item has drawn.
     Q_PROPERTY(int renderCount READ renderCount NOTIFY renderCountChanged)
 
 public:
