@@ -2,6 +2,7 @@
 // order marks, declarations, undeclared text, truncation), and items made
 // from sources whose verdict tells read and decode failures apart.
 
+#include <tinysvg/svgitem.h>
 #include <tinysvg/tinysvgitem.h>
 #include <tinysvg/tinysvgsource.h>
 
@@ -232,8 +233,9 @@ void TestTinySvgSource::itemsFromSources()
 
 void TestTinySvgSource::itemArguments()
 {
-    // Every constructor and factory takes a parent, which owns the item.
+    // Every constructor and factory of both items takes a parent, which owns the item.
     QPointer<TinySvgItem> children[5];
+    QPointer<SvgItem> plain[2];
     {
         QGraphicsRectItem parent;
         children[0] = new TinySvgItem(Body, &parent);
@@ -243,6 +245,10 @@ void TestTinySvgSource::itemArguments()
         QByteArray bytes = Body.toUtf8();
         QBuffer buffer(&bytes);
         children[4] = TinySvgItem::fromDevice(&buffer, TimingModel::Browser, &parent);
+        plain[0] = new SvgItem(Body, &parent);
+        plain[1] = new SvgItem(static_cast<SvgRenderer *>(nullptr), &parent);
+        for (const auto &item : plain)
+            QCOMPARE(item->parentItem(), &parent);
         for (const auto &child : children) {
             QVERIFY(child);
             QCOMPARE(child->parentItem(), &parent);
@@ -253,6 +259,8 @@ void TestTinySvgSource::itemArguments()
     }
     for (const auto &child : children)
         QVERIFY(!child);
+    for (const auto &item : plain)
+        QVERIFY(!item);
     TinySvgItem orphan(Body);
     QVERIFY(!orphan.parentItem());
 }
