@@ -68,8 +68,12 @@ void AnimatedSvg::setRunning(bool running)
     if (running == m_running)
         return;
     m_running = running;
-    if (running)
+    if (running) {
         m_loopsPlayed = 0;
+        // A playback that ran to its end starts again.
+        if (playbackEndTime() > 0 && m_time >= playbackEndTime())
+            setTime(0);
+    }
     emit runningChanged();
     updateTimer();
 }
@@ -95,6 +99,7 @@ void AnimatedSvg::setSpeed(qreal speed)
     emit speedChanged();
     emit playbackChanged();
     refresh();
+    updateTimer();
 }
 
 void AnimatedSvg::setLoops(int loops)
@@ -116,6 +121,7 @@ void AnimatedSvg::setDuration(int duration)
     emit durationChanged();
     emit playbackChanged();
     refresh();
+    updateTimer();
 }
 
 int AnimatedSvg::playbackEndTime() const
@@ -371,7 +377,8 @@ void AnimatedSvg::tick()
 
 void AnimatedSvg::updateTimer()
 {
-    if (m_running && status() == Ready) {
+    // A shape whose playback has no length shows one frame: the clock stays.
+    if (m_running && status() == Ready && playbackEndTime() > 0) {
         if (!m_timer.isActive()) {
             m_clock.start();
             m_timer.start();

@@ -44,7 +44,9 @@ class TinySvgItem;
     and in the default model the hold and \c duration, the playback length).
     At the end of the playback (TinySvgItem::playbackEndTime()) the clock
     starts again, \c loops times in all (AnimatedSvg.Infinite, the default, without
-    end), then stops at the end and \c running turns false. A new frame is
+    end), then stops at the end and \c running turns false; running again
+    starts from 0. A shape whose playback has no length (no animation) keeps
+    its clock where it is. A new frame is
     drawn only when the static frame text of the clock's moment differs from
     the one drawn last (TinySvgItem::frameSvg()): a shape inside its hold,
     after its end or without animation is not drawn again however often the

@@ -161,6 +161,16 @@ Item {
             tryCompare(shape, "running", false, 5000)
             compare(shape.time, 1000)
             verify(wrapped, "the second loop starts again from the beginning")
+            shape.running = true
+            verify(shape.time < 500, "running again starts from the beginning: " + shape.time)
+        }
+
+        function test_stillShapeKeepsItsClock() {
+            const still = make({ svg: root.arrow, timingModel: AnimatedSvg.Browser, running: true })
+            compare(still.playbackEndTime, 0)
+            wait(100)
+            compare(still.time, 0)
+            compare(still.running, true)
         }
     }
 }
