@@ -11,7 +11,7 @@ void ItemHosting::edited(TinySvgItem &item) const
     item.update();
 }
 
-void ItemHosting::clockMoved(TinySvgItem &item) const
+void ItemHosting::repaint(TinySvgItem &item) const
 {
     if (m_autoUpdate)
         item.update();

@@ -15,8 +15,8 @@ class TinySvgSource;
     The item's setters call one hook each after they changed something:
     \code
         setFillColor(red)    -> edited(item):   invalidate() and update() when autoUpdate
-        setCurrentTime(500)  -> clockMoved(item): update() when autoUpdate (paint redraws
-                                                  what the new time draws)
+        setCurrentTime(500)  -> repaint(item):  update() when autoUpdate (paint redraws
+                                                what the new time draws)
     \endcode
     With autoUpdate off (the default) both hooks do nothing, so the host
     decides when the item is drawn again.
@@ -29,8 +29,9 @@ public:
 
     //! The document of \a item changed: its cached picture is stale.
     void edited(TinySvgItem &item) const;
-    //! The clock of \a item moved: the next paint draws the new time.
-    void clockMoved(TinySvgItem &item) const;
+    //! The clock or the hover frame's style of \a item changed: the next
+    //! paint draws them, the cached picture is not concerned.
+    void repaint(TinySvgItem &item) const;
 
     //! Unreadable or NotText for a source that failed, Loaded otherwise.
     TinySvgLoadVerdict sourceVerdict() const { return m_sourceVerdict; }

@@ -190,7 +190,7 @@ int TinySvgItem::currentTime() const
 void TinySvgItem::setCurrentTime(int time)
 {
     d->currentTime = time;
-    d->hosting.clockMoved(*this);
+    d->hosting.repaint(*this);
 }
 
 int TinySvgItem::duration() const
@@ -337,6 +337,7 @@ StylingObject *TinySvgItem::stylingObject() const
 void TinySvgItem::setStylingObject(StylingObject *stylingObject)
 {
     d->chrome.setStylingObject(stylingObject);
+    d->hosting.repaint(*this);
 }
 
 CacheType TinySvgItem::cacheType() const

@@ -2,6 +2,7 @@
 // without invalidate() and schedules the repaint itself; off (the default),
 // the cached picture stays until the host invalidates it.
 
+#include <tinysvg/stylingobject.h>
 #include <tinysvg/tinysvgitem.h>
 
 #include <QGraphicsScene>
@@ -134,6 +135,13 @@ void TestAutoUpdate::clockRepaints()
     QTRY_COMPARE(animation.state(), QAbstractAnimation::Stopped);
     QTRY_COMPARE(sceneImage(scene).pixelColor(20, 20), QColor(Qt::blue));
     QCOMPARE(item->currentTime(), 1000);
+
+    // The hover frame's new style shows at the next paint as well.
+    QCoreApplication::processEvents();
+    changed.clear();
+    StylingObject style;
+    item->setStylingObject(&style);
+    QVERIFY(changed.wait(1000));
 }
 
 QTEST_MAIN(TestAutoUpdate)

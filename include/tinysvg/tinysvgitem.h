@@ -332,8 +332,9 @@ public:
     /*!
         With \a on, every style setter, setDuration(), setAnimationSpeed() and
         setAdjustablePointPos() drops the cached picture and schedules a
-        repaint when it changes something, and setCurrentTime() schedules a
-        repaint (drawn from the cache while the clock is inside the hold), so
+        repaint when it changes something, and setCurrentTime() and
+        setStylingObject() schedule a repaint (drawn from the cache while the
+        clock is inside the hold), so
         that a QPropertyAnimation on \c currentTime plays the shape with no
         further calls. resetSvgContent() repaints either way. Off, the host
         calls invalidate() and \c update() itself, as before.
