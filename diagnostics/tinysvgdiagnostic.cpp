@@ -13,6 +13,10 @@ QString TinySvgLoadVerdict::message(const QString &name) const
         return QStringLiteral("%1 has no usable viewBox on its svg element, so nothing would be drawn").arg(name);
     case RejectedByRenderer:
         return QStringLiteral("Qt's SVG renderer rejects %1, so nothing would be drawn").arg(name);
+    case Unreadable:
+        return QStringLiteral("cannot read %1: %2").arg(name, m_detail);
+    case NotText:
+        return QStringLiteral("%1 %2").arg(name, m_detail);
     }
     return QString();
 }

@@ -29,16 +29,17 @@ QRectF rectOf(const SvgRenderer *renderer)
 
 } // namespace
 
-SvgItem::SvgItem(SvgRenderer *renderer)
+SvgItem::SvgItem(SvgRenderer *renderer, QGraphicsItem *parent)
     : QGraphicsObject(nullptr)
     , d(std::make_unique<Private>())
 {
     setSvgRenderer(renderer);
     setAcceptHoverEvents(true);
+    setParentItem(parent);
 }
 
-SvgItem::SvgItem(const QString &svgText)
-    : SvgItem(static_cast<SvgRenderer *>(nullptr))
+SvgItem::SvgItem(const QString &svgText, QGraphicsItem *parent)
+    : SvgItem(static_cast<SvgRenderer *>(nullptr), parent)
 {
     // The item is the renderer's QObject parent: the renderer dies with it.
     setSvgRenderer(new SvgRenderer(svgText, this));

@@ -98,12 +98,12 @@ bool overridesRoot(const StyleState &style, const QString &name)
 } // namespace
 
 
-TinySvgItem::TinySvgItem(const QString &svgText)
-    : TinySvgItem(svgText, TimingModel::Default)
+TinySvgItem::TinySvgItem(const QString &svgText, QGraphicsItem *parent)
+    : TinySvgItem(svgText, TimingModel::Default, parent)
 {
 }
 
-TinySvgItem::TinySvgItem(const QString &svgText, TimingModel model)
+TinySvgItem::TinySvgItem(const QString &svgText, TimingModel model, QGraphicsItem *parent)
     : QGraphicsSvgItem(nullptr)
     , d(std::make_unique<Private>())
 {
@@ -114,6 +114,7 @@ TinySvgItem::TinySvgItem(const QString &svgText, TimingModel model)
     // The drawer caches the picture already: QGraphicsSvgItem's own
     // device-coordinate cache would keep a second copy of every item's pixels.
     setCacheMode(QGraphicsItem::NoCache);
+    setParentItem(parent);
 }
 
 TimingModel TinySvgItem::timingModel() const
@@ -175,6 +176,7 @@ void TinySvgItem::resetSvgContent(const QString &svgText)
     // The new shape may have another rectangle: the scene's index must let
     // go of the old one first.
     prepareGeometryChange();
+    d->hosting.clearSource();
     d->svgText = svgText;
     d->load(this);
     update();
@@ -188,6 +190,7 @@ int TinySvgItem::currentTime() const
 void TinySvgItem::setCurrentTime(int time)
 {
     d->currentTime = time;
+    d->hosting.repaint(*this);
 }
 
 int TinySvgItem::duration() const
@@ -198,6 +201,7 @@ int TinySvgItem::duration() const
 void TinySvgItem::setDuration(int duration)
 {
     d->duration = duration;
+    d->hosting.edited(*this);
 }
 
 double TinySvgItem::animationSpeed() const
@@ -211,6 +215,7 @@ void TinySvgItem::setAnimationSpeed(double speed)
     if (!std::isfinite(speed))
         return;
     d->animationSpeed = speed;
+    d->hosting.edited(*this);
 }
 
 int TinySvgItem::documentDuration() const
@@ -248,6 +253,7 @@ void TinySvgItem::setFillColor(QColor color)
     GradientRecolourer::recolourGradientStops(*d->document, *d->style, color);
     d->fillColor = color;
     emit documentChanged();
+    d->hosting.edited(*this);
 }
 
 int TinySvgItem::fillOpacity() const
@@ -263,6 +269,7 @@ void TinySvgItem::setFillOpacity(int opacity)
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), FILL_OPACITY, opacityText(opacity), QString());
     d->fillOpacity = opacity;
     emit documentChanged();
+    d->hosting.edited(*this);
 }
 
 QColor TinySvgItem::outlineColor() const
@@ -278,6 +285,7 @@ void TinySvgItem::setOutlineColor(QColor color)
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE, color.name(), QString());
     d->outlineColor = color;
     emit documentChanged();
+    d->hosting.edited(*this);
 }
 
 int TinySvgItem::outlineOpacity() const
@@ -293,6 +301,7 @@ void TinySvgItem::setOutlineOpacity(int opacity)
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_OPACITY, opacityText(opacity), QString());
     d->outlineOpacity = opacity;
     emit documentChanged();
+    d->hosting.edited(*this);
 }
 
 int TinySvgItem::outlineWidth() const
@@ -307,6 +316,7 @@ void TinySvgItem::setOutlineWidth(int width)
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_WIDTH, QString::number(width), QString());
     d->outlineWidth = width;
     emit documentChanged();
+    d->hosting.edited(*this);
 }
 
 bool TinySvgItem::highlighted() const
@@ -327,6 +337,7 @@ StylingObject *TinySvgItem::stylingObject() const
 void TinySvgItem::setStylingObject(StylingObject *stylingObject)
 {
     d->chrome.setStylingObject(stylingObject);
+    d->hosting.repaint(*this);
 }
 
 CacheType TinySvgItem::cacheType() const
@@ -390,6 +401,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
         StyleRegistry::moveAdjustablePoint(*d->clipDocument, *d->clipPoints, id, textX, textY);
     emit documentChanged();
     d->chrome.drawer()->invalidate();
+    d->hosting.edited(*this);
 }
 
 QString TinySvgItem::adjustablePointId(int index) const
@@ -528,5 +540,7 @@ QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
 
 TinySvgLoadVerdict TinySvgItem::loadVerdict() const
 {
+    if (!d->hosting.sourceVerdict().isLoaded())
+        return d->hosting.sourceVerdict();
     return ItemDiagnostics::verdict(d->svgText, *d->document);
 }

@@ -8,6 +8,7 @@
 #include "document/svgdocument.h"
 #include "items/itemchrome.h"
 #include "items/itemdiagnostics.h"
+#include "items/itemhosting.h"
 #include "model/playbackclock.h"
 #include "rendering/framerenderer.h"
 #include "styling/stylestate.h"
@@ -104,6 +105,7 @@ public:
     std::unique_ptr<FrameRenderer> queryRenderer;
     std::unique_ptr<FrameRenderer> queryClipRenderer;
     QImage queryComposition;
+    ItemHosting hosting; // auto-update and the verdict of a source that failed
 };
 
 //! The opacity (0..255) that a loaded item reads from the text on its svg element.

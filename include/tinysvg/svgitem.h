@@ -43,10 +43,11 @@ public:
     //! items, but not from other items that keep that type.
     enum { Type = UserType };
 
-    //! An item drawing \a renderer (not owned; may be null, leaving the item without picture).
-    explicit SvgItem(SvgRenderer *renderer);
-    //! An item drawing a new renderer of \a svgText, which the item owns.
-    explicit SvgItem(const QString &svgText);
+    //! An item drawing \a renderer (not owned; may be null, leaving the item without picture),
+    //! child of \a parent when given, which then owns the item.
+    explicit SvgItem(SvgRenderer *renderer, QGraphicsItem *parent = nullptr);
+    //! An item drawing a new renderer of \a svgText, which the item owns; child of \a parent when given.
+    explicit SvgItem(const QString &svgText, QGraphicsItem *parent = nullptr);
     //! Deletes the drawer and, through QObject parenthood, a renderer built from text.
     ~SvgItem() override;
 

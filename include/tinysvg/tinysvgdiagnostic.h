@@ -54,7 +54,8 @@ struct TINYSVG_EXPORT TinySvgDiagnostic
 class TINYSVG_EXPORT TinySvgLoadVerdict
 {
 public:
-    //! The outcome of loading, the first that applies from NotXml down.
+    //! The outcome of loading, the first that applies from NotXml down;
+    //! Unreadable and NotText, of an item made from a TinySvgSource, come before NotXml.
     enum Kind {
         Loaded,             //!< the shape is drawn
         NotXml,             //!< the text is not well-formed XML (detail() says where)
@@ -62,6 +63,9 @@ public:
                             //!< or with a width or height that is not finite or above 2147483647):
                             //!< the document rectangle is empty and nothing is drawn
         RejectedByRenderer, //!< Qt's SVG renderer rejects the text: nothing is drawn
+        Unreadable,         //!< the file or device could not be read (detail() gives the device's error)
+        NotText,            //!< the bytes are not text in their encoding (detail() says how, as
+                            //!< TinySvgSource::errorString() does)
     };
 
     //! A verdict of a loaded text.
@@ -77,7 +81,8 @@ public:
     Kind kind() const { return m_kind; }
     //! The shape is drawn: kind() is Loaded.
     bool isLoaded() const { return m_kind == Loaded; }
-    //! For NotXml, where the text breaks ("line 3, column 7: ..."); empty otherwise.
+    //! For NotXml, where the text breaks ("line 3, column 7: ..."); for
+    //! Unreadable and NotText, the source's error; empty otherwise.
     QString detail() const { return m_detail; }
     /*!
         The sentence the tools print for this verdict about the shape called

@@ -8,6 +8,7 @@
 #include <tinysvg/stylingobject.h>
 #include <tinysvg/timingmodel.h>
 #include <tinysvg/tinysvgdiagnostic.h>
+#include <tinysvg/tinysvgsource.h>
 #include <tinysvg/tinysvg_export.h>
 
 #include <QColor>
@@ -21,6 +22,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QPainter;
 
 /*!
@@ -41,7 +43,8 @@ class QPainter;
 
     Every paint goes through a CachedDrawer; setters emit documentChanged()
     without invalidating it, so a host typically connects documentChanged()
-    to invalidate() and \c update().
+    to invalidate() and \c update(), or turns on setAutoUpdate(), after which
+    the item repaints itself after every change.
 
     Text that cannot be drawn still yields an item, with an empty bounding
     rectangle. The item never gives QGraphicsSvgItem a renderer.
@@ -76,9 +79,18 @@ public:
     };
 
     //! \a svgText is decoded text: an encoding that its XML declaration names is disregarded.
-    explicit TinySvgItem(const QString &svgText);
+    //! \a parent, when given, owns the item, as for every QGraphicsItem.
+    explicit TinySvgItem(const QString &svgText, QGraphicsItem *parent = nullptr);
     //! As above, timing the animation by \a model (see TimingModel).
-    TinySvgItem(const QString &svgText, TimingModel model);
+    TinySvgItem(const QString &svgText, TimingModel model, QGraphicsItem *parent = nullptr);
+    /*!
+        The text of \a source, timed by \a model, child of \a parent when
+        given. A source that could not be read or decoded gives an empty item
+        whose loadVerdict() says so (TinySvgLoadVerdict::Unreadable or
+        TinySvgLoadVerdict::NotText, with the source's errorString() as detail).
+    */
+    explicit TinySvgItem(const TinySvgSource &source, TimingModel model = TimingModel::Default,
+                         QGraphicsItem *parent = nullptr);
     ~TinySvgItem() override;
 
     //! (0, 0, view-box width, view-box height).
@@ -289,6 +301,49 @@ public:
     QList<TinySvgDiagnostic> diagnostics() const;
     //! Whether the loaded text is drawn, and if not, why; costs no pass over the text when it loaded.
     TinySvgLoadVerdict loadVerdict() const;
+
+    /*!
+        A new item of the file at \a fileName, decoded as TinySvgSource::fromFile()
+        decodes it, timed by \a model, child of \a parent when given. The caller
+        owns the item (or the parent, or the scene it is added to). Never null:
+        a file that cannot be read or decoded gives an empty item whose
+        loadVerdict() tells the two apart.
+        \code
+            auto *spinner = TinySvgItem::fromFile(QStringLiteral("spinner.svg"), TimingModel::Browser);
+            if (!spinner->loadVerdict().isLoaded())
+                qWarning().noquote() << spinner->loadVerdict().message(QStringLiteral("spinner.svg"));
+        \endcode
+    */
+    static TinySvgItem *fromFile(const QString &fileName, TimingModel model = TimingModel::Default,
+                                 QGraphicsItem *parent = nullptr);
+    //! As fromFile(), for what \a device (not owned) holds from its position on
+    //! (see TinySvgSource::fromDevice()).
+    static TinySvgItem *fromDevice(QIODevice *device, TimingModel model = TimingModel::Default,
+                                   QGraphicsItem *parent = nullptr);
+    //! As fromFile(), for the bytes \a data (see TinySvgSource::fromData()).
+    static TinySvgItem *fromData(const QByteArray &data, TimingModel model = TimingModel::Default,
+                                 QGraphicsItem *parent = nullptr);
+    //! As resetSvgContent(const QString &), with the text of \a source; a source
+    //! that failed leaves an empty item whose loadVerdict() says why.
+    void resetSvgContent(const TinySvgSource &source);
+
+    //! Whether the item repaints itself after each change; false at first.
+    bool autoUpdate() const;
+    /*!
+        With \a on, every style setter, setDuration(), setAnimationSpeed() and
+        setAdjustablePointPos() drops the cached picture and schedules a
+        repaint when it changes something, and setCurrentTime() and
+        setStylingObject() schedule a repaint (drawn from the cache while the
+        clock is inside the hold), so
+        that a QPropertyAnimation on \c currentTime plays the shape with no
+        further calls. resetSvgContent() repaints either way. Off, the host
+        calls invalidate() and \c update() itself, as before.
+    */
+    void setAutoUpdate(bool on);
+
+    //! The index of the adjustable point whose id is \a id, for
+    //! setAdjustablePointPos(); -1 when no point has that id (or \a id is empty).
+    int adjustablePointIndex(const QString &id) const;
 
 signals:
     //! Emitted by setSize().

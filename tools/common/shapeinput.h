@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class TinySvgSource;
+
 /*!
     The SVG text of one shape, read from a file or from standard input ("-"),
     with the checks that tell an author why a shape cannot be used, in the
@@ -16,8 +18,8 @@
         found as an XML reader finds it: a byte order mark (UTF-8, UTF-16,
         UTF-32), else UTF-16 or UTF-32 as the first bytes show it ("<?" or
         "<" with zero bytes), else the XML declaration's encoding (ISO-8859-1 or
-        windows-1252 for example; see QtCompat::decodeText for what each Qt
-        version knows), else UTF-8. The declaration of the
+        windows-1252 for example; see TinySvgSource for what each Qt
+        version knows), else UTF-8, as TinySvgSource decodes it. The declaration of the
         decoded text then says UTF-8, since the library writes the text as
         UTF-8;
     \li it is not well-formed XML, with the line and column of the first
@@ -48,6 +50,9 @@ public:
     ToolError error() const { return m_error; }
 
 private:
+    //! The checks of \a source called \a name, or \a path where it is unreadable.
+    static ShapeInput checked(const QString &name, const QString &path, const TinySvgSource &source);
+
     QString m_name;
     QString m_text;
     ToolError m_error;

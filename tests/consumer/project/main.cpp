@@ -4,6 +4,7 @@
 #include <tinysvg/stylingobject.h>
 #include <tinysvg/tinysvgdiagnostic.h>
 #include <tinysvg/tinysvgitem.h>
+#include <tinysvg/tinysvgsource.h>
 
 #include <QApplication>
 #include <QGraphicsScene>
@@ -33,5 +34,14 @@ int main(int argc, char *argv[])
     const QList<TinySvgDiagnostic> diagnostics = item->diagnostics();
     const bool diagnosed = item->loadVerdict().isLoaded() && diagnostics.isEmpty()
         && TinySvgLoadVerdict(TinySvgLoadVerdict::NoViewBox).message(QStringLiteral("s.svg")).startsWith("s.svg");
-    return drawn && typed && diagnosed && !SvgRenderer::isSupported() ? 0 : 1;
+    // Loading from bytes with the tools' decoding, a parent, self-repaint and points by id.
+    TinySvgItem *loaded = TinySvgItem::fromData(
+        "<?xml version='1.0' encoding='ISO-8859-1'?><svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+        "<adjustablePoint id='p' posX='1' posY='1'/><title>Caf\xe9</title></svg>",
+        TimingModel::Browser, item);
+    loaded->setAutoUpdate(true);
+    const bool hosted = loaded->parentItem() == item && loaded->loadVerdict().isLoaded() && loaded->autoUpdate()
+        && loaded->adjustablePointIndex(QStringLiteral("p")) == 0
+        && TinySvgSource::fromData("Caf\xe9").status() == TinySvgSource::NotText;
+    return drawn && typed && diagnosed && hosted && !SvgRenderer::isSupported() ? 0 : 1;
 }
