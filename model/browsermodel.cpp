@@ -1,5 +1,6 @@
 #include "model/browsermodel.h"
 
+#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 
 PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
@@ -26,4 +27,10 @@ QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
 {
     const int duration = document.duration();
     return {0, duration, duration};
+}
+
+QRectF BrowserModel::documentBox(const QDomDocument &dom) const
+{
+    const QRectF box = SourceNormaliser::viewBoxRect(dom);
+    return box.isEmpty() ? SourceNormaliser::sizeRect(dom) : box;
 }

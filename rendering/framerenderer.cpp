@@ -10,6 +10,7 @@
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "model/framemodel.h"
+#include "rendering/browserlowering.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/framereuse.h"
@@ -244,6 +245,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             m_lowered = document.domCopy();
             m_browserTargets = composer->prepare(m_lowered);
             FrameLowering::lower(m_lowered);
+            BrowserLowering::lower(m_lowered, document.rect());
             m_loweredOrder = document.sourceAttributeOrder();
             QVector<FrameTemplate::Place> places;
             m_transformPlaces.clear();
