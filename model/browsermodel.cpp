@@ -31,6 +31,7 @@ QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
 
 QRectF BrowserModel::documentBox(const QDomDocument &dom) const
 {
-    const QRectF box = SourceNormaliser::viewBoxRect(dom);
-    return box.isEmpty() ? SourceNormaliser::sizeRect(dom) : box;
+    // Null unless the root has width and height and no viewBox at all.
+    const QRectF sized = SourceNormaliser::sizeRect(dom);
+    return sized.isNull() ? SourceNormaliser::viewBoxRect(dom) : sized;
 }

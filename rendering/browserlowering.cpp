@@ -1,5 +1,7 @@
 #include "rendering/browserlowering.h"
 
+#include "document/svgdocument.h"
+#include "dom/domwriter.h"
 #include "dom/svgnames.h"
 #include "rendering/textlowering.h"
 
@@ -16,4 +18,16 @@ void BrowserLowering::lower(QDomDocument &dom, const QRectF &box)
                                                           .arg(box.height(), 0, 'g', 17));
     }
     TextLowering::lower(dom);
+}
+
+QByteArray BrowserLowering::lowered(const QByteArray &frame, const QRectF &box)
+{
+    // Most frames hold no text, and those of a document with a box have a viewBox.
+    if (!frame.contains("<text") && (box.isEmpty() || frame.contains("viewBox")))
+        return frame;
+    QDomDocument dom;
+    if (!dom.setContent(frame, false))
+        return frame;
+    lower(dom, box);
+    return DomWriter::toString(dom, SvgDocument::savedIndent(dom), DomWriter::AttributeOrder()).toUtf8();
 }

@@ -2,6 +2,8 @@
 #ifndef TINYSVG_BROWSERLOWERING_H
 #define TINYSVG_BROWSERLOWERING_H
 
+#include <QByteArray>
+
 class QDomDocument;
 class QRectF;
 
@@ -19,6 +21,8 @@ public:
     //! Lowers \a dom (parsed without namespace processing) in place for a
     //! document whose box is \a box.
     static void lower(QDomDocument &dom, const QRectF &box);
+    //! \a frame, lowered so; the bytes themselves when nothing in them needs it.
+    static QByteArray lowered(const QByteArray &frame, const QRectF &box);
 };
 
 #endif // TINYSVG_BROWSERLOWERING_H

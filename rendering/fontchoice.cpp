@@ -164,12 +164,14 @@ QString choose(const QString &fontFamily)
     for (const QString &family : list) {
         QString found;
         if (FontChoice::isGeneric(family)) {
+            // The ui-* families mean nothing off macOS: passed over as unknown names.
             const QString generic = family.toLower();
-            if (firstGeneric.isEmpty())
-                firstGeneric = generic;
             const QString setting = genericSetting(generic);
-            if (!setting.isEmpty())
+            if (!setting.isEmpty()) {
+                if (firstGeneric.isEmpty())
+                    firstGeneric = generic;
                 found = namedFamily(setting);
+            }
         } else {
             found = namedFamily(family);
         }
@@ -207,11 +209,14 @@ QStringList FontChoice::families(const QString &fontFamily)
                 quote = QChar();
             else
                 current.append(c);
+        } else if (c == QLatin1Char(',')) {
+            finish();
+        } else if (quoted) {
+            continue; // what follows a quoted name up to the comma
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
             quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            finish();
+            current.clear();
         } else {
             current.append(c);
         }

@@ -11,6 +11,7 @@
 #include "dom/treewalker.h"
 #include "model/framemodel.h"
 #include "rendering/browserlowering.h"
+#include "rendering/textlowering.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/framereuse.h"
@@ -239,7 +240,8 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
         forgetWrittenFrames();
         const QVector<QPair<QString, QString>> animated = composer->animatedAttributes();
         const bool lowered = std::any_of(animated.cbegin(), animated.cend(), [](const QPair<QString, QString> &a) {
-            return FrameLowering::lowersAttribute(FrameAnalysis::localName(a.first), a.second);
+            const QString local = FrameAnalysis::localName(a.first);
+            return FrameLowering::lowersAttribute(local, a.second) || TextLowering::lowersAttribute(local, a.second);
         });
         if (!lowered) {
             m_lowered = document.domCopy();
@@ -328,7 +330,7 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
     prepareBrowserFrames(document);
     const BrowserComposer *composer = document.browserComposer();
     if (m_lowered.isNull())
-        return document.frameAt(time);
+        return BrowserLowering::lowered(document.frameAt(time), document.rect());
     composer->compose(m_browserTargets, time);
     return loweredText(document);
 }

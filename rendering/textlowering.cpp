@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -267,4 +269,13 @@ bool TextLowering::lower(QDomDocument &dom)
             lowerText(dom, text);
     }
     return true;
+}
+
+bool TextLowering::lowersAttribute(const QString &localName, const QString &attribute)
+{
+    static const QString Read[] = {FontFamilyProperty, FontSizeProperty,  FontWeightProperty, FontStyleProperty,
+                                   BaselineProperty,   SpacingProperty,   AnchorProperty};
+    if (std::find(std::begin(Read), std::end(Read), attribute) != std::end(Read))
+        return true;
+    return localName == TextTag && (attribute == QLatin1String("x") || attribute == QLatin1String("y"));
 }

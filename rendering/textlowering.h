@@ -3,6 +3,7 @@
 #define TINYSVG_TEXTLOWERING_H
 
 class QDomDocument;
+class QString;
 
 /*!
     Rewrites the text of a browser-model frame DOM so that Qt's renderer
@@ -33,6 +34,13 @@ public:
     //! Lowers the text of \a dom (parsed without namespace processing) in
     //! place; returns whether anything changed.
     static bool lower(QDomDocument &dom);
+    /*!
+        Whether lowering reads attribute \a attribute of an element named
+        \a localName (a font property, a text's position): a DOM lowered once
+        then no longer follows an animation of that attribute, and each
+        frame is lowered by itself.
+    */
+    static bool lowersAttribute(const QString &localName, const QString &attribute);
 };
 
 #endif // TINYSVG_TEXTLOWERING_H
