@@ -4,6 +4,7 @@
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "rendering/fontchoice.h"
+#include "rendering/fontsheet.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -57,11 +58,16 @@ bool readLength(const QString &text, double reference, double *value)
 // The element's own declaration of \a property: its style attribute, else the attribute.
 bool ownValue(const QDomElement &element, const QString &property, QString *value)
 {
-    if (ComputedStyle::declaredValue(element, property, value))
+    QString declared;
+    if (ComputedStyle::declaredValue(element, property, &declared)) {
+        if (value)
+            *value = declared;
         return true;
+    }
     if (!element.hasAttribute(property))
         return false;
-    *value = element.attribute(property);
+    if (value)
+        *value = element.attribute(property);
     return true;
 }
 
@@ -235,18 +241,27 @@ bool TextLowering::lower(QDomDocument &dom)
 {
     QVector<QDomElement> texts;
     QVector<QDomElement> families;
+    QVector<QDomElement> sheets;
     for (TreeWalker walk(dom); !walk.atEnd(); walk.next()) {
         if (!walk.node().isElement())
             continue;
         const QDomElement element = walk.node().toElement();
         if (element.tagName() == TextTag)
             texts.append(element);
+        else if (element.tagName() == SvgNames::StyleTag)
+            sheets.append(element);
         QString value;
         if (ownValue(element, FontFamilyProperty, &value))
             families.append(element);
     }
     if (texts.isEmpty())
         return false;
+    // Qt's renderer drops the font rules of style sheets on text: they go
+    // into the style attributes of the elements they select.
+    for (const QDomElement &element : FontSheet::inlineFontRules(dom, sheets)) {
+        if (!families.contains(element) && ownValue(element, FontFamilyProperty, nullptr))
+            families.append(element);
+    }
     for (const QDomElement &element : qAsConst(families)) {
         QString value;
         ownValue(element, FontFamilyProperty, &value);

@@ -9,6 +9,9 @@ class QString;
     Rewrites the text of a browser-model frame DOM so that Qt's renderer
     draws it as a browser does:
     \list
+    \li the font rules of style sheets, which Qt's renderer drops on text,
+        are written into the style attributes of the elements they select
+        (FontSheet);
     \li every \c font-family (attribute or style declaration) names the one
         family FontChoice resolves it to, and the root element of a document
         with text names the standard font when it names none;
