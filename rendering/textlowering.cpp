@@ -73,14 +73,18 @@ bool ownValue(const QDomElement &element, const QString &property, QString *valu
 
 double fontSize(const QDomElement &element)
 {
-    if (element.isNull() || !element.parentNode().isElement())
-        return DefaultFontSize;
-    const double inherited = fontSize(element.parentNode().toElement());
-    QString text;
-    double size = 0;
-    if (ownValue(element, FontSizeProperty, &text) && readLength(text, inherited, &size) && size >= 0)
-        return size;
-    return inherited;
+    // From the root down: a size in em or % is relative to the parent's.
+    QVector<QDomElement> chain;
+    for (QDomElement e = element; !e.isNull(); e = e.parentNode().toElement())
+        chain.append(e);
+    double size = DefaultFontSize;
+    for (auto it = chain.crbegin(); it != chain.crend(); ++it) {
+        QString text;
+        double own = 0;
+        if (ownValue(*it, FontSizeProperty, &text) && readLength(text, size, &own) && own >= 0)
+            size = own;
+    }
+    return size;
 }
 
 QString inheritedValue(const QDomElement &element, const QString &property)
@@ -159,8 +163,10 @@ bool onlyCharacters(const QDomElement &element)
 void spaceGlyphs(QDomDocument &dom, QDomElement text, double spacing, double size, const QFontMetricsF &metrics,
                  double y)
 {
+    // One element per glyph: a longer text keeps its spacing as written.
+    constexpr int MaxSpacedCharacters = 2000;
     const QString characters = text.text().simplified();
-    if (characters.isEmpty())
+    if (characters.isEmpty() || characters.size() > MaxSpacedCharacters)
         return;
     bool single = true;
     const double x = firstCoordinate(text, QStringLiteral("x"), 0, &single);
@@ -178,11 +184,21 @@ void spaceGlyphs(QDomDocument &dom, QDomElement text, double spacing, double siz
     text.setTagName(SvgNames::GroupTag);
     text.removeAttribute(QStringLiteral("x"));
     text.removeAttribute(QStringLiteral("y"));
+    // Each glyph's pen position: the advance of the characters before it,
+    // kerning included (the advance of a pair less that of its first).
+    double advance = 0;
+    int previous = -1;
     for (int i = 0; i < count; ++i) {
         if (characters.at(i).isLowSurrogate())
             continue;
         const int length = characters.at(i).isHighSurrogate() && i + 1 < count ? 2 : 1;
-        const double offset = metrics.horizontalAdvance(characters.left(i)) * scale + spacing * i;
+        if (previous >= 0) {
+            const QString before = characters.mid(previous, i - previous);
+            advance += metrics.horizontalAdvance(before + characters.mid(i, length))
+                - metrics.horizontalAdvance(characters.mid(i, length));
+        }
+        previous = i;
+        const double offset = advance * scale + spacing * i;
         QDomElement glyph = dom.createElement(TextTag);
         glyph.setAttribute(QStringLiteral("x"), number(start + offset));
         glyph.setAttribute(QStringLiteral("y"), number(y));
@@ -200,6 +216,10 @@ void lowerText(QDomDocument &dom, QDomElement text)
     double spacing = 0;
     if (!spacingText.isEmpty() && spacingText != QLatin1String("normal") && !readLength(spacingText, size, &spacing))
         spacing = 0;
+    // Beyond these the picture holds no glyph any more: left as written.
+    constexpr double MaxMeasure = 1e6;
+    if (!(std::abs(spacing) <= MaxMeasure) || !(size <= MaxMeasure))
+        return;
     const bool spaced = spacing != 0 && onlyCharacters(text);
     if (baseline.isEmpty() && !spaced)
         return;

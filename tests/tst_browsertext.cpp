@@ -30,6 +30,8 @@ private slots:
     void documentBoxFromWidthAndHeight();
     void frameTextNamesOneInstalledFamily();
     void defaultModelKeepsTheTextAsWritten();
+    void extremeTextIsLeftAsWritten_data();
+    void extremeTextIsLeftAsWritten();
 };
 
 namespace {
@@ -240,6 +242,32 @@ void TestBrowserText::defaultModelKeepsTheTextAsWritten()
     const QString frame = QString::fromUtf8(FrameRenderer().frameText(document, 0));
     QVERIFY2(frame.contains(QLatin1String("font-family=\"Inter, serif\"")), qPrintable(frame));
     QVERIFY2(frame.contains(QLatin1String(">ab</text>")), qPrintable(frame));
+}
+
+void TestBrowserText::extremeTextIsLeftAsWritten_data()
+{
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<int>("characters");
+    QTest::newRow("huge spacing") << "letter-spacing=\"1e300\"" << 10;
+    QTest::newRow("huge size") << "font-size=\"1e300\" letter-spacing=\"1\" dominant-baseline=\"central\"" << 10;
+    QTest::newRow("nan spacing") << "letter-spacing=\"nan\" dominant-baseline=\"hanging\"" << 10;
+    QTest::newRow("long spaced text") << "letter-spacing=\"1\"" << 100000;
+}
+
+void TestBrowserText::extremeTextIsLeftAsWritten()
+{
+    // No glyph position beyond a double, and no element per glyph of a very long text.
+    QFETCH(QString, attributes);
+    QFETCH(int, characters);
+    const QString text = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
+  <text y="20" %1>%2</text></svg>)")
+                             .arg(attributes, QString(characters, QLatin1Char('W')));
+    SvgDocument document(text, TimingModel::Browser);
+    const QByteArray frame = FrameRenderer().frameText(document, 0);
+    for (const char *written : {"x=\"nan", "y=\"nan", "x=\"inf", "y=\"inf", "x=\"-inf", "y=\"-inf"})
+        QVERIFY2(!frame.contains(written), frame.constData());
+    QVERIFY(frame.count("<text") <= 1);
+    TestRendering::renderFrame(document, 0, QSize(40, 40));
 }
 
 QTEST_MAIN(TestBrowserText)
