@@ -11,7 +11,7 @@
 void BrowserLowering::lower(QDomDocument &dom, const QRectF &box)
 {
     QDomElement root = dom.documentElement();
-    if (!root.isNull() && root.tagName() == SvgNames::SvgTag && !root.hasAttribute(SvgNames::ViewBoxAttribute)
+    if (!root.isNull() && root.tagName() == SvgNames::SvgTag && root.attribute(SvgNames::ViewBoxAttribute).trimmed().isEmpty()
         && !box.isEmpty()) {
         root.setAttribute(SvgNames::ViewBoxAttribute, QStringLiteral("0 0 %1 %2")
                                                           .arg(box.width(), 0, 'g', 17)

@@ -183,6 +183,7 @@ void TestBrowserText::documentBoxFromWidthAndHeight_data()
     QTest::newRow("pc") << "width=\"6pc\" height=\"3pc\"" << QSizeF(96, 48) << false;
     QTest::newRow("em") << "width=\"2em\" height=\"1em\"" << QSizeF(32, 16) << false;
     QTest::newRow("viewBox wins") << "width=\"1in\" height=\"1in\" viewBox=\"0 0 10 20\"" << QSizeF(10, 20) << false;
+    QTest::newRow("empty viewBox") << "width=\"1in\" height=\"2in\" viewBox=\" \"" << QSizeF(96, 192) << false;
     // No box a file can be drawn in by itself: no verdict but NoViewBox.
     QTest::newRow("neither") << "" << QSizeF() << false;
     QTest::newRow("width only") << "width=\"40\"" << QSizeF() << false;
@@ -202,7 +203,7 @@ void TestBrowserText::documentBoxFromWidthAndHeight()
     QFETCH(QSizeF, box);
     QFETCH(bool, rejected);
     const QString text = Box.arg(attributes);
-    const bool hasViewBox = attributes.contains(QLatin1String("viewBox"));
+    const bool hasViewBox = attributes.contains(QLatin1String("viewBox=\"0"));
 
     TinySvgItem browser(text, TimingModel::Browser);
     const TinySvgLoadVerdict::Kind refused = rejected ? TinySvgLoadVerdict::RejectedByRenderer
