@@ -14,7 +14,7 @@
 
 // Text drawn with the fonts a browser picks, and documents sized by their
 // width and height, in the browser model. The frames of the fixtures in
-// tests/data/text and tests/data/nobox are compared with Chromium's, made by
+// tests/data/text and tests/data/nobox are compared with a browser's, made by
 // tests/data/reference-frames.mjs with the test fonts (FONTCONFIG_FILE of
 // the build's test-fonts), which every test process sees too.
 class TestBrowserText : public QObject
@@ -163,7 +163,7 @@ void TestBrowserText::framesAgreeWithTheBrowser()
     FrameRenderer::renderFrame(document, &painter, time);
     painter.end();
     // The rasterisers differ at glyph edges, by the synthetic slant of the
-    // test fonts and by Chromium's rounding of font measures at the drawn
+    // test fonts and by the browser's rounding of font measures at the drawn
     // size; a wrong face, size or position differs by over 10 %.
     const double share = differingShare(drawn, expected);
     QVERIFY2(share <= 4, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share)));
