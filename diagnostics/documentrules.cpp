@@ -327,6 +327,9 @@ void DocumentRules::checkViewBox()
 {
     const QDomElement svg = m_author.elementsByTagName(SvgNames::SvgTag).item(0).toElement();
     if (!svg.hasAttribute(SvgNames::ViewBoxAttribute)) {
+        // A model that sizes the document by its width and height has a box.
+        if (!m_document.rect().isEmpty())
+            return;
         add(svg, QStringLiteral("no-viewbox"),
             QStringLiteral("the svg element has no viewBox: the document rectangle is empty and nothing is drawn "
                            "(width and height are not read)"));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -136,6 +137,40 @@ QRectF SourceNormaliser::viewBoxRect(const QDomDocument &dom)
     // the host's scene as the item's bounds.
     const QSizeF size = viewBoxSize(viewBox);
     if (outOfRange(size))
+        return QRectF();
+    return QRectF(QPointF(0, 0), size);
+}
+
+double SourceNormaliser::absoluteLength(const QString &text)
+{
+    static const struct {
+        const char *unit;
+        double px;
+    } Units[] = {{"px", 1}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"pt", 96.0 / 72},
+                 {"pc", 16}, {"em", 16}};
+    QString number = text.trimmed();
+    double scale = 1;
+    for (const auto &unit : Units) {
+        if (number.endsWith(QLatin1String(unit.unit))) {
+            number.chop(2);
+            scale = unit.px;
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = number.trimmed().toDouble(&ok);
+    return ok && number == number.trimmed() ? value * scale : std::numeric_limits<double>::quiet_NaN();
+}
+
+QRectF SourceNormaliser::sizeRect(const QDomDocument &dom)
+{
+    const QDomElement svg = firstElement(dom, SvgNames::SvgTag);
+    if (svg.isNull() || !svg.attribute(SvgNames::ViewBoxAttribute).trimmed().isEmpty())
+        return QRectF();
+    const QSizeF size(absoluteLength(svg.attribute(SvgNames::WidthAttribute)),
+                      absoluteLength(svg.attribute(SvgNames::HeightAttribute)));
+    // Written so that NaN fails too.
+    if (outOfRange(size) || !(size.width() > 0) || !(size.height() > 0))
         return QRectF();
     return QRectF(QPointF(0, 0), size);
 }

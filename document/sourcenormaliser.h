@@ -33,6 +33,19 @@ public:
     //! (0, 0, width, height) from the viewBox of the first svg element; null
     //! when absent or when its size is out of range (outOfRange()).
     static QRectF viewBoxRect(const QDomDocument &dom);
+    /*!
+        (0, 0, width, height) from the width and height of the first svg
+        element when it has no viewBox, in px as browsers convert them at
+        96 dpi (a number or px; in, cm, mm, pt, pc; em as 16 px); null when
+        it has a viewBox, when either is missing, a percentage or another
+        unit, not positive, or out of range.
+        \code
+            width="2in" height="1in" -> (0, 0, 192, 96)
+        \endcode
+    */
+    static QRectF sizeRect(const QDomDocument &dom);
+    //! The length \a text (a number with an optional absolute unit) in px at 96 dpi; NaN when unreadable.
+    static double absoluteLength(const QString &text);
     //! The width and height a viewBox text gives (its third and fourth numbers; 0 where one is missing).
     static QSizeF viewBoxSize(const QString &viewBox);
     //! A width or height of \a size is not finite (NaN, inf, beyond a double)

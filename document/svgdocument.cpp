@@ -130,7 +130,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
                                      : renderer.accepts(probed, &m_rendererDuration);
     if (m_rendererAccepted) {
-        m_rect = readViewBox();
+        m_rect = readViewBox(renderer);
         m_duration = m_rendererDuration;
         if (m_timingModel == TimingModel::Browser) {
             // The browser model plays every animation itself and rewrites no
@@ -513,10 +513,10 @@ void SvgDocument::fixRgbaColors(QByteArray &bytes)
     SourceNormaliser::fixRgbaColors(bytes);
 }
 
-QRectF SvgDocument::readViewBox()
+QRectF SvgDocument::readViewBox(const RendererProbe &renderer)
 {
     reloadDom();
-    return SourceNormaliser::viewBoxRect(m_dom);
+    return renderer.documentBox(m_dom);
 }
 
 void SvgDocument::fixConditionalTiming()

@@ -245,7 +245,7 @@ public:
 private:
     // Load steps, in the order in which the constructor calls them.
     void fixRgbaColors(QByteArray &bytes);
-    QRectF readViewBox();
+    QRectF readViewBox(const RendererProbe &renderer);
     void fixConditionalTiming();
     void parseAnimations(int &maxEnd);
     void collectAdjustablePoints();

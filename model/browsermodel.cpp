@@ -1,5 +1,6 @@
 #include "model/browsermodel.h"
 
+#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 
 PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
@@ -26,4 +27,11 @@ QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
 {
     const int duration = document.duration();
     return {0, duration, duration};
+}
+
+QRectF BrowserModel::documentBox(const QDomDocument &dom) const
+{
+    // Null unless the root has width and height and no viewBox at all.
+    const QRectF sized = SourceNormaliser::sizeRect(dom);
+    return sized.isNull() ? SourceNormaliser::viewBoxRect(dom) : sized;
 }

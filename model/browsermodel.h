@@ -13,7 +13,8 @@
         speed 2: item 0 - 1 s -> document 0 - 2 s, every frame drawn afresh
     \endcode
     The library evaluates every animation element (a frame is a still
-    picture for Qt's renderer), and clip paths clip.
+    picture for Qt's renderer), and clip paths clip. A document without a
+    viewBox that gives its width and height is drawn in the box they make.
 */
 class BrowserModel : public FrameModel
 {
@@ -25,6 +26,10 @@ public:
     int fullViewTime(double speed, const SvgDocument &document) const override;
     int playbackEndTime(int playbackLength, double speed, const SvgDocument &document) const override;
     QVector<int> sampleTimes(const SvgDocument &document) const override;
+
+    //! The viewBox's size, or where there is no viewBox the width and
+    //! height in px, as browsers size a document (SourceNormaliser::sizeRect()).
+    QRectF documentBox(const QDomDocument &dom) const override;
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::Clip; }
     Composition composition() const override { return Composition::Timeline; }

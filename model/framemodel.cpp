@@ -1,5 +1,6 @@
 #include "model/framemodel.h"
 
+#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 #include "model/browsermodel.h"
 #include "model/defaultmodel.h"
@@ -20,4 +21,9 @@ const FrameModel &FrameModel::of(TimingModel model)
 const FrameModel &FrameModel::of(const SvgDocument &document)
 {
     return of(document.timingModel());
+}
+
+QRectF FrameModel::documentBox(const QDomDocument &dom) const
+{
+    return SourceNormaliser::viewBoxRect(dom);
 }

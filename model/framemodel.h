@@ -6,8 +6,10 @@
 
 #include <tinysvg/timingmodel.h>
 
+#include <QRectF>
 #include <QVector>
 
+class QDomDocument;
 class SvgDocument;
 
 /*!
@@ -79,6 +81,13 @@ public:
 
     virtual ClipStrategy clipStrategy() const = 0;
     virtual Composition composition() const = 0;
+
+    /*!
+        The document box (0, 0, width, height) of the parse \a dom of a text:
+        by default its viewBox's size (SourceNormaliser::viewBoxRect()); null
+        when the model draws the document at no size.
+    */
+    virtual QRectF documentBox(const QDomDocument &dom) const;
 
     //! Whether Qt's renderer plays animations of its own in the frames.
     bool rendererAnimates() const { return composition() == Composition::AnimatedAttributes; }

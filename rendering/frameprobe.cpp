@@ -1,6 +1,7 @@
 #include "rendering/frameprobe.h"
 
 #include "document/svgdocument.h"
+#include "model/framemodel.h"
 #include "rendering/framesanitizer.h"
 
 #include <QSvgRenderer>
@@ -21,6 +22,11 @@ bool FrameProbe::acceptsParsed(const QByteArray &text, const QDomDocument &parse
     return provisional && load(FrameSanitizer::sanitize(text, 0, parsed), animationLength);
 }
 
+QRectF FrameProbe::documentBox(const QDomDocument &dom) const
+{
+    return FrameModel::of(m_model).documentBox(dom);
+}
+
 bool FrameProbe::load(const QByteArray &sanitized, int *animationLength)
 {
     QSvgRenderer renderer;
@@ -36,6 +42,6 @@ bool FrameProbe::load(const QByteArray &sanitized, int *animationLength)
 // FrameProbe. It is defined here, with the rendering code, so that the
 // document itself depends on nothing above it.
 SvgDocument::SvgDocument(const QString &text, TimingModel model)
-    : SvgDocument(text, FrameProbe(), model)
+    : SvgDocument(text, FrameProbe(model), model)
 {
 }

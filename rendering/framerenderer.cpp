@@ -10,6 +10,8 @@
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "model/framemodel.h"
+#include "rendering/browserlowering.h"
+#include "rendering/textlowering.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
 #include "rendering/framereuse.h"
@@ -238,12 +240,14 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
         forgetWrittenFrames();
         const QVector<QPair<QString, QString>> animated = composer->animatedAttributes();
         const bool lowered = std::any_of(animated.cbegin(), animated.cend(), [](const QPair<QString, QString> &a) {
-            return FrameLowering::lowersAttribute(FrameAnalysis::localName(a.first), a.second);
+            const QString local = FrameAnalysis::localName(a.first);
+            return FrameLowering::lowersAttribute(local, a.second) || TextLowering::lowersAttribute(local, a.second);
         });
         if (!lowered) {
             m_lowered = document.domCopy();
             m_browserTargets = composer->prepare(m_lowered);
             FrameLowering::lower(m_lowered);
+            BrowserLowering::lower(m_lowered, document.rect());
             m_loweredOrder = document.sourceAttributeOrder();
             QVector<FrameTemplate::Place> places;
             m_transformPlaces.clear();
@@ -326,7 +330,7 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
     prepareBrowserFrames(document);
     const BrowserComposer *composer = document.browserComposer();
     if (m_lowered.isNull())
-        return document.frameAt(time);
+        return BrowserLowering::lowered(document.frameAt(time), document.rect());
     composer->compose(m_browserTargets, time);
     return loweredText(document);
 }

@@ -1,5 +1,6 @@
 #include "document/svgdocument.h"
 #include "dom/svgnames.h"
+#include "rendering/browserlowering.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/rendererstill.h"
@@ -330,8 +331,12 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
         const int d = document.duration();
         QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
         for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
+            // The browser model's frames are lowered for its fonts and box too.
+            const QByteArray frame = model == TimingModel::Browser
+                ? BrowserLowering::lowered(document.frameAt(t), document.rect())
+                : document.frameAt(t);
             QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
-                     TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+                     TestRendering::canonical(FrameSanitizer::sanitize(frame, t)));
             // Drawing (which may split the frame into layers) leaves the text as it was.
             QPainter painter(&image);
             renderer.render(document, &painter, t);

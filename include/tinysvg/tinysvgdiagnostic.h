@@ -61,7 +61,9 @@ public:
         NotXml,             //!< the text is not well-formed XML (detail() says where)
         NoViewBox,          //!< the svg element has no viewBox the library reads (missing, without area,
                             //!< or with a width or height that is not finite or above 2147483647):
-                            //!< the document rectangle is empty and nothing is drawn
+                            //!< the document rectangle is empty and nothing is drawn. In
+                            //!< TimingModel::Browser a root with width and height (a number, px or an
+                            //!< absolute unit) and no viewBox is drawn in 0 0 width height instead
         RejectedByRenderer, //!< Qt's SVG renderer rejects the text: nothing is drawn
         Unreadable,         //!< the file or device could not be read (detail() gives the device's error)
         NotText,            //!< the bytes are not text in their encoding (detail() says how, as
