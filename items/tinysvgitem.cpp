@@ -451,8 +451,11 @@ void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
 
 QString TinySvgItem::toSvgText() const
 {
+    // The browser model exports its working document, in which the overrides
+    // reach every painting element (see ExportedStyle::writeBrowser()).
+    const bool browser = d->timingModel == TimingModel::Browser;
     QDomDocument exported;
-    if (!QtCompat::setContent(exported, d->svgText))
+    if (!QtCompat::setContent(exported, browser ? QString::fromUtf8(d->document->source()) : d->svgText))
         return d->svgText; // never hand back less than the shape we were given
 
     QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
@@ -460,7 +463,10 @@ QString TinySvgItem::toSvgText() const
         // The loaded item applies these as overrides again; children that
         // did not take the edited item's override keep what they inherited.
         const auto write = [&](const QString &name, const QString &value) {
-            ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
+            if (browser)
+                ExportedStyle::writeBrowser(svg, name, value);
+            else
+                ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
         };
         if (d->outlineWidth >= 0 && d->outlineWidth <= OUTLINE_WIDTH_MAX)
             write(STROKE_WIDTH, QString::number(d->outlineWidth));

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -49,7 +50,7 @@ struct Computed
 {
     QString value;
     Route route = Route::Initial;
-    int declarer = -1; //!< index of the element that declared it, -1 for the initial value
+    int declarer = -1; //!< index of the element that declared it, -1 for the initial value, UseSite
 };
 
 using ComputedSet = std::array<Computed, PropertyCount>;
@@ -106,6 +107,48 @@ bool paintsColour(const QString &paint)
     return paints(paint) && !paint.startsWith(QLatin1String("url"));
 }
 
+// Definitions shown by use inherit where each use stands: the use carries
+// the override for what they inherit, and they take none themselves.
+constexpr int UseSite = -2;
+
+bool showsThroughUse(const QString &parentTag, const QString &tag)
+{
+    return parentTag == SymbolTag
+        || (parentTag == DefsTag && (PaintingTags.contains(tag) || tag == GroupTag || tag == SvgTag));
+}
+
+// The computed style of \a elements (pre-order, with their parents' indices),
+// parents before children; \a excluded receives which lie in a clip path or mask.
+QVector<ComputedSet> cascade(const QVector<QDomElement> &elements, const QVector<int> &parents,
+                             const StyleSheet &sheet, QVector<bool> *excludedOut)
+{
+    QVector<ComputedSet> computed(elements.size());
+    QVector<bool> &excluded = *excludedOut;
+    excluded = QVector<bool>(elements.size(), false);
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement &element = elements.at(i);
+        const int parent = parents.at(i);
+        const QString tag = element.tagName();
+        excluded[i] = (parent >= 0 && excluded.at(parent)) || tag == ClipPathTag || tag == MaskTag;
+        const auto own = ownDeclarations(element, sheet, i);
+        for (int p = 0; p < PropertyCount; ++p) {
+            Computed &c = computed[i][p];
+            if (own[p].declarer >= 0 && own[p].value != QLatin1String("inherit")) {
+                c = own[p];
+            } else if (parent >= 0 && showsThroughUse(elements.at(parent).tagName(), tag)) {
+                c = {QString(), Route::Inherited, UseSite};
+            } else if (parent >= 0) {
+                c = computed.at(parent)[p];
+                if (c.route != Route::Initial)
+                    c.route = Route::Inherited;
+            } else {
+                c = {QLatin1String(InitialValues.at(p)), Route::Initial, -1};
+            }
+        }
+    }
+    return computed;
+}
+
 } // namespace
 
 bool BrowserRestyle::isOverrideName(const QString &name)
@@ -120,28 +163,8 @@ void BrowserRestyle::registerOverrides(const QDomNode &root, StyleState &style, 
     const QVector<QDomElement> elements = TreeWalker::elements(root, &parents);
     const StyleSheet sheet(root.toElement());
 
-    // The computed style, parents before children.
-    QVector<ComputedSet> computed(elements.size());
-    QVector<bool> excluded(elements.size(), false);
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement &element = elements.at(i);
-        const int parent = parents.at(i);
-        const QString tag = element.tagName();
-        excluded[i] = (parent >= 0 && excluded.at(parent)) || tag == ClipPathTag || tag == MaskTag;
-        const auto own = ownDeclarations(element, sheet, i);
-        for (int p = 0; p < PropertyCount; ++p) {
-            Computed &c = computed[i][p];
-            if (own[p].declarer >= 0 && own[p].value != QLatin1String("inherit")) {
-                c = own[p];
-            } else if (parent >= 0) {
-                c = computed.at(parent)[p];
-                if (c.route != Route::Initial)
-                    c.route = Route::Inherited;
-            } else {
-                c = {QLatin1String(InitialValues.at(p)), Route::Initial, -1};
-            }
-        }
-    }
+    QVector<bool> excluded;
+    const QVector<ComputedSet> computed = cascade(elements, parents, sheet, &excluded);
 
     // The reached elements of each name, then their locators in one walk.
     struct Reached
@@ -296,6 +319,24 @@ bool BrowserRestyle::writeKeywordTexts(SvgDocument &document, const StyleState &
         changed = true;
     }
     return changed;
+}
+
+void BrowserRestyle::pinRootDependents(QDomElement root, const QString &name)
+{
+    const int p = int(std::find(PropertyNames.cbegin(), PropertyNames.cend(), name) - PropertyNames.cbegin());
+    if (p >= Color)
+        return;
+    QVector<int> parents;
+    const QVector<QDomElement> elements = TreeWalker::elements(root, &parents);
+    const StyleSheet sheet(root);
+    QVector<bool> excluded;
+    const QVector<ComputedSet> computed = cascade(elements, parents, sheet, &excluded);
+    for (int i = 1; i < elements.size(); ++i) {
+        QDomElement element = elements.at(i);
+        const Computed &value = computed.at(i)[p];
+        if (PaintingTags.contains(element.tagName()) && (value.declarer == 0 || value.declarer == -1))
+            element.setAttribute(name, value.value);
+    }
 }
 
 QString BrowserRestyle::routeName(Route route)

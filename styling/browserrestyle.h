@@ -62,6 +62,10 @@ public:
     //! \a name; true when one changed.
     static bool writeKeywordTexts(SvgDocument &document, const StyleState &style, const QString &name,
                                   const QString &colour);
+    //! Writes on every painting element under \a root whose computed \a name
+    //! comes from \a root or is the initial value that computed value as its
+    //! attribute, so that a change of \a root's own value changes no picture.
+    static void pinRootDependents(QDomElement root, const QString &name);
     //! "attribute", "style", "sheet", "inherited", "initial", "currentColor".
     static QString routeName(Route route);
 };
