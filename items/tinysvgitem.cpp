@@ -455,7 +455,8 @@ QString TinySvgItem::toSvgText() const
     // reach every painting element (see ExportedStyle::writeBrowser()).
     const bool browser = d->timingModel == TimingModel::Browser;
     QDomDocument exported;
-    if (!QtCompat::setContent(exported, browser ? QString::fromUtf8(d->document->source()) : d->svgText))
+    if (!QtCompat::setContent(exported, d->svgText)
+        || (browser && !QtCompat::setContent(exported, QString::fromUtf8(d->document->source()))))
         return d->svgText; // never hand back less than the shape we were given
 
     QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
