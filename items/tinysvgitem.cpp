@@ -12,6 +12,7 @@
 #include "model/framemodel.h"
 #include "model/playbackclock.h"
 #include "platform/qtcompat.h"
+#include "styling/browserrestyle.h"
 #include "styling/exportedstyle.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
@@ -403,6 +404,9 @@ QStringList TinySvgItem::styleValues(const QString &name) const
     if (!std::any_of(std::begin(OverriddenStyle), std::end(OverriddenStyle),
                      [&name](const QString *overridden) { return *overridden == name; }))
         return values;
+    // The browser model's overrides reach computed values: those are listed.
+    if (d->timingModel == TimingModel::Browser)
+        return BrowserRestyle::paintedValues(d->registeredStyle(), name);
     for (const auto &occurrence : d->registeredStyle().occurrences.value(name))
         values.append(occurrence->value());
     return values;

@@ -241,6 +241,7 @@ void BrowserRestyle::registerOverrides(const QDomNode &root, StyleState &style, 
             continue;
         StyleState::Occurrences occurrences;
         QVector<int> routes;
+        QStringList values;
         for (const Reached &r : qAsConst(reached)) {
             if (r.property != p)
                 continue;
@@ -249,9 +250,12 @@ void BrowserRestyle::registerOverrides(const QDomNode &root, StyleState &style, 
                                                                      element.attribute(IdAttribute)));
             // A use is written for what it shows, and not counted as painted itself.
             routes.append(element.tagName() == UseTag ? -1 : int(r.route));
+            const Computed &c = computed.at(r.element)[p];
+            values.append(r.route == Route::CurrentColor ? computed.at(r.element)[Color].value : c.value);
         }
         style.occurrences.insert(name, occurrences);
         style.routes.insert(name, routes);
+        style.computedValues.insert(name, values);
         StyleState::Occurrences texts;
         for (const Keyword &k : qAsConst(keywords)) {
             if (k.property != p)
@@ -337,6 +341,18 @@ void BrowserRestyle::pinRootDependents(QDomElement root, const QString &name)
         if (PaintingTags.contains(element.tagName()) && (value.declarer == 0 || value.declarer == -1))
             element.setAttribute(name, value.value);
     }
+}
+
+QStringList BrowserRestyle::paintedValues(const StyleState &style, const QString &name)
+{
+    const QVector<int> routes = style.routes.value(name);
+    const QStringList values = style.computedValues.value(name);
+    QStringList painted;
+    for (int i = 0; i < routes.size() && i < values.size(); ++i) {
+        if (routes.at(i) >= 0)
+            painted.append(values.at(i));
+    }
+    return painted;
 }
 
 QString BrowserRestyle::routeName(Route route)

@@ -66,6 +66,9 @@ public:
     //! comes from \a root or is the initial value that computed value as its
     //! attribute, so that a change of \a root's own value changes no picture.
     static void pinRootDependents(QDomElement root, const QString &name);
+    //! The computed values of \a name on the painted elements that its
+    //! override reaches, in document order, as they were before any override.
+    static QStringList paintedValues(const StyleState &style, const QString &name);
     //! "attribute", "style", "sheet", "inherited", "initial", "currentColor".
     static QString routeName(Route route);
 };

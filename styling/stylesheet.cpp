@@ -2,6 +2,7 @@
 
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "platform/qtcompat.h"
 
 #include <QRegularExpression>
 
@@ -112,7 +113,7 @@ bool StyleSheet::parseSelector(const QString &text, Rule *rule)
     };
     while (at < text.size()) {
         const QRegularExpressionMatch m = token.match(text, at, QRegularExpression::NormalMatch,
-                                                      QRegularExpression::AnchoredMatchOption);
+                                                      QtCompat::AnchoredMatch);
         if (!m.hasMatch() || m.capturedLength() == 0)
             return false; // a part not read here: the selector matches nothing
         at = m.capturedEnd();

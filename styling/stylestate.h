@@ -39,6 +39,9 @@ public:
     //! (a BrowserRestyle::Route), in the order of occurrences; -1 for an
     //! occurrence that is not painted itself (a use).
     QMap<QString, QVector<int>> routes;
+    //! Browser model: per override name, the computed value that each
+    //! occurrence had before any override (currentColor as the colour it names).
+    QMap<QString, QStringList> computedValues;
     //! Browser model: per paint name, the animation texts that name
     //! currentColor, with the author's text as their base.
     OccurrenceMap keywordTexts;

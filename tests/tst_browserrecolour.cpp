@@ -6,6 +6,8 @@
 
 #include "corpusfolder.h"
 
+#include "diagnostics/shapereading.h"
+
 #include <tinysvg/timingmodel.h>
 #include <tinysvg/tinysvgitem.h>
 
@@ -92,6 +94,10 @@ class TestBrowserRecolour : public QObject
 private slots:
     void routes_data();
     void routes();
+    void reachByRoute_data();
+    void reachByRoute();
+    void hiddenWhileAnimated();
+    void styleValuesAreComputed();
     void exportDrawsTheLivePicture_data();
     void exportDrawsTheLivePicture();
 };
@@ -222,6 +228,81 @@ void TestBrowserRecolour::routes()
     const QImage defaultPlain = frame(text, TimingModel::Default, {}, time);
     const QImage defaultOverridden = frame(text, TimingModel::Default, overrides, time);
     QCOMPARE(differingPixels(defaultPlain, defaultOverridden) != 0, defaultChanges);
+}
+
+void TestBrowserRecolour::reachByRoute_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("routes"); // "count route" in route order; empty: reaches no painted element
+
+    const QString web = svg(R"~(<style>.s { stroke: #c00000 } #r { fill: #00c000 }</style>
+        <g color="#123456" fill="currentColor" stroke-width="2">
+          <circle cx="5" cy="5" r="3"/><rect id="r" width="4" height="4"/>
+          <path class="s" d="M2 10H18" style="stroke-width:3" fill="none"/>
+          <rect id="k_retainfill" width="2" height="2"/>
+        </g>
+        <rect x="10" width="2" height="2"/><rect x="12" width="2" height="2" fill="#0000c0"/>
+        <clipPath id="c"><rect width="5" height="5"/></clipPath>
+        <mask id="m"><rect width="5" height="5" fill="#fff"/></mask>
+        <defs><rect id="d" width="3" height="3"/></defs><use xlink:href="#d" x="15"/>)~");
+    QTest::newRow("fill") << web << QStringLiteral("fill")
+                          << QStringLiteral("1 attribute, 1 sheet, 1 initial, 1 currentColor");
+    QTest::newRow("stroke") << web << QStringLiteral("stroke") << QStringLiteral("1 sheet");
+    QTest::newRow("stroke-width") << web << QStringLiteral("stroke-width") << QStringLiteral("1 style");
+    QTest::newRow("fill-opacity") << web << QStringLiteral("fill-opacity") << QStringLiteral("5 initial");
+    QTest::newRow("nothing painted") << svg(R"~(<rect width="2" height="2" fill="none"/>)~") << QStringLiteral("fill")
+                                     << QString();
+}
+
+void TestBrowserRecolour::reachByRoute()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, routes);
+    const QVector<ShapeReport::Override> overrides = ShapeReading::overrides(text, TimingModel::Browser);
+    const auto found = std::find_if(overrides.cbegin(), overrides.cend(),
+                                    [&](const ShapeReport::Override &o) { return o.name == name; });
+    QVERIFY(found != overrides.cend());
+    QStringList counted;
+    int painted = 0;
+    for (const auto &[route, count] : found->routes) {
+        counted << QStringLiteral("%1 %2").arg(count).arg(route);
+        painted += count;
+    }
+    QCOMPARE(counted.join(QLatin1String(", ")), routes);
+    QCOMPARE(found->painted, painted);
+    // The default model's report has no routes.
+    for (const ShapeReport::Override &o : ShapeReading::overrides(text, TimingModel::Default))
+        QVERIFY(o.routes.isEmpty());
+}
+
+void TestBrowserRecolour::hiddenWhileAnimated()
+{
+    // An override that an animation writes over while it plays is named;
+    // one that the animation leaves alone is not.
+    const QString text = svg(R"~(<path d="M2 10H18" stroke="#c00000" style="stroke-width:3">
+        <animate attributeName="stroke-width" values="1;4" dur="1s"/></path>)~");
+    const ShapeReport report = ShapeReading::read(text, TimingModel::Browser);
+    QStringList hidden;
+    for (const ShapeReport::Warning &w : report.warnings) {
+        QVERIFY(w.code != QLatin1String("style-property"));
+        if (w.code == QLatin1String("override-hidden"))
+            hidden << w.message;
+    }
+    QCOMPARE(hidden, QStringList{QStringLiteral("stroke-width animated on path hides the host's outline width while it plays")});
+}
+
+void TestBrowserRecolour::styleValuesAreComputed()
+{
+    const QString text = svg(R"~(<g color="#123456"><rect width="2" height="2" fill="currentColor"/>
+        <rect style="fill:#00c000" width="2" height="2"/><rect width="2" height="2"/></g>)~");
+    TinySvgItem item(text, TimingModel::Browser);
+    const QStringList expected = {QStringLiteral("#123456"), QStringLiteral("#00c000"), QStringLiteral("black")};
+    QCOMPARE(item.styleValues(QStringLiteral("fill")), expected);
+    item.setFillColor(Green);
+    QCOMPARE(item.styleValues(QStringLiteral("fill")), expected);
+    QCOMPARE(item.styleValues(QStringLiteral("stroke")), QStringList());
 }
 
 void TestBrowserRecolour::exportDrawsTheLivePicture_data()
