@@ -73,8 +73,7 @@ std::array<Computed, PropertyCount> ownDeclarations(const QDomElement &element, 
         }
         const auto rule = rules.constFind(name);
         const StyleSheet::Declaration *inSheet = rule != rules.constEnd() ? &*rule : nullptr;
-        Computed &c = own[p];
-        c.declarer = index;
+        Computed &c = own[p]; // declarer -1: the element declares nothing
         if (inStyle && inStyle->important)
             c = {inStyle->value, Route::Style, index};
         else if (inSheet && inSheet->important)
@@ -85,8 +84,6 @@ std::array<Computed, PropertyCount> ownDeclarations(const QDomElement &element, 
             c = {inSheet->value, Route::Sheet, index};
         else if (element.hasAttribute(name))
             c = {element.attribute(name).trimmed(), Route::Attribute, index};
-        else
-            c.declarer = -1;
     }
     return own;
 }
