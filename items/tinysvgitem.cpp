@@ -468,9 +468,10 @@ QString TinySvgItem::toSvgText() const
         // The loaded item applies these as overrides again; children that
         // did not take the edited item's override keep what they inherited.
         const auto write = [&](const QString &name, const QString &value) {
-            if (browser)
-                ExportedStyle::writeBrowser(svg, name, value);
-            else
+            // The loaded item recolours the author's gradient stops from the stored fill.
+            if (browser && ExportedStyle::writeBrowser(svg, name, value) && name == FILL)
+                GradientRecolourer::restoreAuthorStops(exported.documentElement(), *d->style);
+            else if (!browser)
                 ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
         };
         if (d->outlineWidth >= 0 && d->outlineWidth <= OUTLINE_WIDTH_MAX)

@@ -110,7 +110,7 @@ void ExportedStyle::write(QDomElement svg, const QString &name, const QString &v
     svg.setAttribute(name, value);
 }
 
-void ExportedStyle::writeBrowser(QDomElement svg, const QString &name, const QString &value)
+bool ExportedStyle::writeBrowser(QDomElement svg, const QString &name, const QString &value)
 {
     if (svg.attribute(SvgNames::IdAttribute).contains(QStringLiteral("retain") + name, Qt::CaseInsensitive)) {
         if (svg.hasAttribute(name)) {
@@ -119,10 +119,11 @@ void ExportedStyle::writeBrowser(QDomElement svg, const QString &name, const QSt
             if (!BrowserRestyle::declaresInStyle(svg, name))
                 appendProperty(svg, name, own);
         }
-        return;
+        return false;
     }
     BrowserRestyle::pinRootDependents(svg, name);
     svg.setAttribute(name, value);
+    return true;
 }
 
 QString ExportedStyle::initialValue(const QString &name)

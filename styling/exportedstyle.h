@@ -52,7 +52,8 @@ public:
         keeps \a name (a retain marker) moves its own value into its style
         attribute instead: what it passes on stays, and no override is stored.
     */
-    static void writeBrowser(QDomElement svg, const QString &name, const QString &value);
+    //! Returns whether the override is stored (the svg element does not keep \a name).
+    static bool writeBrowser(QDomElement svg, const QString &name, const QString &value);
 
     //! The value that an element takes for \a name when nothing declares it.
     static QString initialValue(const QString &name);

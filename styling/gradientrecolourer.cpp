@@ -78,6 +78,7 @@ QVector<QDomElement> browserStopHolders(const QDomDocument &dom)
 void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState &style)
 {
     style.gradientStops.clear();
+    style.authorStopColours.clear();
     document.reloadDom();
     const QDomElement root = document.dom().documentElement();
 
@@ -87,6 +88,7 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
         QDomNode node;
         QString gradientId;
         StyleState::ColourOffsets offsets;
+        QString written;
     };
     QVector<Stop> found;
     const bool browser = document.timingModel() == TimingModel::Browser;
@@ -127,7 +129,7 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
             if (previous.isValid())
                 offsets = {colour.red() - previous.red(), colour.green() - previous.green(),
                            colour.blue() - previous.blue()};
-            found.append({stop, gradientId, offsets});
+            found.append({stop, gradientId, offsets, written});
             previous = colour;
         }
     }
@@ -138,9 +140,11 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
     const QVector<std::shared_ptr<SvgElement>> located = SvgElement::locate(root, nodes);
     for (int i = 0; i < found.size(); ++i) {
         const Stop &stop = found.at(i);
-        style.gradientStops.emplace(
-            std::make_shared<AdjustableAttribute>(stop.node, *located.at(i), StopColorProperty, stop.gradientId),
-            stop.offsets);
+        const auto recorded =
+            std::make_shared<AdjustableAttribute>(stop.node, *located.at(i), StopColorProperty, stop.gradientId);
+        style.gradientStops.emplace(recorded, stop.offsets);
+        if (browser)
+            style.authorStopColours.emplace(recorded, stop.written);
     }
 }
 
@@ -171,4 +175,22 @@ void GradientRecolourer::recolourGradientStops(SvgDocument &document, const Styl
             BrowserRestyle::removeStyleDeclaration(elements.at(i), StopColorProperty);
     }
     document.markDomChanged();
+}
+
+void GradientRecolourer::restoreAuthorStops(const QDomElement &root, const StyleState &style)
+{
+    QVector<const AdjustableAttribute *> targets;
+    QVector<const SvgElement *> locators;
+    for (const auto &[stop, text] : style.authorStopColours) {
+        Q_UNUSED(text)
+        targets.append(stop.get());
+        locators.append(&stop->element());
+    }
+    const QVector<QDomNode> elements = SvgElement::nodes(root, locators);
+    int i = 0;
+    for (const auto &[stop, text] : style.authorStopColours) {
+        Q_UNUSED(stop)
+        targets.at(i)->setValueOn(elements.at(i), text);
+        ++i;
+    }
 }

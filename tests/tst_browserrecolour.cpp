@@ -307,12 +307,8 @@ void TestBrowserRecolour::styleValuesAreComputed()
 
 void TestBrowserRecolour::exportDrawsTheLivePicture_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<Overrides>("overrides");
-    const QDir corpus(corpusFolder());
-    // tests/CMakeLists.txt reports the test as skipped on this message.
-    if (!corpus.exists(QStringLiteral("realworld")))
-        QSKIP(qPrintable(QStringLiteral("no corpus at %1 (set TINYSVG_CORPUS_DIR)").arg(corpus.path())));
     Overrides colours;
     colours.fill = Green;
     colours.outline = Magenta;
@@ -320,26 +316,58 @@ void TestBrowserRecolour::exportDrawsTheLivePicture_data()
     all.width = 3;
     all.fillOpacity = 160;
     all.outlineOpacity = 200;
+
+    // Structures where the svg element's own values reach painting elements.
+    const QVector<QPair<const char *, const char *>> fixtures = {
+        {"three gradient stops", R"~(<linearGradient id="g"><stop offset="0" stop-color="#204060"/>
+            <stop offset=".5" style="stop-color:#406080"/><stop offset="1" stop-color="#103050"/></linearGradient>
+            <rect width="20" height="20" fill="url(#g)"/>)~"},
+        {"currentColor from a sheet, root none", R"~(<style>g { color: #c00000 }</style>
+            <g><path d="M2 10H18" stroke="currentColor" stroke-width="2"/><rect width="5" height="5" fill="currentColor"/>
+            <path d="M2 15H18" style="stroke:none"/></g>)~"},
+        {"shown through use", R"~(<defs><g id="t"><rect width="6" height="6" stroke="#000080"/><circle cx="3" cy="3" r="2"/></g></defs>
+            <use xlink:href="#t"/><use xlink:href="#t" x="8" stroke="#008000"/><use xlink:href="#t" y="8" fill="none"/>)~"},
+    };
+    for (const auto &[name, body] : fixtures) {
+        QTest::addRow("%s, colours", name) << svg(body) << colours;
+        QTest::addRow("%s, all five", name) << svg(body) << all;
+    }
+    // A fill away from the channels' ends: no step clamps.
+    Overrides midFill;
+    midFill.fill = QColor(0x80, 0x60, 0x40);
+    QTest::newRow("three gradient stops, a fill that does not clamp") << svg(fixtures.at(0).second) << midFill;
+    const QString retained = QStringLiteral(R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20" id="b_retainfill"
+        fill="#c08000" stroke="#004000"><rect width="8" height="8"/><rect x="10" width="8" height="8" fill="#2040c0"/>
+        <linearGradient id="g"><stop offset="0" stop-color="#204060"/><stop offset="1" stop-color="#406080"/>
+        <stop offset="1" stop-color="#103050"/></linearGradient><rect y="10" width="8" height="8" fill="url(#g)"/></svg>)~");
+    QTest::newRow("retain marker on the svg element, colours") << retained << colours;
+    QTest::newRow("retain marker on the svg element, all five") << retained << all;
+
+    const QDir corpus(corpusFolder());
+    // tests/CMakeLists.txt reports the test as skipped on this message.
+    if (!corpus.exists(QStringLiteral("realworld")))
+        QSKIP(qPrintable(QStringLiteral("no corpus at %1 (set TINYSVG_CORPUS_DIR)").arg(corpus.path())));
     QStringList files;
     QDirIterator it(corpus.filePath(QStringLiteral("realworld")), {QStringLiteral("*.svg")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         files.append(it.next());
     files.sort();
-    for (const QString &file : qAsConst(files)) {
-        const QString name = corpus.relativeFilePath(file);
-        QTest::addRow("%s, colours", qPrintable(name)) << file << colours;
-        QTest::addRow("%s, all five", qPrintable(name)) << file << all;
+    for (const QString &path : qAsConst(files)) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString name = corpus.relativeFilePath(path);
+        QTest::addRow("%s, colours", qPrintable(name)) << text << colours;
+        QTest::addRow("%s, all five", qPrintable(name)) << text << all;
     }
 }
 
 void TestBrowserRecolour::exportDrawsTheLivePicture()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, text);
     QFETCH(Overrides, overrides);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    TinySvgItem live(QString::fromUtf8(file.readAll()), TimingModel::Browser);
+    TinySvgItem live(text, TimingModel::Browser);
     apply(live, overrides);
     TinySvgItem reloaded(live.toSvgText(), TimingModel::Browser);
     for (int time : {300, 900, 1500}) {
