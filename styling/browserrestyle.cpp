@@ -99,9 +99,12 @@ bool paints(const QString &paint)
     return !paint.isEmpty() && paint != QLatin1String("none");
 }
 
+// "transparent" is a colour that shows nothing (a hit area, say): an
+// override would make it show, so it is left as none is.
 bool paintsColour(const QString &paint)
 {
-    return paints(paint) && !paint.startsWith(QLatin1String("url"));
+    return paints(paint) && !paint.startsWith(QLatin1String("url"))
+        && paint.compare(QLatin1String("transparent"), Qt::CaseInsensitive) != 0;
 }
 
 // Definitions shown by use inherit where each use stands: the use carries

@@ -29,8 +29,10 @@ class SvgDocument;
           <circle id="dot_retainFill"/>      fill: kept (retain marker)
         </g>
     \endcode
-    Opacities and the width reach the elements that paint that part (a fill
-    or a stroke other than none). An element reached is written the override
+    A paint of none, a paint server (gradients follow the fill by the
+    GradientRecolourer rule) and "transparent" take no colour. Opacities and
+    the width reach the elements that paint that part (a fill or a stroke
+    other than none). An element reached is written the override
     as its presentation attribute, and the property leaves its style
     attribute: Qt's renderer lets the attribute win over style and sheet
     rules, and an animation of the attribute plays over it, as over a style

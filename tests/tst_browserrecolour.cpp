@@ -172,6 +172,10 @@ void TestBrowserRecolour::routes_data()
     row("none", R"~(<rect x="2" y="2" width="16" height="16" fill="none" stroke="#c00000" stroke-width="2"/>)~",
         R"~(<rect x="2" y="2" width="16" height="16" fill="none" stroke="#c00000" stroke-width="2"/>)~", fill, false);
 
+    row("transparent shows nothing still",
+        R"~(<rect x="2" y="2" width="16" height="16" fill="transparent" stroke="#c00000" stroke-width="2"/>)~",
+        R"~(<rect x="2" y="2" width="16" height="16" fill="none" stroke="#c00000" stroke-width="2"/>)~", fill, true);
+
     // Retain markers on each route keep the author's colour.
     row("retained, attribute", R"~(<rect id="a_retainfill" x="2" y="2" width="16" height="16" fill="#c00000"/>)~",
         R"~(<rect x="2" y="2" width="16" height="16" fill="#c00000"/>)~", fill, false);
