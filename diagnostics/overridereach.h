@@ -30,6 +30,9 @@ class SvgElement;
     style registry, with the occurrence rule of the document's timing model,
     so the analysis follows that rule wherever it goes. A fill override also
     reaches the stops of the linear gradients that follow the fill colour.
+    In the browser model they are the painting elements whose computed value
+    the override replaces, and countRoutes() tells by which route each came
+    by that value (attribute, style, sheet, inherited, initial, currentColor).
     Where an override reaches nothing, the forms in which the document writes
     the attribute all the same are named (paint keywords, style attributes,
     style sheets, animations), outside clip paths and elements whose id keeps
