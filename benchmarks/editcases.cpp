@@ -9,6 +9,7 @@
 // renders a frame.
 #include "benchmarks.h"
 #include "framesubject.h"
+#include "subjects.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -61,9 +62,9 @@ std::array<QPointF, 2> dragPositions(const TinySvgItem &item)
             bounds.topLeft() + QPointF(bounds.width() * 0.6, bounds.height() * 0.7)};
 }
 
-void runFrame(benchmark::State &state, const QString &text)
+void runFrame(benchmark::State &state, const QString &text, TimingModel model)
 {
-    const FrameSubject subject(text, 1);
+    const FrameSubject subject(text, 1, model);
     if (!subject.isValid()) {
         state.SkipWithError(subject.reason().toUtf8().constData());
         return;
@@ -75,13 +76,13 @@ void runFrame(benchmark::State &state, const QString &text)
     }
 }
 
-void runEdit(benchmark::State &state, const QString &text, Edit edit)
+void runEdit(benchmark::State &state, const QString &text, Edit edit, TimingModel model)
 {
     if (edit == Edit::FillFrame || edit == Edit::DragFrame) {
-        runFrame(state, text);
+        runFrame(state, text, model);
         return;
     }
-    TinySvgItem item(text);
+    TinySvgItem item(text, model);
     ItemCanvas canvas(item);
     if (!canvas.isValid()) {
         state.SkipWithError("the item has an empty bounding rectangle");
@@ -113,17 +114,17 @@ void runEdit(benchmark::State &state, const QString &text, Edit edit)
     }
 }
 
-void add(const QString &name, const QString &text, Edit edit)
+void add(const QString &name, const QString &text, Edit edit, TimingModel model = TimingModel::Default)
 {
     benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                 [text, edit](benchmark::State &state) { runEdit(state, text, edit); })
+                                 [text, edit, model](benchmark::State &state) { runEdit(state, text, edit, model); })
         ->Unit(benchmark::kMicrosecond);
 }
 
-void addFill(const QString &subject, const QString &text)
+void addFill(const QString &subject, const QString &text, TimingModel model = TimingModel::Default)
 {
-    add(QStringLiteral("edit_fill/setter/") + subject, text, Edit::FillSetter);
-    add(QStringLiteral("edit_fill/frame/") + subject, text, Edit::FillFrame);
+    add(QStringLiteral("edit_fill/setter/") + subject, text, Edit::FillSetter, model);
+    add(QStringLiteral("edit_fill/frame/") + subject, text, Edit::FillFrame, model);
 }
 
 void addDrag(const QString &subject, const QString &text)
@@ -145,7 +146,14 @@ void registerEditCases(const QVector<Subject> &shapes)
         addDrag(QStringLiteral("points/%1").arg(n), Subjects::draggable(n));
     }
     const QRegularExpression hasPoints(QStringLiteral("<adjustablePoint\\b"));
+    // The browser model's overrides reach the computed style of every
+    // painting element: the web files of the corpus, and the samples.
+    for (const Subject &file : Subjects::corpusFiles(false)) {
+        if (file.name.startsWith(QLatin1String("corpus/realworld/")))
+            addFill(QStringLiteral("browser/") + file.name, file.text, TimingModel::Browser);
+    }
     for (const Subject &shape : shapes) {
+        addFill(QStringLiteral("browser/") + shape.name, shape.text, TimingModel::Browser);
         addFill(shape.name, shape.text);
         if (hasPoints.match(shape.text).hasMatch())
             addDrag(shape.name, shape.text);

@@ -308,7 +308,8 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         checkConclusion();
         suggestBrowserTiming();
     }
-    checkStyleProperties();
+    if (!m_browser)
+        checkStyleProperties(); // the browser model's overrides reach style declarations
 
     // By line; findings about the whole document (line 0) come last.
     const auto key = [](const TinySvgDiagnostic &d) {

@@ -7,6 +7,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "styling/browserrestyle.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/paintvalue.h"
 #include "styling/styleregistry.h"
@@ -144,6 +145,7 @@ OverrideReach::OverrideReach(SvgDocument &document)
         reach.occurrences = occurrences.size() + (name == FillProperty ? int(style.gradientStops.size()) : 0);
         if (reach.occurrences == 0)
             reach.unreached = unreachedForms(document, name);
+        countRoutes(style, reach);
         m_overrides.append(reach);
         for (const auto &occurrence : occurrences)
             findHidden(document, name, occurrence->element(), root, animations);
@@ -183,6 +185,24 @@ void OverrideReach::findHidden(const SvgDocument &document, const QString &name,
     }
     if (!hidden.spans.isEmpty())
         m_hidden.append(hidden);
+}
+
+void OverrideReach::countRoutes(const StyleState &style, Override &reach)
+{
+    const auto routes = style.routes.constFind(reach.name);
+    if (routes == style.routes.constEnd())
+        return;
+    constexpr int RouteCount = int(BrowserRestyle::Route::CurrentColor) + 1;
+    QVector<int> counts(RouteCount, 0);
+    for (int route : *routes) {
+        if (route >= 0 && route < RouteCount)
+            ++counts[route];
+    }
+    for (int route = 0; route < RouteCount; ++route) {
+        reach.painted += counts.at(route);
+        if (counts.at(route) > 0)
+            reach.routes.append({BrowserRestyle::routeName(BrowserRestyle::Route(route)), counts.at(route)});
+    }
 }
 
 const QStringList &OverrideReach::names()

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+class StyleState;
 class SvgDocument;
 class SvgElement;
 
@@ -29,6 +30,9 @@ class SvgElement;
     style registry, with the occurrence rule of the document's timing model,
     so the analysis follows that rule wherever it goes. A fill override also
     reaches the stops of the linear gradients that follow the fill colour.
+    In the browser model they are the painting elements whose computed value
+    the override replaces, and countRoutes() tells by which route each came
+    by that value (attribute, style, sheet, inherited, initial, currentColor).
     Where an override reaches nothing, the forms in which the document writes
     the attribute all the same are named (paint keywords, style attributes,
     style sheets, animations), outside clip paths and elements whose id keeps
@@ -49,6 +53,11 @@ public:
         //! When it reaches nothing: how the attribute is written where it cannot
         //! reach ("currentColor on 2 elements", "animated by 1 animation").
         QStringList unreached;
+        //! Browser model: the painted elements it reaches (a use is not one),
+        //! and how many by each route ("currentColor", "sheet", ...), in the
+        //! order of BrowserRestyle::Route.
+        int painted = 0;
+        QVector<QPair<QString, int>> routes;
     };
 
     //! One interval in which an animation holds an occurrence's attribute.
@@ -88,6 +97,8 @@ public:
 private:
     //! Animation elements by the attribute they animate and the path of the element they act on.
     using Animations = QMultiHash<QPair<QString, QVector<int>>, QDomElement>;
+    //! Counts the routes of \a reach's occurrences in \a style (browser model).
+    static void countRoutes(const StyleState &style, Override &reach);
     void findHidden(const SvgDocument &document, const QString &name, const SvgElement &occurrence,
                     const QDomElement &root, const Animations &animations);
 

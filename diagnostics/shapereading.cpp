@@ -238,7 +238,7 @@ QVector<ShapeReport::Override> readOverrides(const OverrideReach &reach)
 {
     QVector<ShapeReport::Override> overrides;
     for (const OverrideReach::Override &o : reach.overrides()) {
-        ShapeReport::Override override{o.name, o.occurrences, QString(), !o.unreached.isEmpty()};
+        ShapeReport::Override override{o.name, o.occurrences, QString(), !o.unreached.isEmpty(), o.painted, o.routes};
         if (o.occurrences == 0) {
             override.reason = QStringLiteral("no %1 attribute may be written").arg(o.name);
             if (override.authored)

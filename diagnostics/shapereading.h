@@ -10,6 +10,7 @@
 #include <tinysvg/tinysvg_export.h>
 
 #include <QMap>
+#include <QPair>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -91,6 +92,9 @@ struct ShapeReport
         int occurrences = 0; // what it writes (for fill, the stops of gradients that follow it too)
         QString reason;      // when it reaches nothing, why: "no fill attribute may be written (...)"
         bool authored = false; // reaching nothing, the shape writes the attribute in a form it cannot reach
+        // Browser model: the painted elements it reaches, and how many by each route.
+        int painted = 0;
+        QVector<QPair<QString, int>> routes;
     };
 
     struct Warning {

@@ -12,6 +12,7 @@
 #include "model/framemodel.h"
 #include "model/playbackclock.h"
 #include "platform/qtcompat.h"
+#include "styling/browserrestyle.h"
 #include "styling/exportedstyle.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
@@ -415,6 +416,9 @@ QStringList TinySvgItem::styleValues(const QString &name) const
     if (!std::any_of(std::begin(OverriddenStyle), std::end(OverriddenStyle),
                      [&name](const QString *overridden) { return *overridden == name; }))
         return values;
+    // The browser model's overrides reach computed values: those are listed.
+    if (d->timingModel == TimingModel::Browser)
+        return BrowserRestyle::paintedValues(d->registeredStyle(), name);
     for (const auto &occurrence : d->registeredStyle().occurrences.value(name))
         values.append(occurrence->value());
     return values;
@@ -463,8 +467,12 @@ void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
 
 QString TinySvgItem::toSvgText() const
 {
+    // The browser model exports its working document, in which the overrides
+    // reach every painting element (see ExportedStyle::writeBrowser()).
+    const bool browser = d->timingModel == TimingModel::Browser;
     QDomDocument exported;
-    if (!QtCompat::setContent(exported, d->svgText))
+    if (!QtCompat::setContent(exported, d->svgText)
+        || (browser && !QtCompat::setContent(exported, QString::fromUtf8(d->document->source()))))
         return d->svgText; // never hand back less than the shape we were given
 
     QDomElement svg = exported.elementsByTagName(QStringLiteral("svg")).item(0).toElement();
@@ -472,7 +480,11 @@ QString TinySvgItem::toSvgText() const
         // The loaded item applies these as overrides again; children that
         // did not take the edited item's override keep what they inherited.
         const auto write = [&](const QString &name, const QString &value) {
-            ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
+            // The loaded item recolours the author's gradient stops from the stored fill.
+            if (browser && ExportedStyle::writeBrowser(svg, name, value) && name == FILL)
+                GradientRecolourer::restoreAuthorStops(exported.documentElement(), *d->style);
+            else if (!browser)
+                ExportedStyle::write(svg, name, value, overridesRoot(d->registeredStyle(), name));
         };
         if (d->outlineWidth >= 0 && d->outlineWidth <= OUTLINE_WIDTH_MAX)
             write(STROKE_WIDTH, QString::number(d->outlineWidth));

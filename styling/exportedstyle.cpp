@@ -1,6 +1,7 @@
 #include "styling/exportedstyle.h"
 
 #include "dom/svgnames.h"
+#include "styling/browserrestyle.h"
 #include "styling/paintvalue.h"
 
 #include <QDomNode>
@@ -107,6 +108,22 @@ void ExportedStyle::write(QDomElement svg, const QString &name, const QString &v
             appendProperty(element, name, inherited);
     }
     svg.setAttribute(name, value);
+}
+
+bool ExportedStyle::writeBrowser(QDomElement svg, const QString &name, const QString &value)
+{
+    if (svg.attribute(SvgNames::IdAttribute).contains(QStringLiteral("retain") + name, Qt::CaseInsensitive)) {
+        if (svg.hasAttribute(name)) {
+            const QString own = svg.attribute(name);
+            svg.removeAttribute(name);
+            if (!BrowserRestyle::declaresInStyle(svg, name))
+                appendProperty(svg, name, own);
+        }
+        return false;
+    }
+    BrowserRestyle::pinRootDependents(svg, name);
+    svg.setAttribute(name, value);
+    return true;
 }
 
 QString ExportedStyle::initialValue(const QString &name)

@@ -42,6 +42,19 @@ public:
     //! the colour is then not stored.
     static void write(QDomElement svg, const QString &name, const QString &value, bool overridden);
 
+    /*!
+        The browser model's export of one override onto \a svg, the root of a
+        copy of the edited item's document, in which every element that the
+        override reaches holds it already. Every painting element whose value
+        of \a name comes from the svg element or is the initial value keeps
+        that value as its own attribute, and the svg element then declares the
+        override, which the loaded item applies again. An svg element whose id
+        keeps \a name (a retain marker) moves its own value into its style
+        attribute instead: what it passes on stays, and no override is stored.
+    */
+    //! Returns whether the override is stored (the svg element does not keep \a name).
+    static bool writeBrowser(QDomElement svg, const QString &name, const QString &value);
+
     //! The value that an element takes for \a name when nothing declares it.
     static QString initialValue(const QString &name);
 };

@@ -3,6 +3,7 @@
 #define TINYSVG_GRADIENTRECOLOURER_H
 
 class QColor;
+class QDomElement;
 class StyleState;
 class SvgDocument;
 
@@ -34,6 +35,10 @@ public:
     static void collectGradientStops(SvgDocument &document, StyleState &style);
     //! Rewrites every stop recorded in \a style from \a fill and saves the document when there are any.
     static void recolourGradientStops(SvgDocument &document, const StyleState &style, const QColor &fill);
+    //! Browser model: writes the author's colour back on every recorded stop
+    //! under \a root, a copy of the document's tree, so that an item loaded
+    //! from it measures the author's steps again.
+    static void restoreAuthorStops(const QDomElement &root, const StyleState &style);
 };
 
 #endif // TINYSVG_GRADIENTRECOLOURER_H

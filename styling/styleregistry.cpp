@@ -6,6 +6,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "styling/browserrestyle.h"
 #include "styling/paintvalue.h"
 
 #include <QDomElement>
@@ -73,12 +74,17 @@ void StyleRegistry::registerStyleAttributes(SvgDocument &document, StyleState &s
     }
     for (int n = 0; n < unique.size(); ++n)
         style.occurrences.insert(unique.at(n), found.at(n));
+    // The browser model's overrides reach the computed style instead.
+    if (document.timingModel() == TimingModel::Browser)
+        BrowserRestyle::registerOverrides(document.dom().documentElement(), style, unique);
 }
 
 void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
                                       const QString &value, const QString &id)
 {
-    if (!writeStyleAttribute(document, style, name, value, id))
+    const bool browser = document.timingModel() == TimingModel::Browser && BrowserRestyle::isOverrideName(name);
+    const bool wroteTexts = browser && id.isEmpty() && BrowserRestyle::writeKeywordTexts(document, style, name, value);
+    if (!writeStyleAttribute(document, style, name, value, id) && !wroteTexts)
         return;
     // Values only: the source is written when it is next read.
     document.markDomChanged();
@@ -110,13 +116,18 @@ bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const StyleState 
     // element is gone writes nothing but still counts: the document is saved.
     // One that holds the value already is no edit.
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
+    // In the browser model the override also leaves the style attribute.
+    const bool browser = document.timingModel() == TimingModel::Browser && BrowserRestyle::isOverrideName(name);
     bool changed = false;
     for (int i = 0; i < targets.size(); ++i) {
         const QDomElement element = elements.at(i).toElement();
-        if (!element.isNull() && element.hasAttribute(name) && element.attribute(name) == value)
+        if (!element.isNull() && element.hasAttribute(name) && element.attribute(name) == value
+            && !(browser && BrowserRestyle::declaresInStyle(element, name)))
             continue;
         changed = true;
         targets.at(i)->setValueOn(elements.at(i), value);
+        if (browser)
+            BrowserRestyle::removeStyleDeclaration(elements.at(i), name);
         if (onPointsOnly && !elements.at(i).isNull() && elements.at(i).nodeName() != AdjustablePointTag)
             *onPointsOnly = false;
     }

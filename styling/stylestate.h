@@ -35,6 +35,19 @@ public:
     OccurrenceMap occurrences;
     //! The recorded stops and their steps (red, green, blue) from the stop before.
     GradientStopMap gradientStops;
+    //! Browser model: each recorded stop's colour as the author wrote it
+    //! (attribute or style declaration), which the export writes back.
+    std::map<std::shared_ptr<AdjustableAttribute>, QString> authorStopColours;
+    //! Browser model: per override name, how each occurrence came by its value
+    //! (a BrowserRestyle::Route), in the order of occurrences; -1 for an
+    //! occurrence that is not painted itself (a use).
+    QMap<QString, QVector<int>> routes;
+    //! Browser model: per override name, the computed value that each
+    //! occurrence had before any override (currentColor as the colour it names).
+    QMap<QString, QStringList> computedValues;
+    //! Browser model: per paint name, the animation texts that name
+    //! currentColor, with the author's text as their base.
+    OccurrenceMap keywordTexts;
 };
 
 #endif // TINYSVG_STYLESTATE_H

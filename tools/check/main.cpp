@@ -28,7 +28,8 @@ in ms.
 With --timing browser the shape is read as the browser timing model plays it:
 the warnings name what that model never fires (event, accessKey and wallclock
 begins and ends) or ignores (the CONCLUSION id), and leave out the default
-model's own limits. In the default model, a file written for browsers' timing
+model's own limits, and the report lists per override the painted elements it
+reaches and by which route. In the default model, a file written for browsers' timing
 (begin lists, keySplines, repeats without freeze, set, animateMotion...) gets
 the hint browser-timing-suggested.
 

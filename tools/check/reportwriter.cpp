@@ -67,6 +67,32 @@ QJsonObject rectJson(const QRectF &rect)
             {QStringLiteral("height"), rect.height()}};
 }
 
+// What each override reaches in the browser model: painted elements, by route.
+QString overrideRoutesText(const ShapeReport &report)
+{
+    QString out = QStringLiteral("\noverride reach (painted elements, by route)\n");
+    for (const ShapeReport::Override &o : report.overrides) {
+        QStringList routes;
+        for (const auto &[route, count] : o.routes)
+            routes << QStringLiteral("%1 %2").arg(count).arg(route);
+        const QString elements = o.painted == 1 ? QStringLiteral("1 element") : QStringLiteral("%1 elements").arg(o.painted);
+        out += indent(o.name, o.painted == 0 ? QStringLiteral("none") : elements + QStringLiteral(": ") + routes.join(QLatin1String(", ")));
+    }
+    return out;
+}
+
+QJsonObject overrideRoutesJson(const ShapeReport &report)
+{
+    QJsonObject reach;
+    for (const ShapeReport::Override &o : report.overrides) {
+        QJsonObject routes;
+        for (const auto &[route, count] : o.routes)
+            routes.insert(route, count);
+        reach.insert(o.name, QJsonObject{{QStringLiteral("painted"), o.painted}, {QStringLiteral("routes"), routes}});
+    }
+    return reach;
+}
+
 } // namespace
 
 QString text(const ShapeReport &report)
@@ -145,6 +171,9 @@ QString text(const ShapeReport &report)
         out += indent(it.key(), where.isEmpty() ? QStringLiteral("none") : where.join(QLatin1String(", ")));
     }
 
+    if (report.timing == TimingModel::Browser)
+        out += overrideRoutesText(report);
+
     out += QStringLiteral("\nwarnings (%1)\n").arg(report.warnings.size());
     for (const ShapeReport::Warning &w : report.warnings)
         out += QStringLiteral("  %1 %2 [%3]\n")
@@ -209,7 +238,7 @@ QJsonObject json(const ShapeReport &report)
                                     {QStringLiteral("code"), w.code},
                                     {QStringLiteral("message"), w.message}});
 
-    return {{QStringLiteral("file"), report.name},
+    QJsonObject result{{QStringLiteral("file"), report.name},
             {QStringLiteral("timing"), OptionValues::timingModelName(report.timing)},
             {QStringLiteral("hasViewBox"), report.hasViewBox},
             {QStringLiteral("documentRectangle"), rectJson(report.rect)},
@@ -229,6 +258,10 @@ QJsonObject json(const ShapeReport &report)
                          {QStringLiteral("hrefs"), report.lowering.hrefs},
                          {QStringLiteral("hiddenDefinitions"), report.lowering.hiddenDefinitions}}},
             {QStringLiteral("warnings"), warnings}};
+    // The browser model's overrides reach the computed style: by which routes.
+    if (report.timing == TimingModel::Browser)
+        result.insert(QStringLiteral("overrideReach"), overrideRoutesJson(report));
+    return result;
 }
 
 QJsonObject errorJson(const QString &name, const ToolError &error)

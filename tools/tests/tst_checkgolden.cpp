@@ -162,6 +162,9 @@ const QMap<QString, const char *> &qt6Differences()
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-26664.svg"), "malformed size"},
         // Qt 6's renderer rejects this malformed file.
         {QStringLiteral("qtsvg-fuzz/oss-fuzz-28492.svg"), "rejected"},
+        // Qt 6's DOM parser keeps elements after this file's malformed
+        // attribute name: the browser model's overrides reach them there.
+        {QStringLiteral("qtsvg-fuzz/oss-fuzz-29432.svg"), "malformed attribute name"},
     };
     return differences;
 }

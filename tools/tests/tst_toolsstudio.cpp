@@ -64,6 +64,7 @@ private slots:
     void warningsPanelListsWhatTheCheckerReports_data();
     void warningsPanelListsWhatTheCheckerReports();
     void browserTimingReloadsTheShape();
+    void controlsRecolourWebFiles();
     void screenshotWritesTheWindow();
     void commandLineFailuresAreErrors_data();
     void commandLineFailuresAreErrors();
@@ -509,6 +510,35 @@ void TestToolsStudio::warningsPanelListsWhatTheCheckerReports()
     QVERIFY2(title.contains(expected.isEmpty() ? QStringLiteral("no warnings")
                                                : QStringLiteral("(%1)").arg(expected.size())),
              qPrintable(title));
+}
+
+void TestToolsStudio::controlsRecolourWebFiles()
+{
+    // A web file takes its fill from a style sheet and its outline from
+    // currentColor: in the browser model the controls show those colours and
+    // the pickers recolour them.
+    const QByteArray text = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+        <style>.f { fill: #00aa00 }</style>
+        <g color="#ff8800" stroke="currentColor" stroke-width="10"><rect class="f" x="20" y="20" width="60" height="60"/></g>
+        </svg>)";
+    QTemporaryDir dir;
+    m_window->findChild<QAction *>(QStringLiteral("browserTiming"))->trigger();
+    QVERIFY(m_window->openFile(writeShape(dir, QStringLiteral("web.svg"), text)));
+    QCOMPARE(m_window->item()->timingModel(), TimingModel::Browser);
+    auto *fill = m_window->findChild<ColourButton *>(QStringLiteral("fillColour"));
+    auto *outline = m_window->findChild<ColourButton *>(QStringLiteral("outlineColour"));
+    QCOMPARE(fill->color(), QColor(0x00, 0xaa, 0x00));
+    QCOMPARE(outline->color(), QColor(0xff, 0x88, 0x00));
+
+    const auto pick = [](ColourButton *button, const QColor &colour) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        button->dialog()->setCurrentColor(colour);
+        button->dialog()->accept();
+    };
+    pick(fill, QColor(0xff, 0x00, 0x00));
+    pick(outline, QColor(0x00, 0x00, 0xff));
+    QVERIFY2(near(pixelAt(QPointF(50, 50)), Qt::red), qPrintable(pixelAt(QPointF(50, 50)).name()));
+    QVERIFY2(near(pixelAt(QPointF(20, 50)), Qt::blue), qPrintable(pixelAt(QPointF(20, 50)).name()));
 }
 
 void TestToolsStudio::browserTimingReloadsTheShape()
