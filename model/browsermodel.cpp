@@ -1,5 +1,6 @@
 #include "model/browsermodel.h"
 
+#include "document/browsercomposer.h"
 #include "document/svgdocument.h"
 
 PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
@@ -26,4 +27,31 @@ QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
 {
     const int duration = document.duration();
     return {0, duration, duration};
+}
+
+// ---- What the diagnostics ask of a model ----
+
+bool BrowserModel::timesAnimationsAsSmil() const
+{
+    return true;
+}
+
+bool BrowserModel::playsConclusion() const
+{
+    return false;
+}
+
+bool BrowserModel::buildsAnimateAttributes() const
+{
+    return false;
+}
+
+bool BrowserModel::playsAnimationElement(const QString &tag) const
+{
+    return BrowserComposer::isAnimationElement(tag);
+}
+
+bool BrowserModel::animationsTargetHref() const
+{
+    return true;
 }
