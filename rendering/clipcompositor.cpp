@@ -65,7 +65,7 @@ bool expandUses(QDomDocument &dom)
         for (int round = 0; changed && round < count; ++round) {
             changed = false;
             for (int i = count - 1; i >= 0; --i) {
-                if (holds.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
+                if (holds.at(i) || SvgNames::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
                     continue;
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target)) {
@@ -77,7 +77,7 @@ bool expandUses(QDomDocument &dom)
         }
         QVector<int> pending;
         for (int i = 0; i < count; ++i) {
-            if (tree.drawn.at(i) && ClipSiteTree::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
+            if (tree.drawn.at(i) && SvgNames::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target))
                     pending.append(i);
@@ -189,7 +189,7 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
         group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
     const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
     for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (ClipSiteTree::isAnimation(ClipSiteTree::localName(child.tagName())))
+        if (ClipSiteTree::isAnimation(SvgNames::localName(child.tagName())))
             continue;
         QDomElement shape = mask.importNode(child, true).toElement();
         stripIds(shape);
@@ -401,7 +401,7 @@ private:
         QTransform toRoot;
         for (int e = site; e > 0; e = tree.parent.at(e)) {
             const QDomElement ancestor = tree.elements.at(e);
-            const QString local = ClipSiteTree::localName(ancestor.tagName());
+            const QString local = SvgNames::localName(ancestor.tagName());
             if (ClipGeometry::isAnimated(ancestor) || ClipGeometry::hasStyledTransform(ancestor)
                 || (e != site && local != QLatin1String("g") && local != QLatin1String("a")
                     && local != QLatin1String("switch")))
