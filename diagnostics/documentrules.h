@@ -32,7 +32,9 @@ class SvgDocument;
     \endcode
     and the browser model leaves out the findings about the default model's
     own limits (begin lists, keySplines, repeats without freeze, clip paths
-    drawn as erasers, the CONCLUSION animation).
+    drawn as erasers, the CONCLUSION animation). Those are DefaultModelRules',
+    the lists the browser model never fires BrowserTimeRules'; which of them
+    apply is asked of the document's FrameModel.
 
     The rules need a pass of their own over the text (the author's DOM, parsed
     again with positions), so the item runs them only when asked
