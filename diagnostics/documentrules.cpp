@@ -1,15 +1,15 @@
 #include "diagnostics/documentrules.h"
 
 #include "attributes/animatableattribute.h"
+#include "diagnostics/authorelements.h"
+#include "diagnostics/browsertimerules.h"
 #include "diagnostics/xmlcheck.h"
-#include "document/clockvalue.h"
-#include "document/conditionaltiming.h"
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
+#include "model/framemodel.h"
 #include "platform/qtcompat.h"
-#include "timing/timingparser.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -19,78 +19,10 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-using SvgNames::AnimateColorTag;
+using namespace AuthorElements;
 using SvgNames::AnimateTag;
-using SvgNames::AnimateTransformTag;
-const QStringList TimedTags = {AnimateTag, AnimateColorTag, AnimateTransformTag};
-// Every animation element: the ones the browser model times.
-const QStringList AnimationTags = {AnimateTag, SvgNames::SetTag, AnimateColorTag, AnimateTransformTag,
-                                   SvgNames::AnimateMotionTag};
 
-// SMIL attributes of animate that the engine does not read, with what happens instead.
-const QVector<QPair<QString, QString>> UnreadAttributes = {
-    // keyTimes and keySplines are looked at apart (evenly spaced keyTimes change nothing).
-    {QStringLiteral("by"), QStringLiteral("give from and to, or values")},
-    {QStringLiteral("repeatDur"), QStringLiteral("only repeatCount counts repeats")},
-    {QStringLiteral("end"), QStringLiteral("the animation lasts one dur from its begin")},
-    {QStringLiteral("min"), QStringLiteral("the animation lasts one dur from its begin")},
-    {QStringLiteral("max"), QStringLiteral("the animation lasts one dur from its begin")},
-    {QStringLiteral("restart"), QStringLiteral("the animation plays once")},
-};
-
-QString attr(const QDomElement &element, const char *name)
-{
-    return element.attribute(QString::fromLatin1(name));
-}
-
-QVector<QDomElement> elementsOf(const QDomDocument &document, const QString &tag)
-{
-    QVector<QDomElement> elements;
-    const QDomNodeList nodes = document.elementsByTagName(tag);
-    for (int i = 0; i < nodes.size(); ++i) {
-        if (const QDomElement element = nodes.item(i).toElement(); !element.isNull())
-            elements.append(element);
-    }
-    return elements;
-}
-
-// Every element of the document, in document order.
-void allElements(const QDomNode &node, QVector<QDomElement> &elements)
-{
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement()) {
-            elements.append(child.toElement());
-            allElements(child, elements);
-        }
-    }
-}
-
-// The key texts of an animate element, as the engine splits them.
-QStringList keyTexts(const QDomElement &animate)
-{
-    const QString values = attr(animate, "values");
-    if (!values.isEmpty())
-        return values.split(QLatin1Char(';'));
-    return {attr(animate, "from"), attr(animate, "to")};
-}
-
-// keyTimes that place \a keyCount keys evenly from 0 to 1 (what the engine
-// does without them), within a rounding of the written decimals.
-bool evenlySpaced(const QString &keyTimes, int keyCount)
-{
-    const QStringList times = keyTimes.split(QLatin1Char(';'));
-    if (times.size() != keyCount || keyCount < 2)
-        return false;
-    for (int i = 0; i < keyCount; ++i) {
-        bool ok = false;
-        const double time = times.at(i).trimmed().toDouble(&ok);
-        if (!ok || std::abs(time - static_cast<double>(i) / (keyCount - 1)) > 0.001)
-            return false;
-    }
-    return true;
-}
+namespace {
 
 bool insideClipPath(const QDomNode &node)
 {
@@ -99,42 +31,6 @@ bool insideClipPath(const QDomNode &node)
             return true;
     }
     return false;
-}
-
-// What the browser model makes of one entry of a begin or end list.
-enum class TimeEntry {
-    Fires,     // an offset or "indefinite"
-    Syncbase,  // id.begin, id.end or id.repeat(n), with an optional offset
-    Event,     // click, x.click+1s, beginEvent...
-    AccessKey, // accessKey(...)
-    Wallclock, // wallclock(...)
-    Unread,    // none of the forms above
-};
-
-// What the browser model's timing parser makes of one entry, and the id a
-// syncbase entry names.
-TimeEntry classifyEntry(const QString &entry, QString *syncbase)
-{
-    TimingParser::Condition condition;
-    if (!TimingParser::parseCondition(entry, &condition))
-        return TimeEntry::Unread;
-    switch (condition.kind) {
-    case TimingParser::Condition::Kind::Offset:
-    case TimingParser::Condition::Kind::Indefinite:
-        return TimeEntry::Fires;
-    case TimingParser::Condition::Kind::SyncBegin:
-    case TimingParser::Condition::Kind::SyncEnd:
-    case TimingParser::Condition::Kind::Repeat:
-        *syncbase = condition.id;
-        return TimeEntry::Syncbase;
-    case TimingParser::Condition::Kind::Event:
-        return TimeEntry::Event;
-    case TimingParser::Condition::Kind::AccessKey:
-        return TimeEntry::AccessKey;
-    case TimingParser::Condition::Kind::Wallclock:
-        return TimeEntry::Wallclock;
-    }
-    return TimeEntry::Unread;
 }
 
 QDomDocument parsed(const QString &text)
@@ -151,38 +47,10 @@ DocumentRules::DocumentRules(const QString &text, const SvgDocument &document)
     , m_author(parsed(text))
     , m_document(document)
     , m_positions(text, m_author)
-    , m_hasAnimate(document.hasAnimation())
-    , m_browser(document.timingModel() == TimingModel::Browser)
+    , m_findings(m_positions)
+    , m_smilTiming(FrameModel::of(document).timesAnimationsAsSmil())
+    , m_defaultRules(m_author, document, m_findings)
 {
-    QVector<QDomElement> elements;
-    allElements(m_author, elements);
-    for (const QDomElement &element : qAsConst(elements)) {
-        if (element.hasAttribute(SvgNames::IdAttribute))
-            m_ids.insert(element.attribute(SvgNames::IdAttribute));
-    }
-    for (const QString &tag : TimedTags) {
-        for (const QDomElement &element : elementsOf(m_author, tag)) {
-            const QString id = attr(element, "id");
-            if (!id.isEmpty() && !m_timedIds.contains(id))
-                m_timedIds.insert(id, element);
-        }
-    }
-}
-
-void DocumentRules::add(int line, int column, const QString &code, const QString &message)
-{
-    // One fact, one warning: a rule that meets the same element twice says it once.
-    const QString key = QStringLiteral("%1:%2 %3 %4").arg(line).arg(column).arg(code, message);
-    if (m_said.contains(key))
-        return;
-    m_said.insert(key);
-    m_diagnostics.append({code, line, column, message});
-}
-
-void DocumentRules::add(const QDomNode &node, const QString &code, const QString &message)
-{
-    const SourcePositions::Position at = m_positions.of(node);
-    add(at.line, at.column, code, message);
 }
 
 TinySvgLoadVerdict DocumentRules::verdict(const QString &text, const SvgDocument &document)
@@ -259,8 +127,8 @@ void DocumentRules::readAnimations()
 
 QList<TinySvgDiagnostic> DocumentRules::diagnostics()
 {
-    m_diagnostics.clear();
-    m_said.clear();
+    m_findings.clear();
+    QList<TinySvgDiagnostic> &diagnostics = m_findings.diagnostics();
     const TinySvgLoadVerdict loaded = verdict(m_text, m_document);
     if (loaded.kind() == TinySvgLoadVerdict::NotXml) {
         // Nothing is loaded: what the rules would find in the part of the tree
@@ -268,13 +136,14 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         const XmlCheck::Error error = XmlCheck::firstError(m_text);
         add(error.line, error.line > 0 ? std::max(1, error.column) : 0, QStringLiteral("not-xml"),
             QStringLiteral("the text is not well-formed XML, so nothing is drawn: %1").arg(error.message));
-        return m_diagnostics;
+        return diagnostics;
     }
+    const FrameModel &model = FrameModel::of(m_document);
     readAnimations();
     checkPrefixes();
     checkViewBox();
-    if (!m_browser)
-        checkUnplayedElements();
+    if (!m_smilTiming)
+        m_defaultRules.checkUnplayedElements();
     checkUndrawnConstructs();
     for (const QString &tag : TimedTags) {
         // The library's DOM has the same elements in the same order, with the
@@ -284,12 +153,12 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         for (int i = 0; i < authored.size(); ++i) {
             if (tag == AnimateTag)
                 checkAnimateAttributes(authored.at(i));
-            if (!m_browser)
-                checkBegin(authored.at(i), i < received.size() ? received.at(i) : authored.at(i));
+            if (!m_smilTiming)
+                m_defaultRules.checkBegin(authored.at(i), i < received.size() ? received.at(i) : authored.at(i));
         }
     }
-    if (m_browser)
-        checkBrowserTimes();
+    if (m_smilTiming)
+        BrowserTimeRules::check(m_author, m_findings);
     // The kinds come from the built attributes, which pair with the animate
     // elements that have an attributeName.
     int index = 0;
@@ -297,31 +166,31 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         if (element.hasAttribute(SvgNames::AttributeNameAttribute) && index < m_animations.size())
             checkKeys(element, m_animations.at(index++).kind);
     }
-    if (!m_browser)
-        checkReferenceCycles(); // the browser model resolves cycles as SMIL does
+    if (!m_smilTiming)
+        m_defaultRules.checkReferenceCycles(); // SMIL timing resolves cycles itself
     checkAnimatesNothing();
     checkColours();
-    if (!m_browser)
-        checkClipPaths(); // the browser model clips
+    if (!model.composesClips())
+        m_defaultRules.checkClipPaths(); // clip paths drawn as erasers
     checkPoints();
-    if (!m_browser) {
-        checkConclusion();
-        suggestBrowserTiming();
-    }
-    if (!m_browser)
-        checkStyleProperties(); // the browser model's overrides reach style declarations
+    if (model.playsConclusion())
+        m_defaultRules.checkConclusion();
+    if (!m_smilTiming)
+        m_defaultRules.suggestBrowserTiming();
+    if (!model.overridesReachStyle())
+        checkStyleProperties(); // otherwise the overrides reach style declarations too
 
     // By line; findings about the whole document (line 0) come last.
     const auto key = [](const TinySvgDiagnostic &d) {
         return std::make_pair(d.line > 0 ? d.line : INT_MAX, d.column);
     };
-    std::stable_sort(m_diagnostics.begin(), m_diagnostics.end(),
+    std::stable_sort(diagnostics.begin(), diagnostics.end(),
                      [&key](const TinySvgDiagnostic &a, const TinySvgDiagnostic &b) { return key(a) < key(b); });
     // Why nothing is drawn comes before any detail.
     if (loaded.kind() == TinySvgLoadVerdict::RejectedByRenderer)
-        m_diagnostics.prepend({QStringLiteral("renderer-rejected"), 0, 0,
-                               QStringLiteral("Qt's SVG renderer rejects the text: nothing is drawn")});
-    return m_diagnostics;
+        diagnostics.prepend({QStringLiteral("renderer-rejected"), 0, 0,
+                             QStringLiteral("Qt's SVG renderer rejects the text: nothing is drawn")});
+    return diagnostics;
 }
 
 void DocumentRules::checkViewBox()
@@ -376,16 +245,6 @@ void DocumentRules::checkPrefixes()
     }
 }
 
-void DocumentRules::checkUnplayedElements()
-{
-    for (const QDomElement &element : elementsOf(m_author, SvgNames::AnimateMotionTag))
-        add(element, QStringLiteral("animate-motion"),
-            QStringLiteral("<animateMotion> is not played: neither the library nor Qt's renderer moves along paths"));
-    for (const QDomElement &element : elementsOf(m_author, SvgNames::SetTag))
-        add(element, QStringLiteral("set-element"),
-            QStringLiteral("<set> is not played: use <animate> with calcMode=\"discrete\" or a single value"));
-}
-
 void DocumentRules::checkUndrawnConstructs()
 {
     const struct {
@@ -408,84 +267,8 @@ void DocumentRules::checkAnimateAttributes(const QDomElement &animate)
     }
     // The rest describes how the default model reads the SMIL attributes; the
     // browser model reads them all.
-    if (m_browser)
-        return;
-    for (const auto &unread : UnreadAttributes) {
-        if (animate.hasAttribute(unread.first))
-            add(animate, QStringLiteral("smil-unread-attribute"),
-                QStringLiteral("%1 is not read: %2").arg(unread.first, unread.second));
-    }
-    if (const QString additive = attr(animate, "additive"); !additive.isEmpty() && additive != QLatin1String("replace"))
-        add(animate, QStringLiteral("smil-unread-attribute"),
-            QStringLiteral("additive=\"%1\" is not read: the value replaces the attribute").arg(additive));
-    if (const QString accumulate = attr(animate, "accumulate");
-        !accumulate.isEmpty() && accumulate != QLatin1String("none"))
-        add(animate, QStringLiteral("smil-unread-attribute"),
-            QStringLiteral("accumulate=\"%1\" is not read: repeats start again from the first key").arg(accumulate));
-
-    // calcMode, keySplines and keyTimes: one warning for what the pace is read as.
-    const QString calcMode = attr(animate, "calcMode");
-    if (calcMode == QLatin1String("spline"))
-        add(animate, QStringLiteral("calc-mode"),
-            QStringLiteral("calcMode=\"spline\" is read as linear: keySplines are not read"));
-    else if (calcMode == QLatin1String("paced"))
-        add(animate, QStringLiteral("calc-mode"),
-            QStringLiteral("calcMode=\"paced\" is read as linear: the keys are spread evenly over the duration"));
-    else if (animate.hasAttribute(QStringLiteral("keySplines")))
-        add(animate, QStringLiteral("smil-unread-attribute"),
-            QStringLiteral("keySplines is not read: the pace between keys is linear"));
-    if (animate.hasAttribute(QStringLiteral("keyTimes")) && calcMode != QLatin1String("paced")
-        && !evenlySpaced(attr(animate, "keyTimes"), keyTexts(animate).size()))
-        add(animate, QStringLiteral("smil-unread-attribute"),
-            QStringLiteral("keyTimes is not read: the keys are spread evenly over the duration"));
-
-    const QString dur = attr(animate, "dur");
-    if (dur.trimmed().isEmpty())
-        add(animate, QStringLiteral("no-dur"),
-            QStringLiteral("no dur: the animation ends when it begins and never plays"));
-    else if (ClockValue::isReadable(dur) && ClockValue::parse(dur) < 0)
-        add(animate, QStringLiteral("negative-dur"),
-            QStringLiteral("dur \"%1\" is negative: the animation ends before it begins and never plays (a "
-                           "browser ignores the animation)")
-                .arg(dur.trimmed()));
-    else if (!ClockValue::isReadable(dur))
-        add(animate, QStringLiteral("clock-value"),
-            QStringLiteral("dur \"%1\" is not read (only numbers with ms or s); it reads as 0 and the animation "
-                           "never plays")
-                .arg(dur));
-
-    // The engine reads a count of digits only (QString::toInt); anything else repeats indefinitely.
-    const QString repeatCount = attr(animate, "repeatCount").trimmed();
-    bool isInteger = false;
-    repeatCount.toInt(&isInteger, 10);
-    bool isNumber = false;
-    const double count = repeatCount.toDouble(&isNumber);
-    if (!repeatCount.isEmpty() && !isInteger && repeatCount != QLatin1String("indefinite")) {
-        const bool whole = isNumber && std::isfinite(count) && count == std::floor(count);
-        add(animate, QStringLiteral("repeat-count"),
-            whole ? QStringLiteral("repeatCount=\"%1\" is read as indefinite: the count is read from digits only "
-                                   "(write %2)")
-                        .arg(repeatCount, QString::number(count, 'f', 0))
-                  : QStringLiteral("repeatCount=\"%1\" is not a whole number and is read as indefinite")
-                        .arg(repeatCount));
-    }
-    if (!repeatCount.isEmpty() && repeatCount != QLatin1String("1") && attr(animate, "fill") != QLatin1String("freeze"))
-        add(animate, QStringLiteral("repeat-without-freeze"),
-            QStringLiteral("repeatCount acts only with fill=\"freeze\": without it the animation plays once"));
-
-    if (attr(animate, "values").isEmpty() && !animate.hasAttribute(QStringLiteral("from"))
-        && animate.hasAttribute(QStringLiteral("to")))
-        add(animate, QStringLiteral("to-animation"),
-            QStringLiteral("no from: the first key is empty, so the animation does not start from the attribute's "
-                           "current value (a colour starts from black; a number switches from empty text to the "
-                           "to value)"));
-    const QString values = attr(animate, "values");
-    const QStringList keys = values.split(QLatin1Char(';'));
-    if (!values.isEmpty()
-        && std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) { return key.trimmed().isEmpty(); }))
-        add(animate, QStringLiteral("empty-key"),
-            QStringLiteral("values has an empty key (\";;\" or a \";\" at the end), which is read as a key of its "
-                           "own"));
+    if (!m_smilTiming)
+        m_defaultRules.checkAnimateAttributes(animate);
 }
 
 void DocumentRules::checkKeys(const QDomElement &animate, const QString &kind)
@@ -505,124 +288,6 @@ void DocumentRules::checkKeys(const QDomElement &animate, const QString &kind)
                 add(animate, QStringLiteral("bad-key"),
                     QStringLiteral("key \"%1\" is not a plain number; it reads as 0").arg(trimmed));
         }
-    }
-}
-
-void DocumentRules::checkBegin(const QDomElement &element, const QDomElement &received)
-{
-    const QString begin = attr(element, "begin").trimmed();
-    if (begin.isEmpty())
-        return;
-    const QString tag = element.tagName();
-    // What the library really does with the text: the begin it wrote back on
-    // load (references resolved), read as the engine reads it.
-    const int resolved = ClockValue::parse(attr(received, "begin"));
-
-    // A reference (id.begin or id.end with an optional offset), as the
-    // library reads it when it resolves begins.
-    const auto timing = ConditionalTiming::readNodeTiming(element);
-    const QString refId = timing->refId;
-    const int at = refId.size();
-    const int length = timing->refToBegin ? 6 : 4;
-    if (begin.contains(QLatin1Char(';'))) {
-        const bool reference = !refId.isEmpty() && (tag == AnimateTag || m_hasAnimate);
-        add(element, QStringLiteral("begin-list"),
-            QStringLiteral("begin lists (\"%1\") are not read: the whole text is read as one value, %2, so the "
-                           "animation begins at %3 ms")
-                .arg(begin,
-                     reference ? QStringLiteral("a reference to \"%1\", an id that no animation has, which reads as "
-                                                "an element that begins and ends at 0")
-                                     .arg(refId)
-                               : QStringLiteral("which is not a clock value the library reads"))
-                .arg(resolved));
-        return;
-    }
-    if (!refId.isEmpty()) {
-        if (tag != AnimateTag && !m_hasAnimate) {
-            add(element, QStringLiteral("unresolved-reference"),
-                QStringLiteral("begin \"%1\" is not resolved: references are resolved only in documents with an "
-                               "<animate> element, and Qt's renderer does not resolve them")
-                    .arg(begin));
-            return;
-        }
-        const QString rest = begin.mid(at + length).trimmed();
-        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('+')) && !rest.startsWith(QLatin1Char('-')))
-            add(element, QStringLiteral("begin-form"),
-                QStringLiteral("begin \"%1\" is read as %2%3 with no offset (\"%4\" is not an offset): %5 ms")
-                    .arg(begin, refId, begin.mid(at, length), rest)
-                    .arg(resolved));
-        else if (!rest.isEmpty() && !ClockValue::isReadable(rest.mid(1)))
-            add(element, QStringLiteral("clock-value"),
-                QStringLiteral("the offset in begin \"%1\" is not a clock value the library reads; it reads as 0, "
-                               "so the animation begins at %2 ms")
-                    .arg(begin)
-                    .arg(resolved));
-        if (!m_timedIds.contains(refId)) {
-            const bool elsewhere = m_ids.contains(refId);
-            add(element, QStringLiteral("unresolved-reference"),
-                QStringLiteral("begin \"%1\" refers to %2; it resolves as if that began and ended at 0: %3 ms")
-                    .arg(begin,
-                         elsewhere ? QStringLiteral("\"%1\", which is not an animate, animateColor or "
-                                                    "animateTransform element")
-                                         .arg(refId)
-                                   : QStringLiteral("no element with id \"%1\"").arg(refId))
-                    .arg(resolved));
-        }
-        return;
-    }
-    if (!ClockValue::isReadable(begin)) {
-        const bool event = begin.at(0).isLetter() || begin.startsWith(QLatin1Char('.'));
-        add(element, event ? QStringLiteral("event-begin") : QStringLiteral("clock-value"),
-            event ? QStringLiteral("begin \"%1\" is an event or a form the library does not read; the animation "
-                                   "begins at %2 ms")
-                        .arg(begin)
-                        .arg(resolved)
-                  : QStringLiteral("begin \"%1\" is not read (only numbers with ms or s; no colons, h or min); it "
-                                   "reads as 0")
-                        .arg(begin));
-    }
-}
-
-void DocumentRules::checkReferenceCycles()
-{
-    if (!m_hasAnimate)
-        return;
-    // id -> the id its begin refers to, for the elements that references can
-    // name. Each id refers to at most one other, so the references form
-    // chains that end, or run into a cycle: one walk over every id, each
-    // visited once, finds every cycle (linear in the number of animations).
-    QHash<QString, QString> refersTo;
-    for (auto it = m_timedIds.cbegin(); it != m_timedIds.cend(); ++it) {
-        if (const QString refId = ConditionalTiming::readNodeTiming(it.value())->refId; !refId.isEmpty())
-            refersTo.insert(it.key(), refId);
-    }
-    enum State : unsigned char { OnPath = 1, Done = 2 };
-    QHash<QString, unsigned char> state;
-    QStringList ids = refersTo.keys();
-    ids.sort();
-    for (const QString &start : qAsConst(ids)) {
-        if (state.contains(start))
-            continue;
-        // The walk from start, with each member's place on it.
-        QStringList path;
-        QHash<QString, int> place;
-        QString next = start;
-        while (!next.isEmpty() && refersTo.contains(next) && !state.contains(next)) {
-            state.insert(next, OnPath);
-            place.insert(next, path.size());
-            path.append(next);
-            next = refersTo.value(next);
-        }
-        // A cycle when the walk came back to itself; it is reported from the
-        // member where this walk, the first in sort order to reach it, met it.
-        if (state.value(next) == OnPath) {
-            const QStringList cycle = path.mid(place.value(next));
-            add(m_timedIds.value(cycle.constFirst()), QStringLiteral("reference-cycle"),
-                QStringLiteral("begin references form a cycle (%1 -> %2); the begins they receive are arbitrary")
-                    .arg(cycle.join(QLatin1String(" -> ")), cycle.constFirst()));
-        }
-        for (const QString &id : qAsConst(path))
-            state.insert(id, Done);
     }
 }
 
@@ -672,17 +337,6 @@ void DocumentRules::checkColours()
                                "attribute)")
                     .arg(match.captured(0), parts.at(3).trimmed()));
     }
-}
-
-void DocumentRules::checkClipPaths()
-{
-    const QVector<QDomElement> clipPaths = elementsOf(m_author, SvgNames::ClipPathTag);
-    if (clipPaths.isEmpty())
-        return;
-    add(clipPaths.constFirst(), QStringLiteral("clip-eraser"),
-        QStringLiteral("clipPath content is drawn as an eraser over the whole picture (nothing shows where its "
-                       "shapes paint) and clip-path references are not read; a browser shows the clipped element "
-                       "only inside the clip"));
 }
 
 void DocumentRules::checkPoints()
@@ -741,154 +395,6 @@ void DocumentRules::checkPoints()
             }
         }
     }
-}
-
-void DocumentRules::checkConclusion()
-{
-    int count = 0;
-    for (const QString &tag : {AnimateTag, SvgNames::AnimateMotionTag, AnimateColorTag, AnimateTransformTag}) {
-        const QVector<QDomElement> library = elementsOf(m_document.dom(), tag);
-        const QVector<QDomElement> author = elementsOf(m_author, tag);
-        for (int i = 0; i < library.size() && i < author.size(); ++i) {
-            if (attr(library.at(i), "id") != QLatin1String("CONCLUSION"))
-                continue;
-            ++count;
-            const int begin = ClockValue::parse(attr(library.at(i), "begin"));
-            if (begin <= 0)
-                add(author.at(i), QStringLiteral("conclusion-begin"),
-                    QStringLiteral("the CONCLUSION animation begins at %1 ms, so it is passed over (it needs a "
-                                   "positive begin)")
-                        .arg(begin));
-        }
-    }
-    if (count > 1)
-        add(0, 0, QStringLiteral("conclusion-several"),
-            QStringLiteral("%1 animations have the id CONCLUSION: the first with a positive begin decides, "
-                           "animate elements first")
-                .arg(count));
-    if (m_document.conclusionDuration() < 0)
-        add(0, 0, QStringLiteral("conclusion-late"),
-            QStringLiteral("the CONCLUSION animation begins after the end of the animation (%1 ms), so the "
-                           "conclusion's length is negative")
-                .arg(m_document.duration()));
-}
-
-void DocumentRules::checkBrowserTimes()
-{
-    QVector<QDomElement> animations;
-    QSet<QString> timedIds; // the ids a syncbase can name: any animation element's
-    for (const QString &tag : AnimationTags) {
-        for (const QDomElement &element : elementsOf(m_author, tag)) {
-            animations.append(element);
-            if (element.hasAttribute(SvgNames::IdAttribute))
-                timedIds.insert(attr(element, "id"));
-        }
-    }
-    for (const QDomElement &element : qAsConst(animations)) {
-        for (const char *name : {"begin", "end"}) {
-            const bool isBegin = qstrcmp(name, "begin") == 0;
-            const QStringList entries = attr(element, name).split(QLatin1Char(';'));
-            // Only the first entries are looked at: a list longer than any
-            // author writes is not walked to its end.
-            const int count = std::min(static_cast<int>(entries.size()), 64);
-            int written = 0;
-            int silent = 0;
-            QStringList found;
-            for (int i = 0; i < count; ++i) {
-                const QString entry = entries.at(i).trimmed();
-                if (entry.isEmpty())
-                    continue;
-                ++written;
-                // As the message quotes it: a hostile value is not copied whole.
-                const QString quoted = entry.size() > 40 ? entry.left(37) + QStringLiteral("...") : entry;
-                QString what;
-                QString syncbase;
-                switch (classifyEntry(entry, &syncbase)) {
-                case TimeEntry::Fires:
-                    break;
-                case TimeEntry::Syncbase:
-                    if (!timedIds.contains(syncbase))
-                        what = QStringLiteral("\"%1\" names no animation element").arg(quoted);
-                    break;
-                case TimeEntry::Event:
-                    what = QStringLiteral("\"%1\" is an event").arg(quoted);
-                    break;
-                case TimeEntry::AccessKey:
-                    what = QStringLiteral("\"%1\" waits for a key").arg(quoted);
-                    break;
-                case TimeEntry::Wallclock:
-                    what = QStringLiteral("\"%1\" is a wall-clock time").arg(quoted);
-                    break;
-                case TimeEntry::Unread:
-                    what = QStringLiteral("\"%1\" is not a time value").arg(quoted);
-                    break;
-                }
-                if (!what.isEmpty()) {
-                    ++silent;
-                    found << what;
-                }
-            }
-            if (found.isEmpty())
-                continue;
-            const bool others = silent < written || count < entries.size();
-            QString outcome = QStringLiteral("the other values still count");
-            if (!others)
-                outcome = isBegin ? QStringLiteral("the animation never begins")
-                                  : QStringLiteral("the animation ends as if it had no end");
-            constexpr int Quoted = 8;
-            const QString listed = found.size() > Quoted
-                ? QStringList(found.mid(0, Quoted)).join(QLatin1String(", ")) + QStringLiteral(", ...")
-                : found.join(QLatin1String(", "));
-            add(element, QStringLiteral("never-fires"),
-                QStringLiteral("%1 %2: the browser model never fires %3; %4")
-                    .arg(QLatin1String(name), listed,
-                         found.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"), outcome));
-        }
-        if (attr(element, "id") == QLatin1String("CONCLUSION"))
-            add(element, QStringLiteral("conclusion-ignored"),
-                QStringLiteral("the id CONCLUSION has no meaning in the browser model: the animation plays as any "
-                               "other, and no playback length times it"));
-    }
-}
-
-void DocumentRules::suggestBrowserTiming()
-{
-    // What the default model reads differently from browsers, where browsers'
-    // SMIL timing is the likely intent of the author.
-    QStringList seen;
-    const auto note = [&seen](const QString &what) {
-        if (!seen.contains(what))
-            seen << what;
-    };
-    QVector<QDomElement> elements;
-    allElements(m_author, elements);
-    for (const QDomElement &element : qAsConst(elements)) {
-        const QString tag = element.tagName();
-        if (!AnimationTags.contains(tag))
-            continue;
-        if (tag == QLatin1String("set") || tag == QLatin1String("animateMotion"))
-            note(QStringLiteral("<%1>").arg(tag));
-        if (attr(element, "begin").contains(QLatin1Char(';')))
-            note(QStringLiteral("begin lists"));
-        const QString calcMode = attr(element, "calcMode");
-        if (element.hasAttribute(QStringLiteral("keySplines")) || calcMode == QLatin1String("spline")
-            || calcMode == QLatin1String("paced"))
-            note(QStringLiteral("keySplines or calcMode"));
-        if (element.hasAttribute(QStringLiteral("keyTimes"))
-            && !evenlySpaced(attr(element, "keyTimes"), keyTexts(element).size()))
-            note(QStringLiteral("keyTimes"));
-        const QString repeatCount = attr(element, "repeatCount").trimmed();
-        if (tag == AnimateTag && !repeatCount.isEmpty() && repeatCount != QLatin1String("1")
-            && attr(element, "fill") != QLatin1String("freeze"))
-            note(QStringLiteral("repeats without fill=\"freeze\""));
-        if (tag == AnimateTransformTag && attr(element, "values").split(QLatin1Char(';'), Qt::SkipEmptyParts).size() > 2)
-            note(QStringLiteral("animateTransform with more than two values"));
-    }
-    if (!seen.isEmpty())
-        add(0, 0, QStringLiteral("browser-timing-suggested"),
-            QStringLiteral("this file is written for browsers' SMIL timing (%1): --timing browser plays it as "
-                           "they do")
-                .arg(seen.join(QLatin1String(", "))));
 }
 
 void DocumentRules::checkStyleProperties()

@@ -2,13 +2,14 @@
 #ifndef TINYSVG_DOCUMENTRULES_H
 #define TINYSVG_DOCUMENTRULES_H
 
+#include "diagnostics/defaultmodelrules.h"
+#include "diagnostics/findinglist.h"
 #include "diagnostics/sourcepositions.h"
 
 #include <tinysvg/tinysvgdiagnostic.h>
 
 #include <QDomDocument>
-#include <QHash>
-#include <QSet>
+#include <QVector>
 
 class AnimatableAttribute;
 class SvgDocument;
@@ -31,7 +32,9 @@ class SvgDocument;
     \endcode
     and the browser model leaves out the findings about the default model's
     own limits (begin lists, keySplines, repeats without freeze, clip paths
-    drawn as erasers, the CONCLUSION animation).
+    drawn as erasers, the CONCLUSION animation). Those are DefaultModelRules',
+    the lists the browser model never fires BrowserTimeRules'; which of them
+    apply is asked of the document's FrameModel.
 
     The rules need a pass of their own over the text (the author's DOM, parsed
     again with positions), so the item runs them only when asked
@@ -43,6 +46,7 @@ class DocumentRules
 public:
     //! The rules for \a text, which \a document was loaded from. Both must outlive the rules.
     DocumentRules(const QString &text, const SvgDocument &document);
+    Q_DISABLE_COPY(DocumentRules)
 
     /*!
         Every finding, by line; findings about the whole document (line 0)
@@ -74,42 +78,33 @@ private:
         int end = 0;
     };
 
-    void add(int line, int column, const QString &code, const QString &message);
-    void add(const QDomNode &node, const QString &code, const QString &message);
+    void add(int line, int column, const QString &code, const QString &message)
+    {
+        m_findings.add(line, column, code, message);
+    }
+    void add(const QDomNode &node, const QString &code, const QString &message) { m_findings.add(node, code, message); }
 
     void readAnimations();
     void checkViewBox();
     void checkPrefixes();
-    void checkUnplayedElements();
     void checkUndrawnConstructs();
     void checkAnimateAttributes(const QDomElement &animate);
     void checkKeys(const QDomElement &animate, const QString &kind);
-    void checkBegin(const QDomElement &element, const QDomElement &received);
-    void checkReferenceCycles();
     void checkAnimatesNothing();
     void checkColours();
-    void checkClipPaths();
     void checkPoints();
-    void checkConclusion();
-    void checkBrowserTimes();
-    void suggestBrowserTiming();
     void checkStyleProperties();
 
     QString m_text;
     QDomDocument m_author;
     const SvgDocument &m_document;
     SourcePositions m_positions;
-    bool m_hasAnimate;
-    bool m_browser; // the document is timed by the browser model
+    FindingList m_findings;
+    bool m_smilTiming; // the document's model times animations as SMIL does
+    //! The rules about the default model's own limits.
+    DefaultModelRules m_defaultRules;
     //! The built attributes, in order, as the engine plays them.
     QVector<Animation> m_animations;
-    //! Every id of the author's document.
-    QSet<QString> m_ids;
-    //! id -> first animate, animateColor or animateTransform with it (the
-    //! elements that begin references can name).
-    QHash<QString, QDomElement> m_timedIds;
-    QList<TinySvgDiagnostic> m_diagnostics;
-    QSet<QString> m_said; // the findings given, as text, so that none is given twice
 };
 
 #endif // TINYSVG_DOCUMENTRULES_H

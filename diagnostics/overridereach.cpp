@@ -8,6 +8,7 @@
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "styling/browserrestyle.h"
+#include "model/framemodel.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/paintvalue.h"
 #include "styling/styleregistry.h"
@@ -29,17 +30,14 @@ const QString RetainMarker = QStringLiteral("retain");
 // Whether the model of \a document plays the animation element \a tag on an attribute.
 bool playsAttribute(const SvgDocument &document, const QString &tag)
 {
-    if (document.timingModel() == TimingModel::Browser)
-        return BrowserComposer::isAnimationElement(tag);
-    // The engine plays animate, Qt's renderer animateColor; set is not played.
-    return tag == AnimateTag || tag == AnimateColorTag;
+    return FrameModel::of(document).playsAnimationElement(tag);
 }
 
 // The element an animation element acts on: its parent, or in the browser
 // model the element its href names.
 QDomElement targetOf(const SvgDocument &document, const QDomElement &animation, const QHash<QString, QDomElement> &ids)
 {
-    if (document.timingModel() == TimingModel::Browser) {
+    if (FrameModel::of(document).animationsTargetHref()) {
         const QString href = animation.hasAttribute(XlinkHrefAttribute) ? animation.attribute(XlinkHrefAttribute)
                                                                          : animation.attribute(HrefAttribute);
         if (!href.isEmpty())
@@ -118,7 +116,7 @@ OverrideReach::OverrideReach(SvgDocument &document)
     // The animations that the model plays on each attribute, by the element
     // they act on. The default model's animate elements are the engine's
     // attributes, whose resolved timing is known; the rest are read here.
-    const bool browser = document.timingModel() == TimingModel::Browser;
+    const bool builtAnimates = FrameModel::of(document).buildsAnimateAttributes();
     QHash<QString, QDomElement> ids;
     QVector<QDomElement> played;
     for (TreeWalker walk(root); !walk.atEnd(); walk.next()) {
@@ -127,7 +125,7 @@ OverrideReach::OverrideReach(SvgDocument &document)
             continue;
         if (element.hasAttribute(IdAttribute))
             ids.insert(element.attribute(IdAttribute), element);
-        if ((browser || element.tagName() != AnimateTag) && playsAttribute(document, element.tagName()))
+        if ((!builtAnimates || element.tagName() != AnimateTag) && playsAttribute(document, element.tagName()))
             played.append(element);
     }
     Animations animations;
@@ -157,7 +155,7 @@ void OverrideReach::findHidden(const SvgDocument &document, const QString &name,
 {
     const QDomElement element = occurrence.node(root).toElement();
     Hidden hidden{name, element, {}};
-    if (document.timingModel() == TimingModel::Default) {
+    if (FrameModel::of(document).buildsAnimateAttributes()) {
         for (const auto &attribute : document.attributes()) {
             if (attribute->name() == name && attribute->element().path() == occurrence.path())
                 hidden.spans.append({true, attribute->begin(), attribute->end(), false, attribute->freeze()});
@@ -169,7 +167,7 @@ void OverrideReach::findHidden(const SvgDocument &document, const QString &name,
     for (const QDomElement &animation : qAsConst(targeting)) {
         Span span;
         span.frozen = animation.attribute(FillProperty) == QLatin1String("freeze");
-        if (document.timingModel() == TimingModel::Default) {
+        if (FrameModel::of(document).rendererAnimates()) {
             // Qt's renderer plays it, with the begin that the load resolved.
             const RendererReading::AnimationTiming timing = RendererReading::readAnimationTiming(
                 animation.attribute(BeginAttribute), animation.attribute(DurAttribute),

@@ -11,6 +11,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "model/framemodel.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
@@ -302,12 +303,12 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
     report.rect = document.rect();
     report.duration = document.duration();
     report.rendererDuration = document.rendererDuration();
-    // The browser model has no conclusion.
-    report.conclusionDuration = model == TimingModel::Browser ? 0 : document.conclusionDuration();
+    const FrameModel &frameModel = FrameModel::of(model);
+    report.conclusionDuration = frameModel.playsConclusion() ? document.conclusionDuration() : 0;
 
     readAnimations(report, document, author, positions);
     readRendererAnimations(report, document, author, positions);
-    if (model == TimingModel::Default)
+    if (frameModel.playsConclusion())
         readConclusion(report, document, author, positions);
     readPoints(report, document, author, positions);
     readStyleAttributes(report, document, author, positions);

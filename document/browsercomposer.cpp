@@ -24,10 +24,7 @@
 
 namespace {
 
-QString localName(const QString &tag)
-{
-    return tag.mid(tag.lastIndexOf(QLatin1Char(':')) + 1);
-}
+using SvgNames::localName;
 
 QString attributeOrNull(const QDomElement &element, const QString &name)
 {

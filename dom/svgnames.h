@@ -79,6 +79,13 @@ inline const QString AdjustablePointTag = QStringLiteral("adjustablePoint");
 inline const QString PosXAttribute = QStringLiteral("posX");
 inline const QString PosYAttribute = QStringLiteral("posY");
 
+//! \a qualifiedName without its namespace prefix: "xlink:href" -> "href".
+inline QString localName(const QString &qualifiedName)
+{
+    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
+}
+
 } // namespace SvgNames
 
 #endif // TINYSVG_SVGNAMES_H

@@ -1,6 +1,7 @@
 #include "model/browsermodel.h"
 
 #include "document/sourcenormaliser.h"
+#include "document/browsercomposer.h"
 #include "document/svgdocument.h"
 
 PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
@@ -34,4 +35,36 @@ QRectF BrowserModel::documentBox(const QDomDocument &dom) const
     // Null unless the root has width and height and no viewBox at all.
     const QRectF sized = SourceNormaliser::sizeRect(dom);
     return sized.isNull() ? SourceNormaliser::viewBoxRect(dom) : sized;
+}
+
+// ---- What the diagnostics ask of a model ----
+
+bool BrowserModel::timesAnimationsAsSmil() const
+{
+    return true;
+}
+
+bool BrowserModel::playsConclusion() const
+{
+    return false;
+}
+
+bool BrowserModel::buildsAnimateAttributes() const
+{
+    return false;
+}
+
+bool BrowserModel::playsAnimationElement(const QString &tag) const
+{
+    return BrowserComposer::isAnimationElement(tag);
+}
+
+bool BrowserModel::animationsTargetHref() const
+{
+    return true;
+}
+
+bool BrowserModel::overridesReachStyle() const
+{
+    return true;
 }

@@ -33,6 +33,13 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::Clip; }
     Composition composition() const override { return Composition::Timeline; }
+    // ---- What the diagnostics ask of a model ----
+    bool timesAnimationsAsSmil() const override;
+    bool playsConclusion() const override;
+    bool buildsAnimateAttributes() const override;
+    bool playsAnimationElement(const QString &tag) const override;
+    bool animationsTargetHref() const override;
+    bool overridesReachStyle() const override;
 };
 
 #endif // TINYSVG_BROWSERMODEL_H

@@ -1,6 +1,7 @@
 #include "model/defaultmodel.h"
 
 #include "document/svgdocument.h"
+#include "dom/svgnames.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,4 +35,37 @@ QVector<int> DefaultModel::sampleTimes(const SvgDocument &document) const
         times.append(PlaybackClock::map(time, 0, 1.0, duration, conclusion).documentTime);
     }
     return times;
+}
+
+// ---- What the diagnostics ask of a model ----
+
+bool DefaultModel::timesAnimationsAsSmil() const
+{
+    return false;
+}
+
+bool DefaultModel::playsConclusion() const
+{
+    return true;
+}
+
+bool DefaultModel::buildsAnimateAttributes() const
+{
+    return true;
+}
+
+bool DefaultModel::playsAnimationElement(const QString &tag) const
+{
+    // The engine plays animate, Qt's renderer animateColor; set is not played.
+    return tag == SvgNames::AnimateTag || tag == SvgNames::AnimateColorTag;
+}
+
+bool DefaultModel::animationsTargetHref() const
+{
+    return false;
+}
+
+bool DefaultModel::overridesReachStyle() const
+{
+    return false;
 }

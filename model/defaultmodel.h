@@ -32,6 +32,13 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::EraseWithCompanion; }
     Composition composition() const override { return Composition::AnimatedAttributes; }
+    // ---- What the diagnostics ask of a model ----
+    bool timesAnimationsAsSmil() const override;
+    bool playsConclusion() const override;
+    bool buildsAnimateAttributes() const override;
+    bool playsAnimationElement(const QString &tag) const override;
+    bool animationsTargetHref() const override;
+    bool overridesReachStyle() const override;
 };
 
 #endif // TINYSVG_DEFAULTMODEL_H

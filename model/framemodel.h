@@ -7,6 +7,7 @@
 #include <tinysvg/timingmodel.h>
 
 #include <QRectF>
+#include <QString>
 #include <QVector>
 
 class QDomDocument;
@@ -98,6 +99,30 @@ protected:
     FrameModel() = default;
     FrameModel(const FrameModel &) = delete;
     FrameModel &operator=(const FrameModel &) = delete;
+
+    // ---- What the diagnostics ask of a model (diagnostics/) ----
+public:
+    //! Whether animation elements are timed as SMIL times them (begin and
+    //! end lists, syncbases, events, every SMIL attribute); false where the
+    //! library reads a subset of the timing and Qt's renderer plays the rest.
+    virtual bool timesAnimationsAsSmil() const = 0;
+    //! Whether the CONCLUSION animation marks the end of the full view.
+    virtual bool playsConclusion() const = 0;
+    //! Whether the document builds an animated attribute
+    //! (SvgDocument::attributes()) for each animate element, with its
+    //! resolved begin and end.
+    virtual bool buildsAnimateAttributes() const = 0;
+    //! Whether an animation element with tag \a tag animates the attribute
+    //! it names (played by the library or by Qt's renderer).
+    virtual bool playsAnimationElement(const QString &tag) const = 0;
+    //! Whether an animation element acts on the element its href names
+    //! (otherwise always on its parent).
+    virtual bool animationsTargetHref() const = 0;
+    //! Whether the host's overrides restyle the computed style of every
+    //! painting element, style declarations and sheet rules included
+    //! (otherwise they reach presentation attributes only).
+    virtual bool overridesReachStyle() const = 0;
+    // ---- end of what the diagnostics ask ----
 };
 
 #endif // TINYSVG_FRAMEMODEL_H

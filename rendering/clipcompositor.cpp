@@ -62,7 +62,7 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
         group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
     const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
     for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (ClipSiteTree::isAnimation(ClipSiteTree::localName(child.tagName())))
+        if (ClipSiteTree::isAnimation(SvgNames::localName(child.tagName())))
             continue;
         QDomElement shape = mask.importNode(child, true).toElement();
         stripIds(shape);
@@ -290,7 +290,7 @@ private:
         QTransform toRoot;
         for (int e = site; e > 0; e = tree.parent.at(e)) {
             const QDomElement ancestor = tree.elements.at(e);
-            const QString local = ClipSiteTree::localName(ancestor.tagName());
+            const QString local = SvgNames::localName(ancestor.tagName());
             if (ClipGeometry::isAnimated(ancestor) || ClipGeometry::hasStyledTransform(ancestor)
                 || (e != site && local != QLatin1String("g") && local != QLatin1String("a")
                     && local != QLatin1String("switch")))

@@ -12,11 +12,7 @@
 
 namespace {
 
-QString localName(const QString &qualifiedName)
-{
-    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
-}
+using SvgNames::localName;
 
 bool isAnimationName(const QString &local)
 {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using SvgNames::localName;
+
 namespace {
 
 // Elements whose content is never drawn where it stands.
@@ -66,12 +68,6 @@ QDomElement ClipSiteTree::clipPath(const QDomElement &element) const
     if (target < 0 || localName(elements.at(target).tagName()) != QLatin1String("clipPath"))
         return QDomElement();
     return elements.at(target);
-}
-
-QString ClipSiteTree::localName(const QString &qualifiedName)
-{
-    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
 bool ClipSiteTree::isAnimation(const QString &local)

@@ -41,8 +41,6 @@ struct ClipSiteTree
     //! The clipPath element that \a element refers to, null when none.
     QDomElement clipPath(const QDomElement &element) const;
 
-    //! The local part of \a qualifiedName.
-    static QString localName(const QString &qualifiedName);
     //! Whether \a local names an animation element.
     static bool isAnimation(const QString &local);
 };

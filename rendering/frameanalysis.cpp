@@ -4,6 +4,7 @@
 #include "rendering/rendereranimationcheck.h"
 #include "rendering/framesanitizer.h"
 #include "document/rendererreading.h"
+#include "dom/svgnames.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,6 +16,7 @@
 #include <limits>
 
 using namespace RendererReading;
+using SvgNames::localName;
 
 namespace {
 
@@ -483,12 +485,6 @@ bool FrameAnalysis::recheckTransforms()
             return true;
     }
     return false;
-}
-
-QString FrameAnalysis::localName(const QString &qualifiedName)
-{
-    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
 }
 
 const char *FrameAnalysis::faultText(Fault fault)

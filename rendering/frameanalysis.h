@@ -100,7 +100,6 @@ public:
     //! Whether it reads more of elements named \a local than ids, transform
     //! and style (uses, images, nested svg elements, renderer animations).
     static bool readsEveryAttribute(const QtCompat::StringRef &local);
-    static QString localName(const QString &qualifiedName);
     static const char *faultText(Fault fault);
 
 private:

@@ -21,11 +21,7 @@ using namespace RendererReading;
 
 namespace {
 
-QString localName(const QString &qualifiedName)
-{
-    const int colon = qualifiedName.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? qualifiedName : qualifiedName.mid(colon + 1);
-}
+using SvgNames::localName;
 
 // A length as a viewport coordinate: a number, with "px" or a percentage of
 // \a reference.

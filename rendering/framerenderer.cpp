@@ -240,7 +240,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
         forgetWrittenFrames();
         const QVector<QPair<QString, QString>> animated = composer->animatedAttributes();
         const bool lowered = std::any_of(animated.cbegin(), animated.cend(), [](const QPair<QString, QString> &a) {
-            const QString local = FrameAnalysis::localName(a.first);
+            const QString local = SvgNames::localName(a.first);
             return FrameLowering::lowersAttribute(local, a.second) || TextLowering::lowersAttribute(local, a.second);
         });
         if (!lowered) {
@@ -255,7 +255,7 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
             for (int g = 0; g < animated.size(); ++g) {
                 const QDomElement element = m_browserTargets.elements.at(g);
                 places.append({element, animated.at(g).second});
-                const QString local = FrameAnalysis::localName(animated.at(g).first);
+                const QString local = SvgNames::localName(animated.at(g).first);
                 const QString &name = animated.at(g).second;
                 if (!FrameAnalysis::isReadAttribute(QtCompat::ref(local), QtCompat::ref(name)))
                     continue;

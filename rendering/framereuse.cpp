@@ -196,7 +196,7 @@ FrameReuse::ValuesRead FrameReuse::referencesReadByTheAnalysis(const QDomDocumen
         const QDomElement element = walk.node().toElement();
         if (element.isNull())
             continue;
-        const QString local = FrameAnalysis::localName(element.tagName());
+        const QString local = SvgNames::localName(element.tagName());
         if (local == QLatin1String("style") && hasReference(element.text()))
             return ValuesRead::More;
         const QDomNamedNodeMap attributes = element.attributes();

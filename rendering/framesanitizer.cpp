@@ -129,7 +129,7 @@ Decision decideFromParse(const QDomDocument &parsed, int time)
         const QDomElement &element = elements.at(i);
         const int parent = parents.at(i);
         const QString name = element.tagName();
-        const QString local = FrameAnalysis::localName(name);
+        const QString local = SvgNames::localName(name);
         const bool inDefs = parent >= 0 && insideDefs.at(parent);
         lower = lower || FrameLowering::needsLowering(local, element, inDefs);
         insideDefs[i] = inDefs || local == QLatin1String("defs");
@@ -243,7 +243,7 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
     for (int i = 0; i < elements.size(); ++i) {
         const QDomElement &element = elements.at(i);
         analysis.addElement(parents.at(i), element.tagName(), domAttributes(element));
-        if (FrameAnalysis::localName(element.tagName()) == QLatin1String("style"))
+        if (SvgNames::localName(element.tagName()) == QLatin1String("style"))
             analysis.addStyleSheet(element.text());
     }
     analysis.analyse();
@@ -326,13 +326,13 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, FrameLowe
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             const QString name = reader.qualifiedName().toString();
-            const QString local = FrameAnalysis::localName(name);
+            const QString local = SvgNames::localName(name);
             const bool inDefs = !insideDefs.isEmpty() && insideDefs.last();
             lower = lower || FrameLowering::needsLowering(local, reader.attributes(), inDefs);
             insideDefs.append(inDefs || local == QLatin1String("defs"));
             analysis.addElement(open.isEmpty() ? -1 : open.last(), name, streamAttributes(reader));
             open.append(analysis.elements().size() - 1);
-            inStyle = FrameAnalysis::localName(name) == QLatin1String("style");
+            inStyle = SvgNames::localName(name) == QLatin1String("style");
         } else if (token == QXmlStreamReader::EndElement) {
             inStyle = false;
             if (!insideDefs.isEmpty())

@@ -37,7 +37,7 @@ bool expandUses(QDomDocument &dom, std::optional<ClipSiteTree> *settled)
         for (int round = 0; changed && round < count; ++round) {
             changed = false;
             for (int i = count - 1; i >= 0; --i) {
-                if (holds.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
+                if (holds.at(i) || SvgNames::localName(tree.elements.at(i).tagName()) != QLatin1String("use"))
                     continue;
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target)) {
@@ -49,7 +49,7 @@ bool expandUses(QDomDocument &dom, std::optional<ClipSiteTree> *settled)
         }
         QVector<int> pending;
         for (int i = 0; i < count; ++i) {
-            if (tree.drawn.at(i) && ClipSiteTree::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
+            if (tree.drawn.at(i) && SvgNames::localName(tree.elements.at(i).tagName()) == QLatin1String("use")) {
                 const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
                 if (target >= 0 && holds.at(target))
                     pending.append(i);

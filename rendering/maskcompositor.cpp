@@ -96,7 +96,7 @@ QString inheritedPaint(const ClipSiteTree &tree, int index, const QString &name,
 // How many paint operations shape \a index draws (its fill, its stroke), at most 2.
 int paintsOfShape(const ClipSiteTree &tree, int index)
 {
-    const QString local = ClipSiteTree::localName(tree.elements.at(index).tagName());
+    const QString local = SvgNames::localName(tree.elements.at(index).tagName());
     if (local == QLatin1String("text") || local == QLatin1String("image"))
         return 1;
     const bool stroked = inheritedPaint(tree, index, SvgNames::StrokeProperty, QStringLiteral("none"))
@@ -109,7 +109,7 @@ int paintsOfShape(const ClipSiteTree &tree, int index)
 // Paint operations drawn by element \a index and its content, counted up to 2.
 int paintsOf(const ClipSiteTree &tree, int index, int depth = 0)
 {
-    const QString local = ClipSiteTree::localName(tree.elements.at(index).tagName());
+    const QString local = SvgNames::localName(tree.elements.at(index).tagName());
     if (isShape(local))
         return paintsOfShape(tree, index);
     if (local == QLatin1String("use")) {
@@ -122,7 +122,7 @@ int paintsOf(const ClipSiteTree &tree, int index, int depth = 0)
         return 0;
     int paints = 0;
     for (int i = index + 1; i <= tree.last.at(index) && paints < 2; ++i) {
-        const QString inner = ClipSiteTree::localName(tree.elements.at(i).tagName());
+        const QString inner = SvgNames::localName(tree.elements.at(i).tagName());
         if (isShape(inner)) {
             paints += paintsOfShape(tree, i);
         } else if (inner == QLatin1String("use")) {
@@ -245,7 +245,7 @@ QDomElement MaskCompositor::maskOf(const ClipSiteTree &tree, int index)
     if (value.isEmpty())
         return QDomElement();
     const int target = tree.byId.value(ClipGeometry::urlReference(value), -1);
-    if (target < 0 || ClipSiteTree::localName(tree.elements.at(target).tagName()) != SvgNames::MaskTag)
+    if (target < 0 || SvgNames::localName(tree.elements.at(target).tagName()) != SvgNames::MaskTag)
         return QDomElement();
     return tree.elements.at(target);
 }
@@ -301,7 +301,7 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
     layer.luminance = maskType != QLatin1String("alpha");
 
     // The site's user space: its transform, and for a use its x and y.
-    const bool isUse = ClipSiteTree::localName(element.tagName()) == SvgNames::UseTag;
+    const bool isUse = SvgNames::localName(element.tagName()) == SvgNames::UseTag;
     bool ok = false;
     const double useX = isUse ? RendererReading::readWholeNumber(element.attribute(QStringLiteral("x"), QStringLiteral("0")), &ok) : 0;
     const double useY = isUse ? RendererReading::readWholeNumber(element.attribute(QStringLiteral("y"), QStringLiteral("0")), &ok) : 0;
@@ -342,7 +342,7 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
     layer.toRoot = own;
     for (int e = tree.parent.at(site); e > 0; e = tree.parent.at(e)) {
         const QDomElement ancestor = tree.elements.at(e);
-        const QString local = ClipSiteTree::localName(ancestor.tagName());
+        const QString local = SvgNames::localName(ancestor.tagName());
         if (ClipGeometry::isAnimated(ancestor) || ClipGeometry::hasStyledTransform(ancestor)
             || (local != QLatin1String("g") && local != QLatin1String("a") && local != QLatin1String("switch")))
             layer.regionKnown = false;
@@ -358,7 +358,7 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
         static const QStringList placing = {SvgNames::TransformAttribute, QStringLiteral("x"), QStringLiteral("y"),
                                             SvgNames::WidthAttribute, SvgNames::HeightAttribute,
                                             SvgNames::ViewBoxAttribute, QStringLiteral("preserveAspectRatio")};
-        keepOnly(e, ClipSiteTree::localName(e.tagName()) == SvgNames::SvgTag
+        keepOnly(e, SvgNames::localName(e.tagName()) == SvgNames::SvgTag
                         ? placing
                         : QStringList{SvgNames::TransformAttribute});
     }
@@ -395,7 +395,7 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
                                                               .arg(box.y(), 0, 'g', 17));
     QVector<QDomElement> copies;
     for (QDomElement child = mask.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (ClipSiteTree::isAnimation(ClipSiteTree::localName(child.tagName())))
+        if (ClipSiteTree::isAnimation(SvgNames::localName(child.tagName())))
             continue;
         QDomElement copy = siteDom.importNode(child, true).toElement();
         holder.appendChild(copy);
@@ -414,7 +414,7 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
                 continue;
             if (c < direct || e != copies.at(c))
                 e.removeAttribute(SvgNames::IdAttribute);
-            if (ClipSiteTree::localName(e.tagName()) != SvgNames::UseTag)
+            if (SvgNames::localName(e.tagName()) != SvgNames::UseTag)
                 continue;
             const int target = tree.byId.value(ClipGeometry::reference(e), -1);
             if (target < 0)
@@ -494,7 +494,7 @@ void MaskCompositor::dropUnusedMasks(QDomDocument &dom)
         const QDomElement element = walk.node().toElement();
         if (element.isNull())
             continue;
-        if (ClipSiteTree::localName(element.tagName()) == SvgNames::MaskTag)
+        if (SvgNames::localName(element.tagName()) == SvgNames::MaskTag)
             masks.append(element);
         const QString value = propertyOf(element, MaskProperty);
         if (!value.isEmpty())

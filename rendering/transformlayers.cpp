@@ -37,7 +37,7 @@ bool isPlainContainer(const QString &local)
 
 QString localName(const QDomElement &element)
 {
-    return FrameAnalysis::localName(element.tagName());
+    return SvgNames::localName(element.tagName());
 }
 
 struct Unit

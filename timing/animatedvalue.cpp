@@ -1,6 +1,6 @@
 #include "timing/animatedvalue.h"
 
-#include "timing/numberscanner.h"
+#include "timing/numberreader.h"
 #include "timing/valuesyntax.h"
 
 #include <QColor>
@@ -121,7 +121,7 @@ AnimatedValue AnimatedValue::parse(Type type, QStringView text)
         value.m_valid = true;
         return value;
     case Type::Number: {
-        NumberScanner scanner(trimmed);
+        NumberReader scanner(trimmed);
         double number = 0;
         if (!scanner.number(&number))
             return ValueSyntax::isIdentifier(trimmed) ? keyword() : value;

@@ -40,7 +40,7 @@ int boundedPieces(double wanted)
 class MotionPathBuilder
 {
 public:
-    MotionPathBuilder(MotionPath &path, QStringView d) : m_path(path), m_reader(d) {}
+    MotionPathBuilder(MotionPath &path, QStringView d) : m_path(path), m_reader(d, NumberReader::Syntax::Path) {}
 
     //! Reads all of the data; false at the first error, with the segments before it kept.
     bool run()
@@ -151,7 +151,7 @@ private:
         case 'A': {
             bool large = false;
             bool sweep = false;
-            if (!numbers(v, 3) || !m_reader.flag(large) || !m_reader.flag(sweep) || !numbers(v + 3, 2))
+            if (!numbers(v, 3) || !m_reader.separatedFlag(&large) || !m_reader.separatedFlag(&sweep) || !numbers(v + 3, 2))
                 return false;
             return arcTo(v[0], v[1], v[2], large, sweep, absolute(v[3], v[4], relative));
         }
@@ -163,7 +163,7 @@ private:
     bool numbers(double *values, int count)
     {
         for (int i = 0; i < count; ++i) {
-            if (!m_reader.number(values[i]))
+            if (!m_reader.separatedNumber(&values[i]))
                 return false;
         }
         return true;
@@ -496,9 +496,9 @@ double MotionPath::rotation(QStringView rotate, double tangentAngle)
         return tangentAngle;
     if (text.compare(QLatin1String("auto-reverse")) == 0)
         return tangentAngle + 180;
-    NumberReader reader(text);
+    NumberReader reader(text, NumberReader::Syntax::Path);
     double angle = 0;
-    if (!reader.number(angle) || !reader.atEnd())
+    if (!reader.separatedNumber(&angle) || !reader.atEnd())
         return 0;
     return angle;
 }

@@ -4,25 +4,39 @@
 
 #include <QChar>
 #include <QLatin1String>
-#include <QLocale>
 #include <QStringView>
 
 #include <cmath>
 
 /*!
-    The reader of motion path data and point lists (MotionPath): numbers as
-    SVG writes them, separators and arc flags.
+    Reads numbers as SVG writes them ([+-]digits[.digits][e[+-]digits]),
+    their separators and arc flags, in one of two syntaxes:
     \code
-        "10-5.5e1,3 1" -> 10, -55, 3, 1
+        Syntax::Value   "1.e5"   -> 1, then ".e5" is left
+        Syntax::Path    "1.e5"   -> 100000
+        both            "10-5.5e1,3 1em" -> 10, -55, 3, 1, then "em" is left
     \endcode
+    Animation values (ValueSyntax, AnimatedValue) use Syntax::Value: any
+    Unicode white space separates, and a point belongs to a number only with
+    a digit after it. Motion path data and angles (MotionPath) use
+    Syntax::Path: white space is XML's (space, tab, line breaks, form feed),
+    and a number may end in its point.
+
+    number() and flag() read at the current position and leave it where it
+    is on failure; separatedNumber() and separatedFlag() take the white space
+    before and a separator after as well, as a list of numbers is read.
 */
 class NumberReader
 {
 public:
-    explicit NumberReader(QStringView text) : m_text(text) {}
+    enum class Syntax { Value, Path };
+
+    explicit NumberReader(QStringView text, Syntax syntax = Syntax::Value) : m_text(text), m_syntax(syntax) {}
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
+    int position() const { return m_pos; }
+    QStringView rest() const { return m_text.mid(m_pos); }
     void advance() { ++m_pos; }
 
     void skipSpace()
@@ -30,7 +44,8 @@ public:
         while (!atEnd() && isSpace(peek()))
             ++m_pos;
     }
-    void skipCommaSpace()
+    //! White space with at most one comma in it.
+    void skipSeparator()
     {
         skipSpace();
         if (peek() == QLatin1Char(',')) {
@@ -38,73 +53,98 @@ public:
             skipSpace();
         }
     }
+    //! Whether a number may start here (a digit, a point or a sign).
     bool startsNumber() const
     {
         const QChar c = peek();
         return isDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+');
     }
 
-    //! One number, then optional comma and white space; false on bad syntax or a value that overflows.
-    bool number(double &value)
+    //! One number; false on bad syntax or a value that overflows.
+    bool number(double *value)
     {
-        skipSpace();
-        const int begin = m_pos;
-        if (peek() == QLatin1Char('-') || peek() == QLatin1Char('+'))
-            ++m_pos;
-        int digits = skipDigits();
-        if (peek() == QLatin1Char('.')) {
-            ++m_pos;
-            digits += skipDigits();
+        const int start = m_pos;
+        int pos = m_pos;
+        const auto digitAt = [this](int at) { return at < m_text.size() && isDigit(m_text.at(at)); };
+        const auto charAt = [this](int at) { return at < m_text.size() ? m_text.at(at) : QChar(); };
+        if (charAt(pos) == QLatin1Char('+') || charAt(pos) == QLatin1Char('-'))
+            ++pos;
+        bool digits = false;
+        while (digitAt(pos)) {
+            ++pos;
+            digits = true;
         }
-        if (digits == 0) {
-            m_pos = begin;
+        if (charAt(pos) == QLatin1Char('.') && (m_syntax == Syntax::Path || digitAt(pos + 1))) {
+            ++pos;
+            while (digitAt(pos)) {
+                ++pos;
+                digits = true;
+            }
+        }
+        if (!digits)
             return false;
-        }
-        if (peek() == QLatin1Char('e') || peek() == QLatin1Char('E')) {
-            const int mark = m_pos;
-            ++m_pos;
-            if (peek() == QLatin1Char('-') || peek() == QLatin1Char('+'))
-                ++m_pos;
-            if (skipDigits() == 0)
-                m_pos = mark; // "1em": the number ends before the e
+        if (charAt(pos) == QLatin1Char('e') || charAt(pos) == QLatin1Char('E')) {
+            int exponent = pos + 1;
+            if (charAt(exponent) == QLatin1Char('+') || charAt(exponent) == QLatin1Char('-'))
+                ++exponent;
+            if (digitAt(exponent)) { // else "1em": the number ends before the e
+                pos = exponent;
+                while (digitAt(pos))
+                    ++pos;
+            }
         }
         bool ok = false;
-        value = QLocale::c().toDouble(m_text.mid(begin, m_pos - begin), &ok);
-        if (!ok || !std::isfinite(value))
+        const double parsed = m_text.mid(start, pos - start).toDouble(&ok);
+        if (!ok || !std::isfinite(parsed))
             return false;
-        skipCommaSpace();
+        *value = parsed;
+        m_pos = pos;
         return true;
     }
+    //! An arc flag: a single 0 or 1, which may touch the next number.
+    bool flag(double *value)
+    {
+        if (peek() == QLatin1Char('0') || peek() == QLatin1Char('1')) {
+            *value = peek() == QLatin1Char('1') ? 1 : 0;
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
 
-    //! An arc flag: a single 0 or 1, which needs no separator after it.
-    bool flag(bool &value)
+    //! White space, one number, then a separator.
+    bool separatedNumber(double *value)
     {
         skipSpace();
-        const QChar c = peek();
-        if (c != QLatin1Char('0') && c != QLatin1Char('1'))
+        if (!number(value))
             return false;
-        value = c == QLatin1Char('1');
-        ++m_pos;
-        skipCommaSpace();
+        skipSeparator();
+        return true;
+    }
+    //! White space, an arc flag, then a separator.
+    bool separatedFlag(bool *value)
+    {
+        skipSpace();
+        double flagValue = 0;
+        if (!flag(&flagValue))
+            return false;
+        *value = flagValue != 0;
+        skipSeparator();
         return true;
     }
 
 private:
-    static bool isSpace(QChar c)
+    bool isSpace(QChar c) const
     {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-            || c == QLatin1Char('\r') || c == QLatin1Char('\f');
+        if (m_syntax == Syntax::Value)
+            return c.isSpace();
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\f');
     }
     static bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-    int skipDigits()
-    {
-        const int begin = m_pos;
-        while (!atEnd() && isDigit(peek()))
-            ++m_pos;
-        return m_pos - begin;
-    }
 
     QStringView m_text;
+    Syntax m_syntax;
     int m_pos = 0;
 };
 

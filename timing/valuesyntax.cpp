@@ -1,6 +1,6 @@
 #include "timing/valuesyntax.h"
 
-#include "timing/numberscanner.h"
+#include "timing/numberreader.h"
 
 #include <QColor>
 #include <QLatin1String>
@@ -53,7 +53,7 @@ bool parseHexColor(QStringView hex, QVector<double> *channels)
 // a percentage or (the hue) in degrees.
 bool colourArguments(QStringView text, QVector<double> *values, QVector<bool> *percent)
 {
-    NumberScanner scanner(text);
+    NumberReader scanner(text);
     for (int c = 0; c < 4; ++c) {
         scanner.skipSpace();
         if (scanner.atEnd() && c >= 3)
@@ -245,7 +245,7 @@ bool ValueSyntax::parseColor(QStringView text, QVector<double> *channels)
 
 bool ValueSyntax::parseNumberList(QStringView text, QVector<double> *numbers)
 {
-    NumberScanner scanner(text);
+    NumberReader scanner(text);
     scanner.skipSpace();
     while (!scanner.atEnd()) {
         double value = 0;
@@ -262,7 +262,7 @@ bool ValueSyntax::parseNumberList(QStringView text, QVector<double> *numbers)
 // renders a path up to its first error.
 void ValueSyntax::parsePath(QStringView text, QString *commands, QVector<double> *numbers)
 {
-    NumberScanner scanner(text);
+    NumberReader scanner(text);
     scanner.skipSpace();
     QChar command;
     while (!scanner.atEnd()) {
@@ -337,7 +337,7 @@ bool ValueSyntax::appendTransform(QChar letter, const QVector<double> &parameter
 
 bool ValueSyntax::parseTransformList(QStringView text, QString *letters, QVector<double> *numbers)
 {
-    NumberScanner scanner(text);
+    NumberReader scanner(text);
     scanner.skipSeparator();
     if (scanner.rest().trimmed() == QLatin1String("none"))
         return true;
