@@ -15,6 +15,7 @@
 #include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
+#include "rendering/filtercompositor.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
@@ -281,7 +282,8 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
-        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text))
+        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text)
+            && !FilterCompositor::mayFilter(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -479,6 +481,27 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
+    // Filter effects, in the browser model: the frame in layers around its
+    // filtered elements (FilterCompositor), each layer drawn as a frame is.
+    if (model.composition() == FrameModel::Composition::Timeline && FilterCompositor::mayFilter(text)) {
+        FilterCompositor::DrawText drawLayer;
+        drawLayer = [&](const QByteArray &layer, QPainter *target) {
+            if (FilterCompositor::mayFilter(layer) && FilterCompositor::draw(layer, target, rect, drawLayer))
+                return;
+            const auto drawPlain = [&](const QByteArray &plain, QPainter *plainTarget) {
+                if (RendererSession renderer = load(plain)) {
+                    prepare(renderer);
+                    renderer.draw(plainTarget, rect);
+                }
+            };
+            if (composeClips && ClipCompositor::mayClip(layer))
+                ClipCompositor::draw(layer, target, rect, drawPlain);
+            else
+                drawPlain(layer, target);
+        };
+        if (FilterCompositor::draw(text, painter, rect, drawLayer))
+            return;
+    }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
             if (RendererSession renderer = load(layer)) {

@@ -1,0 +1,260 @@
+#include "rendering/filterpixels.h"
+
+#include <QPainter>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+int clampByte(double v)
+{
+    return v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5);
+}
+
+// The 256 entries of an 8-bit transfer between sRGB and linear RGB.
+const std::array<quint8, 256> &transferTable(bool toLinear)
+{
+    static const auto make = [](bool linear) {
+        std::array<quint8, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            const double v = linear ? (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4))
+                                    : (c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+            table[i] = quint8(clampByte(v * 255));
+        }
+        return table;
+    };
+    static const std::array<quint8, 256> linear = make(true);
+    static const std::array<quint8, 256> srgb = make(false);
+    return toLinear ? linear : srgb;
+}
+
+QImage transfer(const QImage &image, bool toLinear)
+{
+    const std::array<quint8, 256> &table = transferTable(toLinear);
+    QImage out = image.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            const QRgb u = qUnpremultiply(p);
+            line[x] = qPremultiply(qRgba(table[qRed(u)], table[qGreen(u)], table[qBlue(u)], a));
+        }
+    }
+    return out;
+}
+
+// One box blur of \a size pixels along a line of \a count pixels \a step
+// apart: output pixel i averages input pixels [i - left, i - left + size),
+// those outside the line counted as transparent.
+void boxLine(const QRgb *in, QRgb *out, int count, int step, int size, int left)
+{
+    int sum[4] = {0, 0, 0, 0};
+    const auto add = [&](int index, int sign) {
+        if (index < 0 || index >= count)
+            return;
+        const QRgb p = in[index * step];
+        sum[0] += sign * qAlpha(p);
+        sum[1] += sign * qRed(p);
+        sum[2] += sign * qGreen(p);
+        sum[3] += sign * qBlue(p);
+    };
+    for (int j = -left; j < size - left - 1; ++j)
+        add(j, 1);
+    const int half = size / 2;
+    for (int i = 0; i < count; ++i) {
+        add(i - left + size - 1, 1);
+        out[i * step] = qRgba((sum[1] + half) / size, (sum[2] + half) / size, (sum[3] + half) / size,
+                              (sum[0] + half) / size);
+        add(i - left, -1);
+    }
+}
+
+// A Gaussian kernel of deviation \a sigma along a line (for small deviations).
+void kernelLine(const QRgb *in, QRgb *out, int count, int step, const QVector<double> &kernel)
+{
+    const int radius = kernel.size() / 2;
+    for (int i = 0; i < count; ++i) {
+        double sum[4] = {0, 0, 0, 0};
+        for (int k = -radius; k <= radius; ++k) {
+            const int index = i + k;
+            if (index < 0 || index >= count)
+                continue;
+            const QRgb p = in[index * step];
+            const double w = kernel.at(k + radius);
+            sum[0] += w * qAlpha(p);
+            sum[1] += w * qRed(p);
+            sum[2] += w * qGreen(p);
+            sum[3] += w * qBlue(p);
+        }
+        out[i * step] = qRgba(clampByte(sum[1]), clampByte(sum[2]), clampByte(sum[3]), clampByte(sum[0]));
+    }
+}
+
+// Blurs every line of \a image along one axis with deviation \a sigma.
+void blurAxis(QImage &image, double sigma, bool horizontal)
+{
+    if (!(sigma > 0))
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    const int count = horizontal ? width : height;
+    const int lines = horizontal ? height : width;
+    const int stride = image.bytesPerLine() / 4;
+    const int step = horizontal ? 1 : stride;
+    auto *bits = reinterpret_cast<QRgb *>(image.bits());
+    QVector<QRgb> a(count), b(count);
+    QVector<double> kernel;
+    int size = 0;
+    if (sigma >= 2) {
+        size = int(std::floor(sigma * 3 * std::sqrt(2 * Pi) / 4 + 0.5));
+    } else {
+        const int radius = std::max(1, int(std::ceil(3 * sigma)));
+        double total = 0;
+        for (int k = -radius; k <= radius; ++k) {
+            kernel.append(std::exp(-(k * k) / (2 * sigma * sigma)));
+            total += kernel.last();
+        }
+        for (double &w : kernel)
+            w /= total;
+    }
+    for (int line = 0; line < lines; ++line) {
+        QRgb *start = bits + (horizontal ? line * stride : line);
+        for (int i = 0; i < count; ++i)
+            a[i] = start[i * step];
+        if (size == 0) {
+            kernelLine(a.constData(), b.data(), count, 1, kernel);
+            std::swap(a, b);
+        } else if (size % 2 == 1) {
+            for (int pass = 0; pass < 3; ++pass) {
+                boxLine(a.constData(), b.data(), count, 1, size, size / 2);
+                std::swap(a, b);
+            }
+        } else {
+            // Two boxes of an even size, centred on either side of the
+            // pixel, and one a pixel wider centred on it.
+            boxLine(a.constData(), b.data(), count, 1, size, size / 2);
+            boxLine(b.constData(), a.data(), count, 1, size, size / 2 - 1);
+            boxLine(a.constData(), b.data(), count, 1, size + 1, size / 2);
+            std::swap(a, b);
+        }
+        for (int i = 0; i < count; ++i)
+            start[i * step] = a.at(i);
+    }
+}
+
+} // namespace
+
+QImage FilterPixels::blank(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage FilterPixels::toLinear(const QImage &image)
+{
+    return transfer(image, true);
+}
+
+QImage FilterPixels::toSrgb(const QImage &image)
+{
+    return transfer(image, false);
+}
+
+QImage FilterPixels::alphaOnly(const QImage &image)
+{
+    QImage out = image.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = qRgba(0, 0, 0, qAlpha(line[x]));
+    }
+    return out;
+}
+
+QImage FilterPixels::blur(const QImage &image, double sx, double sy)
+{
+    QImage out = image.copy();
+    blurAxis(out, std::min(sx, MaxDeviation), true);
+    blurAxis(out, std::min(sy, MaxDeviation), false);
+    return out;
+}
+
+QImage FilterPixels::offset(const QImage &image, const QPointF &offset)
+{
+    QImage out = blank(image.size());
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+    painter.drawImage(QPointF(0, 0), image);
+    return out;
+}
+
+QImage FilterPixels::colourMatrix(const QImage &image, const std::array<double, 20> &m)
+{
+    QImage out = image.copy();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb u = qUnpremultiply(line[x]);
+            const double c[4] = {qRed(u) / 255.0, qGreen(u) / 255.0, qBlue(u) / 255.0, qAlpha(u) / 255.0};
+            int v[4];
+            for (int row = 0; row < 4; ++row) {
+                const double *r = &m[row * 5];
+                v[row] = clampByte(255 * (r[0] * c[0] + r[1] * c[1] + r[2] * c[2] + r[3] * c[3] + r[4]));
+            }
+            line[x] = v[3] == 0 ? 0 : qPremultiply(qRgba(v[0], v[1], v[2], v[3]));
+        }
+    }
+    return out;
+}
+
+QImage FilterPixels::arithmetic(const QImage &in, const QImage &in2, double k1, double k2, double k3, double k4)
+{
+    QImage out = blank(in.size());
+    for (int y = 0; y < out.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(in2.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const auto channel = [&](int i1, int i2) {
+                const double p = i1 / 255.0, q = i2 / 255.0;
+                return clampByte(255 * (k1 * p * q + k2 * p + k3 * q + k4));
+            };
+            const int alpha = channel(qAlpha(a[x]), qAlpha(b[x]));
+            const auto colour = [&](int i1, int i2) { return std::min(alpha, channel(i1, i2)); };
+            line[x] = qRgba(colour(qRed(a[x]), qRed(b[x])), colour(qGreen(a[x]), qGreen(b[x])),
+                            colour(qBlue(a[x]), qBlue(b[x])), alpha);
+        }
+    }
+    return out;
+}
+
+QImage FilterPixels::compose(const QImage &in, const QImage &in2, int mode)
+{
+    QImage out = in2.copy();
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode(mode));
+    painter.drawImage(0, 0, in);
+    return out;
+}
+
+QImage FilterPixels::flood(const QSize &size, const QColor &colour, bool linear)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    QColor c = colour;
+    if (linear) {
+        const std::array<quint8, 256> &table = transferTable(true);
+        c = QColor(table[c.red()], table[c.green()], table[c.blue()], c.alpha());
+    }
+    out.fill(qPremultiply(c.rgba()));
+    return out;
+}
