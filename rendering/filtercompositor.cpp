@@ -190,7 +190,7 @@ public:
         const QRectF region = effect.region(box, viewport);
         if (!(region.width() > 0) || !(region.height() > 0))
             return true;
-        const QPolygonF regionOnDevice = toDevice.map(QPolygonF(region));
+        const QPolygonF regionOnDevice = FilterEffect::onDevice(region, toDevice);
         const double reach = effect.reach(toDevice, box);
         if (!(reach <= FilterCompositor::MaxReach))
             return false;

@@ -290,6 +290,19 @@ double FilterEffect::reach(const QTransform &toDevice, const QRectF &box) const
     return reach;
 }
 
+QPolygonF FilterEffect::onDevice(const QRectF &rect, const QTransform &toDevice)
+{
+    const QPolygonF polygon = toDevice.map(QPolygonF(rect));
+    if (toDevice.type() > QTransform::TxScale)
+        return polygon;
+    const QRectF extent = polygon.boundingRect();
+    constexpr double Limit = 1 << 30;
+    if (!(std::abs(extent.left()) < Limit && std::abs(extent.right()) < Limit && std::abs(extent.top()) < Limit
+          && std::abs(extent.bottom()) < Limit))
+        return polygon;
+    return QPolygonF(QRectF(extent.toAlignedRect()));
+}
+
 QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTransform &toDevice, const QRectF &box,
                            const QPolygonF &regionOnDevice) const
 {
@@ -396,7 +409,7 @@ QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTrans
                              read(QStringLiteral("y"), box.y(), box.height(), whole.y(), true),
                              read(QStringLiteral("width"), 0, box.width(), whole.width(), false),
                              read(QStringLiteral("height"), 0, box.height(), whole.height(), false));
-            clipTo(out, toImage.map(QPolygonF(sub)));
+            clipTo(out, onDevice(sub, toImage));
         } else if (p.kind == QLatin1String("Flood")) {
             clipTo(out, region);
         }

@@ -77,6 +77,12 @@ public:
     QImage apply(const QImage &source, const QRect &area, const QTransform &toDevice, const QRectF &box,
                  const QPolygonF &regionOnDevice) const;
 
+    /*!
+        \a rect of user space on the device under \a toDevice: grown to whole
+        pixels where the transform keeps axes (regions are cut at pixel edges).
+    */
+    static QPolygonF onDevice(const QRectF &rect, const QTransform &toDevice);
+
 private:
     struct Primitive
     {
