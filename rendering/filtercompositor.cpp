@@ -139,6 +139,15 @@ public:
             m_drawText(keepRange(dom, tree, first, lastIndex).toByteArray(-1), m_painter);
     }
 
+    // Draws site \a site as if it had no filter (what it holds may have).
+    void drawUnfiltered(const QDomDocument &dom, const ClipSiteTree &tree, int site)
+    {
+        QDomElement kept;
+        QDomDocument layer = keepRange(dom, tree, site, tree.last.at(site), &kept);
+        removeProperty(kept, FilterProperty);
+        m_drawText(layer.toByteArray(-1), m_painter);
+    }
+
     // Draws site \a site filtered by \a effect; false when it cannot be (then nothing is drawn).
     bool drawSite(const QDomDocument &dom, const ClipSiteTree &tree, int site, const FilterEffect &effect,
                   const QTransform &rootToDevice, const QSizeF &viewport)
@@ -204,12 +213,14 @@ public:
             return true;
         if (qint64(area.width()) * area.height() > FilterCompositor::MaxLayerPixels)
             return false;
+        // The region within the area: the rasteriser takes no clip of a billion pixels.
+        const QPolygonF cut = regionOnDevice.intersected(QPolygonF(QRectF(area)));
         const QImage source = drawLayer(layerText, area);
-        QImage result = effect.apply(source, area, toDevice, box, regionOnDevice);
+        QImage result = effect.apply(source, area, toDevice, box, cut);
         m_painter->save();
         m_painter->resetTransform();
         QPainterPath clip;
-        clip.addPolygon(regionOnDevice);
+        clip.addPolygon(cut);
         m_painter->setClipPath(clip, Qt::IntersectClip);
         m_painter->setOpacity(m_painter->opacity() * opacity);
         m_painter->drawImage(area.topLeft(), result);
@@ -298,7 +309,7 @@ bool FilterCompositor::draw(const QByteArray &frame, QPainter *painter, const QR
         const int site = sites.at(s);
         compositor.drawRange(dom, tree, next, site - 1);
         if (!compositor.drawSite(dom, tree, site, effects.at(s), rootToDevice, viewport))
-            compositor.drawRange(dom, tree, site, tree.last.at(site)); // unfiltered
+            compositor.drawUnfiltered(dom, tree, site);
         next = tree.last.at(site) + 1;
     }
     compositor.drawRange(dom, tree, next, tree.elements.size() - 1);

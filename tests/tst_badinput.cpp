@@ -82,6 +82,21 @@ QImage paint(TinySvgItem &item, int time)
     return image;
 }
 
+// A filter chain of \a count primitives that read their own results, with
+// NaN and infinite numbers, on a group of filtered shapes.
+QString manyFilterPrimitives(int count)
+{
+    QString primitives;
+    for (int i = 0; i < count; ++i)
+        primitives += QStringLiteral(R"(<feOffset in="r%1" result="r%1" dx="nan" dy="inf"/>)").arg(i % 7);
+    return svg(R"svg(viewBox="0 0 10 10"><filter id="many">)svg") + primitives
+        + QString::fromUtf8(R"svg(</filter><filter id="odd" x="nan" width="inf" filterUnits="userSpaceOnUse">
+  <feGaussianBlur stdDeviation="-3 nan"/><feColorMatrix values="inf 1 2"/><feComposite operator="arithmetic" k1="1e308" k2="nan"/>
+  <feFlood flood-color="rgba(300,-4,nan" flood-opacity="nan"/><feMerge><feMergeNode in="missing"/></feMerge></filter>
+  <g filter="url(#many)"><rect width="10" height="10" fill="#ff0000" filter="url(#odd)"/></g>
+  <g filter="url(#odd)" transform="scale(1e-300)"><rect width="10" height="10" filter="url(#many)"/></g></svg>)svg");
+}
+
 bool hasRed(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -496,6 +511,18 @@ void TestBadInput::badInputIsHandled_data()
     QTest::newRow("nested svg elements") << svg(R"svg(viewBox="0 0 10 10">
   <svg width="5" height="5" viewBox="0 0 1 1"><svg><svg x="nan" width="-1" height="inf" viewBox="0 0 0 0"/></svg></svg>
   <rect width="10" height="10" fill="#ff0000"/></svg>)svg") << int(DrawsRed) << none;
+
+    // Filter effects (the browser model draws them): bounded work, then the element without the effect.
+    QTest::newRow("a filter region of 1e9 px") << svg(R"svg(viewBox="0 0 10 10">
+  <filter id="f" filterUnits="userSpaceOnUse" x="-1e9" y="-1e9" width="2e9" height="2e9"><feOffset dx="0.5"/></filter>
+  <filter id="g" x="-1e8" y="-1e8" width="1e9" height="1e9"><feGaussianBlur stdDeviation="0.2"/></filter>
+  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/><rect width="5" height="5" filter="url(#g)"/></svg>)svg")
+                                               << int(DrawsRed) << none;
+    QTest::newRow("a blur with stdDeviation 1e6") << svg(R"svg(viewBox="0 0 10 10">
+  <filter id="f"><feGaussianBlur stdDeviation="1e6"/><feDropShadow stdDeviation="1e6 1e300" dx="1e308"/></filter>
+  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/></svg>)svg") << int(DrawsRed) << none;
+    QTest::newRow("filters with NaN, self-referring results and thousands of primitives")
+        << manyFilterPrimitives(5000) << 0 << none;
 }
 
 void TestBadInput::badInputIsHandled()
