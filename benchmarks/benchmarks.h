@@ -49,6 +49,8 @@ void registerLoadCases(const QVector<Subject> &subjects);
 void registerGrowthCases();
 //! Frames of clipped icons: uncut, with their clips composed, and the floor.
 void registerClipCases();
+//! Frames with filter effects in the browser model, against the same frames unfiltered.
+void registerFilterCases();
 //! Fill colour and point drags on generated documents and on the \a shapes.
 void registerEditCases(const QVector<Subject> &shapes);
 //! Whole scenes of 10, 100 and 1000 animated items, a mix taken from \a subjects

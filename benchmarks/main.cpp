@@ -94,6 +94,7 @@ int main(int argc, char **argv)
     Benchmarks::registerLoadCases(files);
     Benchmarks::registerGrowthCases();
     Benchmarks::registerClipCases();
+    Benchmarks::registerFilterCases();
     Benchmarks::registerEditCases(probedShapes);
     Benchmarks::registerSceneCases(files);
     const Subject memoryShape = probedShapes.isEmpty() ? Subjects::fallbackShape() : probedShapes.first();

@@ -321,11 +321,17 @@ QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTrans
     QHash<QString, Buffer> results;
     Buffer previous{source, false};
     bool first = true;
+    QImage linearSource; // the source in linear RGB, once asked for
     const auto input = [&](const QString &name, bool linear) {
         Buffer b;
-        if (name == QLatin1String("SourceGraphic") || (name.isEmpty() && first))
-            b = Buffer{source, false};
-        else if (name == QLatin1String("SourceAlpha"))
+        if (name == QLatin1String("SourceGraphic") || (name.isEmpty() && first)) {
+            if (!linear)
+                return source;
+            if (linearSource.isNull())
+                linearSource = FilterPixels::toLinear(source);
+            return linearSource;
+        }
+        if (name == QLatin1String("SourceAlpha"))
             b = Buffer{FilterPixels::alphaOnly(source), linear};
         else if (!isStandardInput(name) && results.contains(name))
             b = results.value(name);

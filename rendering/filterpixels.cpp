@@ -37,9 +37,10 @@ QImage transfer(const QImage &image, bool toLinear)
 {
     const std::array<quint8, 256> &table = transferTable(toLinear);
     QImage out = image.copy();
+    const int width = out.width();
     for (int y = 0; y < out.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb p = line[x];
             const int a = qAlpha(p);
             if (a == 0)
@@ -51,29 +52,39 @@ QImage transfer(const QImage &image, bool toLinear)
     return out;
 }
 
-// One box blur of \a size pixels along a line of \a count pixels \a step
-// apart: output pixel i averages input pixels [i - left, i - left + size),
-// those outside the line counted as transparent.
-void boxLine(const QRgb *in, QRgb *out, int count, int step, int size, int left)
+// One box blur of \a size pixels along a line of \a count pixels: output
+// pixel i averages input pixels [i - left, i - left + size), those outside
+// the line counted as transparent.
+void boxLine(const QRgb *in, QRgb *out, int count, int size, int left)
 {
-    int sum[4] = {0, 0, 0, 0};
-    const auto add = [&](int index, int sign) {
-        if (index < 0 || index >= count)
-            return;
-        const QRgb p = in[index * step];
-        sum[0] += sign * qAlpha(p);
-        sum[1] += sign * qRed(p);
-        sum[2] += sign * qGreen(p);
-        sum[3] += sign * qBlue(p);
+    quint32 sum[4] = {0, 0, 0, 0};
+    const auto add = [&](QRgb p) {
+        sum[0] += p >> 24;
+        sum[1] += (p >> 16) & 0xff;
+        sum[2] += (p >> 8) & 0xff;
+        sum[3] += p & 0xff;
     };
-    for (int j = -left; j < size - left - 1; ++j)
-        add(j, 1);
-    const int half = size / 2;
+    const auto remove = [&](QRgb p) {
+        sum[0] -= p >> 24;
+        sum[1] -= (p >> 16) & 0xff;
+        sum[2] -= (p >> 8) & 0xff;
+        sum[3] -= p & 0xff;
+    };
+    for (int j = std::max(0, -left); j < std::min(count, size - left - 1); ++j)
+        add(in[j]);
+    // Division by the size as a multiplication in 32.32 fixed point.
+    const quint64 scale = (quint64(1) << 32) / quint64(size);
+    const quint64 half = quint64(1) << 31;
+    const auto average = [&](quint32 v) { return quint32((v * scale + half) >> 32); };
     for (int i = 0; i < count; ++i) {
-        add(i - left + size - 1, 1);
-        out[i * step] = qRgba((sum[1] + half) / size, (sum[2] + half) / size, (sum[3] + half) / size,
-                              (sum[0] + half) / size);
-        add(i - left, -1);
+        const int entering = i - left + size - 1;
+        if (entering >= 0 && entering < count)
+            add(in[entering]);
+        out[i] = (std::min(average(sum[0]), 255u) << 24) | (std::min(average(sum[1]), 255u) << 16)
+            | (std::min(average(sum[2]), 255u) << 8) | std::min(average(sum[3]), 255u);
+        const int leaving = i - left;
+        if (leaving >= 0 && leaving < count)
+            remove(in[leaving]);
     }
 }
 
@@ -134,15 +145,15 @@ void blurAxis(QImage &image, double sigma, bool horizontal)
             std::swap(a, b);
         } else if (size % 2 == 1) {
             for (int pass = 0; pass < 3; ++pass) {
-                boxLine(a.constData(), b.data(), count, 1, size, size / 2);
+                boxLine(a.constData(), b.data(), count, size, size / 2);
                 std::swap(a, b);
             }
         } else {
             // Two boxes of an even size, centred on either side of the
             // pixel, and one a pixel wider centred on it.
-            boxLine(a.constData(), b.data(), count, 1, size, size / 2);
-            boxLine(b.constData(), a.data(), count, 1, size, size / 2 - 1);
-            boxLine(a.constData(), b.data(), count, 1, size + 1, size / 2);
+            boxLine(a.constData(), b.data(), count, size, size / 2);
+            boxLine(b.constData(), a.data(), count, size, size / 2 - 1);
+            boxLine(a.constData(), b.data(), count, size + 1, size / 2);
             std::swap(a, b);
         }
         for (int i = 0; i < count; ++i)
@@ -200,18 +211,27 @@ QImage FilterPixels::offset(const QImage &image, const QPointF &offset)
 
 QImage FilterPixels::colourMatrix(const QImage &image, const std::array<double, 20> &m)
 {
+    std::array<float, 20> f;
+    for (int i = 0; i < 20; ++i)
+        f[i] = float(m[i] * (i % 5 == 4 ? 255 : 1));
+    const auto apply = [&f](QRgb u) {
+        const float c[4] = {float(qRed(u)), float(qGreen(u)), float(qBlue(u)), float(qAlpha(u))};
+        int v[4];
+        for (int row = 0; row < 4; ++row) {
+            const float *r = &f[row * 5];
+            v[row] = clampByte(r[0] * c[0] + r[1] * c[1] + r[2] * c[2] + r[3] * c[3] + r[4]);
+        }
+        return v[3] == 0 ? QRgb(0) : qPremultiply(qRgba(v[0], v[1], v[2], v[3]));
+    };
+    // Transparent pixels all become the matrix's constant colour.
+    const QRgb fromTransparent = apply(0);
     QImage out = image.copy();
+    const int width = out.width();
     for (int y = 0; y < out.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb u = qUnpremultiply(line[x]);
-            const double c[4] = {qRed(u) / 255.0, qGreen(u) / 255.0, qBlue(u) / 255.0, qAlpha(u) / 255.0};
-            int v[4];
-            for (int row = 0; row < 4; ++row) {
-                const double *r = &m[row * 5];
-                v[row] = clampByte(255 * (r[0] * c[0] + r[1] * c[1] + r[2] * c[2] + r[3] * c[3] + r[4]));
-            }
-            line[x] = v[3] == 0 ? 0 : qPremultiply(qRgba(v[0], v[1], v[2], v[3]));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = line[x];
+            line[x] = p == 0 ? fromTransparent : apply(qAlpha(p) == 255 ? p : qUnpremultiply(p));
         }
     }
     return out;
