@@ -16,6 +16,7 @@
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/filtercompositor.h"
+#include "rendering/markerlowering.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
@@ -283,7 +284,7 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
         if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text)
-            && !FilterCompositor::mayFilter(text))
+            && !FilterCompositor::mayFilter(text) && !MarkerLowering::mayLower(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -470,6 +471,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             drawOnce = result.runningColour;
         }
     }
+    // Markers, in the browser model: written out as groups Qt draws (MarkerLowering).
+    if (model.composition() == FrameModel::Composition::Timeline && MarkerLowering::mayLower(text))
+        text = MarkerLowering::lower(text);
     // The same still as last time (frozen ends, a repeated moment): drawn
     // again unless a colour animation in it has finished at the last draw.
     if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
