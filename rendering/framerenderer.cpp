@@ -17,6 +17,7 @@
 #include "rendering/clipcompositor.h"
 #include "rendering/filtercompositor.h"
 #include "rendering/markerlowering.h"
+#include "rendering/patternlowering.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
@@ -284,7 +285,8 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
         if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text)
-            && !FilterCompositor::mayFilter(text) && !MarkerLowering::mayLower(text))
+            && !FilterCompositor::mayFilter(text) && !MarkerLowering::mayLower(text)
+            && !PatternLowering::mayLower(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -471,9 +473,14 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             drawOnce = result.runningColour;
         }
     }
-    // Markers, in the browser model: written out as groups Qt draws (MarkerLowering).
-    if (model.composition() == FrameModel::Composition::Timeline && MarkerLowering::mayLower(text))
-        text = MarkerLowering::lower(text);
+    // Markers and pattern fills, in the browser model: written out as groups
+    // Qt draws (MarkerLowering, PatternLowering).
+    if (model.composition() == FrameModel::Composition::Timeline) {
+        if (MarkerLowering::mayLower(text))
+            text = MarkerLowering::lower(text);
+        if (PatternLowering::mayLower(text))
+            text = PatternLowering::lower(text);
+    }
     // The same still as last time (frozen ends, a repeated moment): drawn
     // again unless a colour animation in it has finished at the last draw.
     if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
