@@ -97,6 +97,21 @@ QString manyFilterPrimitives(int count)
   <g filter="url(#odd)" transform="scale(1e-300)"><rect width="10" height="10" filter="url(#many)"/></g></svg>)svg");
 }
 
+// A path of \a count vertices with markers at each, markers whose content
+// has markers of its own (itself among them), and non-finite marker sizes.
+QString manyMarkers(int count)
+{
+    QString d = QStringLiteral("M0 0");
+    for (int i = 0; i < count; ++i)
+        d += QStringLiteral(" L%1 %2").arg(i % 10).arg(i % 7);
+    return svg(R"svg(viewBox="0 0 10 10"><marker id="m" markerWidth="nan" refX="inf" orient="auto">
+  <path d="M0 0 L1 1" marker-mid="url(#m)" marker-end="url(#m)"/></marker>
+  <marker id="n" viewBox="0 0 0 0" markerUnits="userSpaceOnUse" orient="1e308deg"><circle r="1"/></marker>)svg")
+        + QString::fromUtf8(R"svg(<path d="%1" stroke-width="1e300" marker-start="url(#n)" marker-mid="url(#n)" marker-end="url(#m)"/>)svg")
+              .arg(d)
+        + QString::fromUtf8(R"svg(<line x2="nan" y2="inf" style="marker: url(#n)"/><polyline points="1 2 3" marker-mid="url(#n)"/></svg>)svg");
+}
+
 bool hasRed(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -523,6 +538,18 @@ void TestBadInput::badInputIsHandled_data()
   <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/></svg>)svg") << int(DrawsRed) << none;
     QTest::newRow("filters with NaN, self-referring results and thousands of primitives")
         << manyFilterPrimitives(5000) << 0 << none;
+    // Patterns and markers (the browser model writes them out as groups).
+    QTest::newRow("patterns that refer to themselves") << svg(R"svg(viewBox="0 0 10 10">
+  <pattern id="p" href="#q" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="url(#p)"/></pattern>
+  <pattern id="q" xlink:href="#p"/><pattern id="r" href="#r" width="nan" height="inf"/>
+  <rect width="10" height="10" fill="#ff0000"/><rect width="5" height="5" fill="url(#q)"/><circle r="3" fill="url(#r)"/></svg>)svg")
+                                                      << int(DrawsRed) << none;
+    QTest::newRow("a pattern of a billion tiles") << svg(R"svg(viewBox="0 0 10 10">
+  <pattern id="p" width="1e-5" height="1e-4" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="#00f"/></pattern>
+  <pattern id="t" width="1" height="1" patternTransform="scale(1e-300)"><rect width="1" height="1"/></pattern>
+  <rect width="10" height="10" fill="#ff0000"/><rect width="10" height="10" fill="url(#p)"/><rect width="4" height="4" fill="url(#t)"/></svg>)svg")
+                                                 << int(DrawsRed) << none;
+    QTest::newRow("markers on 200,000 vertices, in markers and with NaN") << manyMarkers(200000) << 0 << none;
 }
 
 void TestBadInput::badInputIsHandled()
