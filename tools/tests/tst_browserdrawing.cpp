@@ -26,7 +26,8 @@ private slots:
     void filtersThatCannotBeDrawnLeaveTheElement_data();
     void filtersThatCannotBeDrawnLeaveTheElement();
     void emptyFiltersDrawNothing();
-    void defaultModelDrawsNoFilters();
+    void onlyTheBrowserModelDrawsThem_data();
+    void onlyTheBrowserModelDrawsThem();
 };
 
 namespace {
@@ -145,13 +146,31 @@ void TestBrowserDrawing::emptyFiltersDrawNothing()
     QVERIFY(!FrameComparison::showsSomething(image));
 }
 
-void TestBrowserDrawing::defaultModelDrawsNoFilters()
+void TestBrowserDrawing::onlyTheBrowserModelDrawsThem_data()
 {
-    const QString filtered = document(R"svg(<filter id="f"><feGaussianBlur stdDeviation="2"/></filter>
-        <rect x="4" y="4" width="20" height="20" fill="#e50" filter="url(#f)"/>)svg");
-    const QString plain = document(R"svg(<rect x="4" y="4" width="20" height="20" fill="#e50"/>)svg");
-    QCOMPARE(draw(filtered, TimingModel::Default), draw(plain, TimingModel::Default));
-    QVERIFY(draw(filtered, TimingModel::Browser) != draw(plain, TimingModel::Browser));
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("plain");
+
+    QTest::newRow("filter") << document(R"svg(<filter id="f"><feGaussianBlur stdDeviation="2"/></filter>
+        <rect x="4" y="4" width="20" height="20" fill="#e50" filter="url(#f)"/>)svg")
+                            << document(R"svg(<rect x="4" y="4" width="20" height="20" fill="#e50"/>)svg");
+    QTest::newRow("pattern") << document(R"svg(<pattern id="p" width="4" height="4" patternUnits="userSpaceOnUse">
+        <circle cx="2" cy="2" r="1" fill="#06c"/></pattern>
+        <rect x="4" y="4" width="20" height="20" fill="url(#p)" stroke="#000"/>)svg")
+                             << document(R"svg(<rect x="4" y="4" width="20" height="20" fill="none" stroke="#000"/>)svg");
+    QTest::newRow("marker") << document(R"svg(<marker id="m" markerWidth="4" markerHeight="4" refX="2" refY="2">
+        <circle cx="2" cy="2" r="2" fill="#06c"/></marker>
+        <path d="M4 4 L28 28" stroke="#000" marker-end="url(#m)"/>)svg")
+                            << document(R"svg(<path d="M4 4 L28 28" stroke="#000"/>)svg");
+}
+
+void TestBrowserDrawing::onlyTheBrowserModelDrawsThem()
+{
+    // The default model's frames stay as Qt's renderer draws the text.
+    QFETCH(QString, drawn);
+    QFETCH(QString, plain);
+    QCOMPARE(draw(drawn, TimingModel::Default), draw(plain, TimingModel::Default));
+    QVERIFY(draw(drawn, TimingModel::Browser) != draw(plain, TimingModel::Browser));
 }
 
 QTEST_MAIN(TestBrowserDrawing)
