@@ -118,23 +118,23 @@ bool isUnavailableInput(const QString &in)
         || in == QLatin1String("FillPaint") || in == QLatin1String("StrokePaint");
 }
 
-int blendMode(const QString &mode)
+// The feBlend mode named \a mode; false for one not drawn (the non-separable modes).
+bool blendMode(const QString &mode, FilterPixels::Blend *blend)
 {
-    static const QHash<QString, int> modes = {
-        {QStringLiteral("normal"), QPainter::CompositionMode_SourceOver},
-        {QStringLiteral("multiply"), QPainter::CompositionMode_Multiply},
-        {QStringLiteral("screen"), QPainter::CompositionMode_Screen},
-        {QStringLiteral("darken"), QPainter::CompositionMode_Darken},
-        {QStringLiteral("lighten"), QPainter::CompositionMode_Lighten},
-        {QStringLiteral("overlay"), QPainter::CompositionMode_Overlay},
-        {QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge},
-        {QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn},
-        {QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight},
-        {QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight},
-        {QStringLiteral("difference"), QPainter::CompositionMode_Difference},
-        {QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion},
+    using Blend = FilterPixels::Blend;
+    static const QHash<QString, Blend> modes = {
+        {QStringLiteral("normal"), Blend::Normal},         {QStringLiteral("multiply"), Blend::Multiply},
+        {QStringLiteral("screen"), Blend::Screen},         {QStringLiteral("darken"), Blend::Darken},
+        {QStringLiteral("lighten"), Blend::Lighten},       {QStringLiteral("overlay"), Blend::Overlay},
+        {QStringLiteral("color-dodge"), Blend::ColorDodge}, {QStringLiteral("color-burn"), Blend::ColorBurn},
+        {QStringLiteral("hard-light"), Blend::HardLight},  {QStringLiteral("soft-light"), Blend::SoftLight},
+        {QStringLiteral("difference"), Blend::Difference}, {QStringLiteral("exclusion"), Blend::Exclusion},
     };
-    return modes.value(mode.isEmpty() ? QStringLiteral("normal") : mode, -1);
+    const auto it = modes.constFind(mode.isEmpty() ? QStringLiteral("normal") : mode);
+    if (it == modes.constEnd())
+        return false;
+    *blend = it.value();
+    return true;
 }
 
 int compositeMode(const QString &op)
@@ -238,7 +238,8 @@ FilterEffect::FilterEffect(const QDomElement &filter)
                     m_supported = false;
             }
         }
-        if (primitive.kind == QLatin1String("Blend") && blendMode(child.attribute(QStringLiteral("mode")).trimmed()) < 0)
+        FilterPixels::Blend blend;
+        if (primitive.kind == QLatin1String("Blend") && !blendMode(child.attribute(QStringLiteral("mode")).trimmed(), &blend))
             m_supported = false;
         if (primitive.kind == QLatin1String("Composite")
             && child.attribute(QStringLiteral("operator")).trimmed() != QLatin1String("arithmetic")
@@ -390,8 +391,11 @@ QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTrans
             for (const QString &node : p.mergeInputs)
                 out = FilterPixels::compose(input(node, p.linear), out, QPainter::CompositionMode_SourceOver);
         } else if (p.kind == QLatin1String("Blend")) {
-            out = FilterPixels::compose(input(p.in, p.linear), input(p.in2, p.linear),
-                                        blendMode(e.attribute(QStringLiteral("mode")).trimmed()));
+            FilterPixels::Blend blend = FilterPixels::Blend::Normal;
+            blendMode(e.attribute(QStringLiteral("mode")).trimmed(), &blend);
+            out = blend == FilterPixels::Blend::Normal
+                ? FilterPixels::compose(input(p.in, p.linear), input(p.in2, p.linear), QPainter::CompositionMode_SourceOver)
+                : FilterPixels::blend(input(p.in, p.linear), input(p.in2, p.linear), blend);
         } else if (p.kind == QLatin1String("DropShadow")) {
             const QImage in = input(p.in, p.linear);
             const QPointF s = deviations(e, 2);

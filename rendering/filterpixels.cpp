@@ -267,6 +267,81 @@ QImage FilterPixels::compose(const QImage &in, const QImage &in2, int mode)
     return out;
 }
 
+namespace {
+
+// The blend function of \a mode on unpremultiplied channels in [0, 1]: b the backdrop, s the source.
+double blendChannel(FilterPixels::Blend mode, double b, double s)
+{
+    using Blend = FilterPixels::Blend;
+    const auto hardLight = [](double backdrop, double source) {
+        return source <= 0.5 ? backdrop * 2 * source : 1 - (1 - backdrop) * (1 - (2 * source - 1));
+    };
+    switch (mode) {
+    case Blend::Normal:
+        return s;
+    case Blend::Multiply:
+        return b * s;
+    case Blend::Screen:
+        return b + s - b * s;
+    case Blend::Darken:
+        return std::min(b, s);
+    case Blend::Lighten:
+        return std::max(b, s);
+    case Blend::Overlay:
+        return hardLight(s, b);
+    case Blend::ColorDodge:
+        return b == 0 ? 0 : s >= 1 ? 1 : std::min(1.0, b / (1 - s));
+    case Blend::ColorBurn:
+        return b >= 1 ? 1 : s <= 0 ? 0 : 1 - std::min(1.0, (1 - b) / s);
+    case Blend::HardLight:
+        return hardLight(b, s);
+    case Blend::SoftLight: {
+        const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+        return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+    }
+    case Blend::Difference:
+        return std::abs(b - s);
+    case Blend::Exclusion:
+        return b + s - 2 * b * s;
+    }
+    return s;
+}
+
+} // namespace
+
+QImage FilterPixels::blend(const QImage &in, const QImage &in2, Blend mode)
+{
+    QImage out = blank(in.size());
+    const int width = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(in.constScanLine(y));
+        const auto *dst = reinterpret_cast<const QRgb *>(in2.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb s = src[x], b = dst[x];
+            const double as = qAlpha(s) / 255.0, ab = qAlpha(b) / 255.0;
+            if (qAlpha(s) == 0) {
+                line[x] = b;
+                continue;
+            }
+            if (qAlpha(b) == 0) {
+                line[x] = s;
+                continue;
+            }
+            // co = cs (1 - ab) + cb (1 - as) + as ab B(Cb, Cs), on premultiplied cs and cb.
+            const auto channel = [&](int cs, int cb) {
+                const double ps = cs / 255.0, pb = cb / 255.0;
+                const double mixed = blendChannel(mode, pb / ab, ps / as);
+                return clampByte(255 * (ps * (1 - ab) + pb * (1 - as) + as * ab * mixed));
+            };
+            const int alpha = clampByte(255 * (as + ab - as * ab));
+            const auto colour = [&](int cs, int cb) { return std::min(alpha, channel(cs, cb)); };
+            line[x] = qRgba(colour(qRed(s), qRed(b)), colour(qGreen(s), qGreen(b)), colour(qBlue(s), qBlue(b)), alpha);
+        }
+    }
+    return out;
+}
+
 QImage FilterPixels::flood(const QSize &size, const QColor &colour, bool linear)
 {
     QImage out(size, QImage::Format_ARGB32_Premultiplied);

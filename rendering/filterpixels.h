@@ -47,6 +47,11 @@ public:
     static QImage arithmetic(const QImage &in, const QImage &in2, double k1, double k2, double k3, double k4);
     //! \a in drawn over \a in2 with \a mode (a QPainter composition mode).
     static QImage compose(const QImage &in, const QImage &in2, int mode);
+    //! The separable blend modes of feBlend.
+    enum class Blend { Normal, Multiply, Screen, Darken, Lighten, Overlay, ColorDodge, ColorBurn, HardLight, SoftLight,
+                       Difference, Exclusion };
+    //! \a in blended over \a in2 with \a mode (the W3C compositing formulas, computed here alike in every Qt).
+    static QImage blend(const QImage &in, const QImage &in2, Blend mode);
     //! \a colour as a premultiplied pixel of \a image's size, filling it.
     static QImage flood(const QSize &size, const QColor &colour, bool linear);
 };
