@@ -158,8 +158,9 @@ public:
         for (int i = site; i > 0; i = tree.parent.at(i)) {
             const QDomElement element = tree.elements.at(i);
             const QString local = ClipSiteTree::localName(element.tagName());
-            if (local == QLatin1String("svg") || local == QLatin1String("use") || ClipGeometry::hasStyledTransform(element)
-                || element.hasAttribute(QStringLiteral("tinysvg-viewport")))
+            // A nested document places its content otherwise (the lowering
+            // makes groups of them), and a styled transform is not read.
+            if (local == QLatin1String("svg") || ClipGeometry::hasStyledTransform(element))
                 return false;
             toDevice = ClipGeometry::transformOf(element) * toDevice;
         }
