@@ -183,6 +183,50 @@ std::array<double, 20> colourMatrixOf(const QDomElement &element)
     return m;
 }
 
+// The four tables of an feComponentTransfer (feFuncA, R, G, B), SVG's transfer functions.
+std::array<std::array<quint8, 256>, 4> transferTables(const QDomElement &element)
+{
+    std::array<std::array<quint8, 256>, 4> tables;
+    for (auto &table : tables) {
+        for (int i = 0; i < 256; ++i)
+            table[i] = quint8(i);
+    }
+    static const char *const names[] = {"feFuncA", "feFuncR", "feFuncG", "feFuncB"};
+    for (QDomElement f = element.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
+        const QString local = localName(f.tagName());
+        int index = -1;
+        for (int n = 0; n < 4; ++n) {
+            if (local == QLatin1String(names[n]))
+                index = n;
+        }
+        if (index < 0)
+            continue;
+        const QString type = f.attribute(QStringLiteral("type")).trimmed();
+        const QVector<double> values = numbers(f.attribute(QStringLiteral("tableValues")));
+        const double slope = number(f, QStringLiteral("slope"), 1), intercept = number(f, QStringLiteral("intercept"), 0);
+        const double amplitude = number(f, QStringLiteral("amplitude"), 1), exponent = number(f, QStringLiteral("exponent"), 1);
+        const double offset = number(f, QStringLiteral("offset"), 0);
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            double v = c;
+            if (type == QLatin1String("table") && !values.isEmpty()) {
+                const int n = values.size() - 1;
+                const int k = std::min(int(c * n), std::max(0, n - 1));
+                v = n == 0 ? values.first() : values.at(k) + (c * n - k) * (values.at(std::min(k + 1, n)) - values.at(k));
+            } else if (type == QLatin1String("discrete") && !values.isEmpty()) {
+                const int n = values.size();
+                v = values.at(std::min(int(c * n), n - 1));
+            } else if (type == QLatin1String("linear")) {
+                v = slope * c + intercept;
+            } else if (type == QLatin1String("gamma")) {
+                v = amplitude * std::pow(c, exponent) + offset;
+            }
+            tables[index][i] = quint8(std::clamp(int(std::lround(v * 255)), 0, 255));
+        }
+    }
+    return tables;
+}
+
 // Pixels of \a image outside \a polygon (image coordinates) made transparent.
 void clipTo(QImage &image, const QPolygonF &polygon)
 {
@@ -207,12 +251,17 @@ FilterEffect::FilterEffect(const QDomElement &filter)
 {
     m_regionInBox = filter.attribute(QStringLiteral("filterUnits")).trimmed() != QLatin1String("userSpaceOnUse");
     m_primitivesInBox = filter.attribute(QStringLiteral("primitiveUnits")).trimmed() == QLatin1String("objectBoundingBox");
-    const bool filterLinear = property(filter, QStringLiteral("color-interpolation-filters")) != QLatin1String("sRGB")
-        && property(filter, QStringLiteral("color-interpolation-filters")) != QLatin1String("auto");
+    // color-interpolation-filters is inherited: the filter's own, else its ancestors'.
+    QString filterSpace;
+    for (QDomNode node = filter; node.isElement() && (filterSpace.isEmpty() || filterSpace == QLatin1String("inherit"));
+         node = node.parentNode())
+        filterSpace = property(node.toElement(), QStringLiteral("color-interpolation-filters"));
+    const bool filterLinear = filterSpace != QLatin1String("sRGB") && filterSpace != QLatin1String("auto");
     static const QStringList kinds = {QStringLiteral("GaussianBlur"), QStringLiteral("Offset"),
                                       QStringLiteral("Flood"),        QStringLiteral("ColorMatrix"),
                                       QStringLiteral("Composite"),    QStringLiteral("Merge"),
-                                      QStringLiteral("Blend"),        QStringLiteral("DropShadow")};
+                                      QStringLiteral("Blend"),        QStringLiteral("DropShadow"),
+                                      QStringLiteral("ComponentTransfer"), QStringLiteral("Morphology")};
     for (QDomElement child = filter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString local = localName(child.tagName());
         if (!local.startsWith(QLatin1String("fe")))
@@ -281,6 +330,12 @@ double FilterEffect::reach(const QTransform &toDevice, const QRectF &box) const
             const double sx = s.isEmpty() ? fallback : s.first();
             const double sy = s.size() > 1 ? s.at(1) : sx;
             reach += 3 * std::max(std::abs(sx) * unitX * scaleX, std::abs(sy) * unitY * scaleY);
+        }
+        if (p.kind == QLatin1String("Morphology")) {
+            const QVector<double> r = numbers(p.element.attribute(QStringLiteral("radius")));
+            const double rx = r.isEmpty() ? 0 : r.first();
+            const double ry = r.size() > 1 ? r.at(1) : rx;
+            reach += std::max(std::abs(rx) * unitX * scaleX, std::abs(ry) * unitY * scaleY);
         }
         if (p.kind == QLatin1String("Offset") || p.kind == QLatin1String("DropShadow")) {
             const double fallback = p.kind == QLatin1String("DropShadow") ? 2 : 0;
@@ -396,6 +451,17 @@ QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTrans
             out = blend == FilterPixels::Blend::Normal
                 ? FilterPixels::compose(input(p.in, p.linear), input(p.in2, p.linear), QPainter::CompositionMode_SourceOver)
                 : FilterPixels::blend(input(p.in, p.linear), input(p.in2, p.linear), blend);
+        } else if (p.kind == QLatin1String("ComponentTransfer")) {
+            out = FilterPixels::transfer(input(p.in, p.linear), transferTables(e));
+        } else if (p.kind == QLatin1String("Morphology")) {
+            const QVector<double> r = numbers(e.attribute(QStringLiteral("radius")));
+            const double rx = (r.isEmpty() ? 0 : r.first()) * unitX * scaleX;
+            const double ry = (r.size() > 1 ? r.at(1) : r.isEmpty() ? 0 : r.first()) * unitY * scaleY;
+            out = input(p.in, p.linear);
+            // A radius of zero or less leaves the input as it is.
+            if (rx > 0 && ry > 0)
+                out = FilterPixels::morphology(out, int(std::lround(rx)), int(std::lround(ry)),
+                                               e.attribute(QStringLiteral("operator")).trimmed() == QLatin1String("dilate"));
         } else if (p.kind == QLatin1String("DropShadow")) {
             const QImage in = input(p.in, p.linear);
             const QPointF s = deviations(e, 2);

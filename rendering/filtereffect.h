@@ -29,8 +29,10 @@
     lengths of the primitives are in user space (primitiveUnits).
 
     Primitives: feGaussianBlur, feOffset, feFlood, feColorMatrix,
-    feComposite, feMerge, feBlend and feDropShadow, each in the colour space
-    its color-interpolation-filters names (linear RGB by default). A filter
+    feComposite, feMerge, feBlend, feDropShadow, feComponentTransfer and
+    feMorphology, each in the colour space its color-interpolation-filters
+    names (its own, else the filter's or its ancestors'; linear RGB by
+    default). A filter
     with any other primitive, or an input the picture cannot give
     (BackgroundImage, FillPaint), is unsupported: its element is drawn
     without it.

@@ -33,7 +33,7 @@ const std::array<quint8, 256> &transferTable(bool toLinear)
     return toLinear ? linear : srgb;
 }
 
-QImage transfer(const QImage &image, bool toLinear)
+QImage convertSpace(const QImage &image, bool toLinear)
 {
     const std::array<quint8, 256> &table = transferTable(toLinear);
     QImage out = image.copy();
@@ -172,12 +172,12 @@ QImage FilterPixels::blank(const QSize &size)
 
 QImage FilterPixels::toLinear(const QImage &image)
 {
-    return transfer(image, true);
+    return convertSpace(image, true);
 }
 
 QImage FilterPixels::toSrgb(const QImage &image)
 {
-    return transfer(image, false);
+    return convertSpace(image, false);
 }
 
 QImage FilterPixels::alphaOnly(const QImage &image)
@@ -352,4 +352,59 @@ QImage FilterPixels::flood(const QSize &size, const QColor &colour, bool linear)
     }
     out.fill(qPremultiply(c.rgba()));
     return out;
+}
+
+QImage FilterPixels::transfer(const QImage &image, const std::array<std::array<quint8, 256>, 4> &tables)
+{
+    QImage out = image.copy();
+    const int width = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb u = qUnpremultiply(line[x]);
+            const int a = tables[0][qAlpha(u)];
+            line[x] = a == 0 ? 0
+                             : qPremultiply(qRgba(tables[1][qRed(u)], tables[2][qGreen(u)], tables[3][qBlue(u)], a));
+        }
+    }
+    return out;
+}
+
+QImage FilterPixels::morphology(const QImage &image, int rx, int ry, bool dilate)
+{
+    rx = std::min(rx, MaxRadius);
+    ry = std::min(ry, MaxRadius);
+    const int width = image.width(), height = image.height();
+    if (qint64(width) * height * (2 * rx + 2 * ry + 2) > MaxMorphologyWork)
+        return image;
+    const auto pick = [dilate](QRgb a, QRgb b) {
+        const auto channel = [&](int shift) {
+            const quint32 p = (a >> shift) & 0xff, q = (b >> shift) & 0xff;
+            return (dilate ? std::max(p, q) : std::min(p, q)) << shift;
+        };
+        return QRgb(channel(24) | channel(16) | channel(8) | channel(0));
+    };
+    // Outside the image counts as transparent.
+    QImage across = blank(image.size());
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(across.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            QRgb v = (x - rx < 0 || x + rx >= width) && !dilate ? 0 : in[x];
+            for (int k = std::max(0, x - rx); k <= std::min(width - 1, x + rx); ++k)
+                v = pick(v, in[k]);
+            out[x] = v;
+        }
+    }
+    QImage result = blank(image.size());
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            QRgb v = (y - ry < 0 || y + ry >= height) && !dilate ? 0 : across.pixel(x, y);
+            for (int k = std::max(0, y - ry); k <= std::min(height - 1, y + ry); ++k)
+                v = pick(v, reinterpret_cast<const QRgb *>(across.constScanLine(k))[x]);
+            out[x] = v;
+        }
+    }
+    return result;
 }

@@ -21,6 +21,10 @@ class FilterPixels
 public:
     //! Largest blur deviation in device pixels; a larger one is not drawn.
     static constexpr double MaxDeviation = 2048;
+    //! Largest morphology radius in device pixels.
+    static constexpr int MaxRadius = 256;
+    //! Most pixel visits of one morphology; a larger one leaves its input as it is.
+    static constexpr qint64 MaxMorphologyWork = qint64(1) << 27;
 
     //! A transparent image of \a size, ready to draw into.
     static QImage blank(const QSize &size);
@@ -54,6 +58,14 @@ public:
     static QImage blend(const QImage &in, const QImage &in2, Blend mode);
     //! \a colour as a premultiplied pixel of \a image's size, filling it.
     static QImage flood(const QSize &size, const QColor &colour, bool linear);
+    //! Each channel (A, R, G, B) of the unpremultiplied colours through its table of 256 values.
+    static QImage transfer(const QImage &image, const std::array<std::array<quint8, 256>, 4> &tables);
+    /*!
+        feMorphology: each channel the largest (\a dilate) or smallest value
+        within \a rx and \a ry pixels (radii up to MaxRadius; work up to
+        MaxMorphologyWork, else \a image as it is).
+    */
+    static QImage morphology(const QImage &image, int rx, int ry, bool dilate);
 };
 
 #endif // TINYSVG_FILTERPIXELS_H

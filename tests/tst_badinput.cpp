@@ -535,7 +535,9 @@ void TestBadInput::badInputIsHandled_data()
                                                << int(DrawsRed) << none;
     QTest::newRow("a blur with stdDeviation 1e6") << svg(R"svg(viewBox="0 0 10 10">
   <filter id="f"><feGaussianBlur stdDeviation="1e6"/><feDropShadow stdDeviation="1e6 1e300" dx="1e308"/></filter>
-  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/></svg>)svg") << int(DrawsRed) << none;
+  <filter id="m"><feMorphology operator="dilate" radius="1e6"/><feMorphology radius="200 nan"/></filter>
+  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/><rect width="1" height="1" fill="#00f" filter="url(#m)"/></svg>)svg")
+                                                   << int(DrawsRed) << none;
     QTest::newRow("filters with NaN, self-referring results and thousands of primitives")
         << manyFilterPrimitives(5000) << 0 << none;
     // Patterns and markers (the browser model writes them out as groups).
