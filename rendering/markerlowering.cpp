@@ -146,6 +146,23 @@ bool placesMarker(const QString &name)
     return names.contains(name);
 }
 
+// Whether the content of \a marker lies within \a viewport (its own
+// coordinates), strokes and all: only geometry without strokes is known to.
+bool staysInside(const QDomElement &marker, const QRectF &viewport, const ClipGeometry::Lookup &lookup)
+{
+    for (QDomElement child = marker.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        QRectF box;
+        const QString stroke = inherited(child, QStringLiteral("stroke"));
+        if (!(stroke.isEmpty() || stroke == QLatin1String("none")) || !ClipGeometry::boundingBox(child, lookup, &box))
+            return false;
+        box = ClipGeometry::transformOf(child).mapRect(box);
+        if (box.left() < viewport.left() - 1e-9 || box.top() < viewport.top() - 1e-9
+            || box.right() > viewport.right() + 1e-9 || box.bottom() > viewport.bottom() + 1e-9)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MarkerLowering::mayLower(const QByteArray &frame)
@@ -172,6 +189,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
         return !target.isNull() && localName(target.tagName()) == SvgNames::MarkerTag ? target : QDomElement();
     };
 
+    const ClipGeometry::Lookup lookup = [&byId](const QString &id) { return byId.value(id); };
     int copies = 0;
     int clips = 0;
     QDomElement clipDefs;
@@ -261,8 +279,11 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
                     stripIds(copy.toElement());
                 content.appendChild(copy);
             }
+            // Cut to the viewport only where the content reaches past it:
+            // each cut is a clip the frame composes, and a frame composes few.
             const QString overflow = ownProperty(marker, QStringLiteral("overflow"));
-            if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto")) {
+            if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto") && clips < MaxClips
+                && !staysInside(marker, viewport, lookup)) {
                 if (clipDefs.isNull()) {
                     clipDefs = dom.createElement(SvgNames::DefsTag);
                     dom.documentElement().insertBefore(clipDefs, dom.documentElement().firstChild());

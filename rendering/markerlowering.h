@@ -21,8 +21,8 @@
     its reference point (5, 5) on the vertex.
 
     orient is "auto", "auto-start-reverse" (the start marker turned half
-    round) or an angle; the copies are cut to the marker viewport unless
-    overflow is visible. The content inherits the marker's own presentation
+    round) or an angle; copies whose content reaches past the marker
+    viewport are cut to it unless overflow is visible. The content inherits the marker's own presentation
     attributes over SVG's initial values, not the shape's. A frame gets at
     most MaxCopies copies; markers beyond are not drawn.
 */
@@ -31,6 +31,8 @@ class MarkerLowering
 public:
     //! Marker copies one frame may add.
     static constexpr int MaxCopies = 20000;
+    //! Copies a frame may cut to their viewport (each a clip the frame composes); more are drawn uncut.
+    static constexpr int MaxClips = 16;
 
     //! Whether \a frame may refer to markers (a test of its text, no parsing).
     static bool mayLower(const QByteArray &frame);

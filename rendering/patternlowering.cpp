@@ -223,6 +223,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                                        QStringLiteral("polygon"), QStringLiteral("polyline")};
     int lowered = 0;
     int frameTiles = 0;
+    int clips = 0; // clip sites the frame gets
     QDomElement defs;
     for (const QDomElement &shape : elements) {
         if (!shapes.contains(localName(shape.tagName())) || insideDefinition(shape))
@@ -255,7 +256,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
         const double i0 = std::floor((cover.left() - x) / w), i1 = std::ceil((cover.right() - x) / w);
         const double j0 = std::floor((cover.top() - y) / h), j1 = std::ceil((cover.bottom() - y) / h);
         const double tiles = std::max(1.0, i1 - i0) * std::max(1.0, j1 - j0);
-        if (!(tiles <= MaxTiles) || frameTiles + tiles > MaxFrameTiles) {
+        if (!(tiles <= MaxTiles) || frameTiles + tiles > MaxFrameTiles || clips >= MaxClips) {
             setProperty(shape, QStringLiteral("fill"), fill); // left as it was
             --lowered;
             continue;
@@ -280,7 +281,8 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                 && mapped.bottom() <= h + 1e-9;
         }
         const QString overflow = pattern.value("overflow").trimmed();
-        const bool cutTiles = !inside && overflow != QLatin1String("visible") && tiles <= 32;
+        const bool cutTiles = !inside && overflow != QLatin1String("visible") && clips + tiles + 1 <= MaxClips;
+        clips += cutTiles ? int(tiles) + 1 : 1;
 
         if (defs.isNull()) {
             defs = dom.createElement(SvgNames::DefsTag);

@@ -21,8 +21,9 @@
     default); the content is in patternContentUnits or mapped by the view
     box, and the tiles lie in the space of patternTransform. Attributes and
     content the pattern does not give itself come through href, as in SVG.
-    A tile whose content reaches past it is cut to it. A shape whose tiles
-    would number more than MaxTiles, or that is not geometry (text), is
+    A tile whose content reaches past it is cut to it while the frame's
+    clips stay within MaxClips. A shape whose tiles would number more than
+    MaxTiles, beyond the frame's budgets, or that is not geometry (text), is
     left as it was, as is a pattern stroke.
 */
 class PatternLowering
@@ -32,6 +33,8 @@ public:
     static constexpr int MaxTiles = 1024;
     //! Tiles one frame may get.
     static constexpr int MaxFrameTiles = 8192;
+    //! Clips (one a shape, one a cut tile) one frame may get: each is a clip site the frame composes.
+    static constexpr int MaxClips = 24;
 
     //! Whether \a frame may fill with patterns (a test of its text, no parsing).
     static bool mayLower(const QByteArray &frame);

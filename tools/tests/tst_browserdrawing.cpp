@@ -26,6 +26,7 @@ private slots:
     void filtersThatCannotBeDrawnLeaveTheElement_data();
     void filtersThatCannotBeDrawnLeaveTheElement();
     void emptyFiltersDrawNothing();
+    void manyMarkersKeepTheFramesClips();
     void onlyTheBrowserModelDrawsThem_data();
     void onlyTheBrowserModelDrawsThem();
 };
@@ -144,6 +145,25 @@ void TestBrowserDrawing::emptyFiltersDrawNothing()
         <line x1="2" y1="30" x2="30" y2="30" stroke="#06c" stroke-width="2" filter="url(#b)"/>)svg"),
                               TimingModel::Browser);
     QVERIFY(!FrameComparison::showsSomething(image));
+}
+
+void TestBrowserDrawing::manyMarkersKeepTheFramesClips()
+{
+    // Markers whose content reaches past their viewport are cut to it, each
+    // a clip the frame composes; past their budget they are drawn uncut,
+    // and the frame's own clip paths still clip.
+    QString d = QStringLiteral("M1 30");
+    for (int i = 0; i < 100; ++i)
+        d += QStringLiteral(" L%1 %2").arg(1 + (i % 30)).arg(28 + (i % 3));
+    const QString text = document(R"svg(<clipPath id="c"><rect width="4" height="4"/></clipPath>
+        <marker id="m" markerWidth="1" markerHeight="1"><circle r="1" fill="#00f"/></marker>
+        <rect width="32" height="32" fill="#f00" clip-path="url(#c)"/>)svg")
+                             .replace(QLatin1String("</svg>"),
+                                      QString::fromUtf8(R"svg(<path d="%1" stroke="#000" stroke-width="0.2" fill="none" marker-mid="url(#m)"/></svg>)svg")
+                                          .arg(d));
+    const QImage image = draw(text, TimingModel::Browser);
+    QCOMPARE(image.pixelColor(2, 2), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(32, 20).alpha(), 0);
 }
 
 void TestBrowserDrawing::onlyTheBrowserModelDrawsThem_data()
