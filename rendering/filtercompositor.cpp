@@ -82,12 +82,25 @@ bool drawsAnything(const ClipSiteTree &tree, int first, int lastIndex)
     return false;
 }
 
-// The view box of the root scaled onto \a bounds, as the renderer maps it.
+// The view box of the root (else its width and height) scaled onto \a
+// bounds, as the renderer maps it.
 bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapping, QSizeF *viewport)
 {
     const QString text = root.attribute(SvgNames::ViewBoxAttribute);
     const QChar *s = text.constData();
-    const QVector<double> box = RendererReading::readNumberList(s);
+    QVector<double> box = RendererReading::readNumberList(s);
+    if (!root.hasAttribute(SvgNames::ViewBoxAttribute)) {
+        // No view box: the document's width and height in user units are its box.
+        const auto size = [&root](const QString &name) {
+            QString value = root.attribute(name).trimmed();
+            if (value.endsWith(QLatin1String("px")))
+                value.chop(2);
+            bool ok = false;
+            const double v = value.toDouble(&ok);
+            return ok ? v : 0.0;
+        };
+        box = {0, 0, size(SvgNames::WidthAttribute), size(SvgNames::HeightAttribute)};
+    }
     if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || root.hasAttribute(SvgNames::TransformAttribute))
         return false;
     const double sx = bounds.width() / box.at(2);
