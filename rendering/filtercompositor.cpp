@@ -22,6 +22,7 @@ namespace {
 
 const QString FilterProperty = QStringLiteral("filter");
 const QString OpacityProperty = QStringLiteral("opacity");
+const QString ClipPathProperty = QStringLiteral("clip-path");
 
 // The value of \a name in \a element's style attribute, or its attribute.
 QString styledValue(const QDomElement &element, const QString &name)
@@ -184,6 +185,21 @@ public:
         const double opacity = opacityOf(kept);
         removeProperty(kept, FilterProperty);
         removeProperty(kept, OpacityProperty);
+        // A clip path cuts what the filter made, not what it reads: the
+        // layer is drawn uncut and the clip's coverage applied after.
+        // (Clip paths in bounding-box units keep cutting the layer.)
+        QDomDocument coverageDom;
+        QDomElement coverageSite;
+        const QString clipValue = styledValue(kept, ClipPathProperty);
+        const int clipIndex = tree.byId.value(ClipGeometry::urlReference(clipValue), -1);
+        if (clipIndex >= 0
+            && tree.elements.at(clipIndex).attribute(SvgNames::ClipPathUnitsAttribute).trimmed()
+                != QLatin1String("objectBoundingBox")) {
+            coverageDom = layerDom.cloneNode(true).toDocument();
+            const int keptIndex = ClipSiteTree(layerDom).elements.indexOf(kept);
+            coverageSite = ClipSiteTree(coverageDom).elements.value(keptIndex);
+            removeProperty(kept, ClipPathProperty);
+        }
         const QByteArray layerText = layerDom.toByteArray(-1);
         if (effect.isEmpty())
             return true;
@@ -231,6 +247,25 @@ public:
         const QPolygonF cut = regionOnDevice.intersected(QPolygonF(QRectF(area)));
         const QImage source = drawLayer(layerText, area);
         QImage result = effect.apply(source, area, toDevice, box, cut);
+        if (!coverageSite.isNull()) {
+            // The clipped element stands in as its filter region, filled.
+            QDomElement cover = coverageDom.createElement(SvgNames::GroupTag);
+            cover.setAttribute(ClipPathProperty, clipValue);
+            const QString transform = coverageSite.attribute(SvgNames::TransformAttribute);
+            if (!transform.isEmpty())
+                cover.setAttribute(SvgNames::TransformAttribute, transform);
+            QDomElement rect = coverageDom.createElement(QStringLiteral("rect"));
+            rect.setAttribute(QStringLiteral("x"), QString::number(region.x(), 'g', 12));
+            rect.setAttribute(QStringLiteral("y"), QString::number(region.y(), 'g', 12));
+            rect.setAttribute(SvgNames::WidthAttribute, QString::number(region.width(), 'g', 12));
+            rect.setAttribute(SvgNames::HeightAttribute, QString::number(region.height(), 'g', 12));
+            cover.appendChild(rect);
+            coverageSite.parentNode().replaceChild(cover, coverageSite);
+            const QImage coverage = drawLayer(coverageDom.toByteArray(-1), area);
+            QPainter masking(&result);
+            masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            masking.drawImage(0, 0, coverage);
+        }
         m_painter->save();
         m_painter->resetTransform();
         QPainterPath clip;
