@@ -2,6 +2,7 @@
 
 #include "document/rendererreading.h"
 #include "dom/svgnames.h"
+#include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 #include "rendering/clipsitetree.h"
@@ -9,6 +10,7 @@
 #include "rendering/filterpixels.h"
 
 #include <QDomDocument>
+#include <QDomNamedNodeMap>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,6 +138,72 @@ double opacityOf(const QDomElement &element)
     return ok && std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1;
 }
 
+void stripIds(QDomElement element)
+{
+    for (QDomElement e : TreeWalker::elements(element))
+        e.removeAttribute(SvgNames::IdAttribute);
+}
+
+/*
+    Replaces drawn uses of content that holds a filtered element by copies of
+    that content (a group with the use's attributes and its x and y as a
+    translation), so that the filtered elements stand where they are drawn;
+    within CopyBudget element copies, beyond which uses stay.
+*/
+void expandUses(QDomDocument &dom)
+{
+    int copies = 0;
+    for (int round = 0; round < 8; ++round) {
+        const ClipSiteTree tree(dom);
+        QVector<int> pending;
+        for (int i = 0; i < tree.elements.size(); ++i) {
+            if (!tree.drawn.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != SvgNames::UseTag)
+                continue;
+            const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
+            if (target < 0 || (target <= i && tree.last.at(target) >= i))
+                continue; // a use inside what it shows
+            bool holds = false;
+            for (int k = target; k <= tree.last.at(target) && !holds; ++k)
+                holds = !styledValue(tree.elements.at(k), FilterProperty).isEmpty();
+            if (holds)
+                pending.append(i);
+        }
+        if (pending.isEmpty())
+            return;
+        for (const int i : qAsConst(pending)) {
+            QDomElement use = tree.elements.at(i);
+            const int target = tree.byId.value(ClipGeometry::reference(use));
+            copies += tree.last.at(target) - target + 1;
+            if (copies > FilterCompositor::CopyBudget)
+                return;
+            QDomElement group = dom.createElement(SvgNames::GroupTag);
+            const QDomNamedNodeMap attributes = use.attributes();
+            for (int a = 0; a < attributes.size(); ++a) {
+                const QString name = attributes.item(a).nodeName();
+                if (name != QLatin1String("x") && name != QLatin1String("y") && name != QLatin1String("width")
+                    && name != QLatin1String("height") && name != SvgNames::XlinkHrefAttribute
+                    && name != SvgNames::HrefAttribute && name != SvgNames::IdAttribute)
+                    group.setAttribute(name, attributes.item(a).nodeValue());
+            }
+            QDomElement content = tree.elements.at(target).cloneNode(true).toElement();
+            stripIds(content);
+            const double x = use.attribute(QStringLiteral("x")).toDouble();
+            const double y = use.attribute(QStringLiteral("y")).toDouble();
+            if ((x != 0 || y != 0) && std::isfinite(x) && std::isfinite(y)) {
+                QDomElement offset = dom.createElement(SvgNames::GroupTag);
+                offset.setAttribute(SvgNames::TransformAttribute, QStringLiteral("translate(%1 %2)")
+                                                                      .arg(x, 0, 'g', 17)
+                                                                      .arg(y, 0, 'g', 17));
+                offset.appendChild(content);
+                group.appendChild(offset);
+            } else {
+                group.appendChild(content);
+            }
+            use.parentNode().replaceChild(group, use);
+        }
+    }
+}
+
 class Compositor
 {
 public:
@@ -182,9 +250,14 @@ public:
             return true; // nothing to see
         QDomElement kept;
         QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &kept);
-        const double opacity = opacityOf(kept);
+        // The site's opacity, and its ancestors', apply to what the filter
+        // made, once (as a browser composites a group): the layer is drawn opaque.
+        double opacity = 1;
+        for (QDomNode node = kept; node.isElement(); node = node.parentNode()) {
+            opacity *= opacityOf(node.toElement());
+            removeProperty(node.toElement(), OpacityProperty);
+        }
         removeProperty(kept, FilterProperty);
-        removeProperty(kept, OpacityProperty);
         // A clip path cuts what the filter made, not what it reads: the
         // layer is drawn uncut and the clip's coverage applied after.
         // (Clip paths in bounding-box units keep cutting the layer.)
@@ -326,6 +399,7 @@ bool FilterCompositor::draw(const QByteArray &frame, QPainter *painter, const QR
     QDomDocument dom;
     if (!QtCompat::setContent(dom, frame, false))
         return false;
+    expandUses(dom);
     const ClipSiteTree tree(dom);
     QTransform mapping;
     QSizeF viewport;

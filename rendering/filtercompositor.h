@@ -28,6 +28,10 @@ class QRectF;
     \endcode
     is drawn as three layers: a; b filtered by f; d.
 
+    Filtered elements inside definitions drawn through \c use elements are
+    reached by replacing those uses with copies of what they show, within
+    CopyBudget element copies.
+
     Work is bounded: a frame composes at most MaxSites sites, a site's image
     holds at most MaxLayerPixels pixels and its primitives may carry
     content at most MaxReach pixels; a site beyond these is drawn
@@ -46,6 +50,8 @@ public:
     static constexpr qint64 MaxLayerPixels = qint64(4096) * 4096;
     //! Farthest, in device pixels, that a site's primitives may carry content.
     static constexpr double MaxReach = 4096;
+    //! Element copies that replacing uses of filtered content may add.
+    static constexpr int CopyBudget = 20000;
 
     //! Whether \a frame may hold a filter site (a test of its text, no parsing).
     static bool mayFilter(const QByteArray &frame);
