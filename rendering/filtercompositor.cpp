@@ -168,7 +168,8 @@ void expandUses(QDomDocument &dom)
             if (holds)
                 pending.append(i);
         }
-        if (pending.isEmpty())
+        // Each copy holds a site at least: past MaxSites the frame is drawn unfiltered anyway.
+        if (pending.isEmpty() || pending.size() > FilterCompositor::MaxSites)
             return;
         for (const int i : qAsConst(pending)) {
             QDomElement use = tree.elements.at(i);

@@ -82,6 +82,17 @@ QImage paint(TinySvgItem &item, int time)
     return image;
 }
 
+// \a count uses of a group that holds a filtered element (and uses itself).
+QString filteredUses(int count)
+{
+    QString uses;
+    for (int i = 0; i < count; ++i)
+        uses += QStringLiteral(R"(<use href="#g" x="%1"/>)").arg(i % 10);
+    return svg(R"svg(viewBox="0 0 10 10"><defs><filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>
+  <g id="g"><rect width="2" height="2" fill="#ff0000" filter="url(#f)"/><use href="#g"/></g></defs>
+  <rect width="10" height="10" fill="#ff0000"/>)svg") + uses + QStringLiteral("</svg>");
+}
+
 // A filter chain of \a count primitives that read their own results, with
 // NaN and infinite numbers, on a group of filtered shapes.
 QString manyFilterPrimitives(int count)
@@ -540,6 +551,7 @@ void TestBadInput::badInputIsHandled_data()
                                                    << int(DrawsRed) << none;
     QTest::newRow("filters with NaN, self-referring results and thousands of primitives")
         << manyFilterPrimitives(5000) << 0 << none;
+    QTest::newRow("ten thousand uses of filtered content") << filteredUses(10000) << int(DrawsRed) << none;
     // Patterns and markers (the browser model writes them out as groups).
     QTest::newRow("patterns that refer to themselves") << svg(R"svg(viewBox="0 0 10 10">
   <pattern id="p" href="#q" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="url(#p)"/></pattern>
