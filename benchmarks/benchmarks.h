@@ -51,6 +51,8 @@ void registerGrowthCases();
 void registerClipCases();
 //! Frames of masked icons and of a group at an opacity, against the same frames without.
 void registerMaskCases();
+//! Frames with filter effects in the browser model, against the same frames unfiltered.
+void registerFilterCases();
 //! Fill colour and point drags on generated documents and on the \a shapes.
 void registerEditCases(const QVector<Subject> &shapes);
 //! Whole scenes of 10, 100 and 1000 animated items, a mix taken from \a subjects

@@ -95,6 +95,7 @@ int main(int argc, char **argv)
     Benchmarks::registerGrowthCases();
     Benchmarks::registerClipCases();
     Benchmarks::registerMaskCases();
+    Benchmarks::registerFilterCases();
     Benchmarks::registerEditCases(probedShapes);
     Benchmarks::registerSceneCases(files);
     const Subject memoryShape = probedShapes.isEmpty() ? Subjects::fallbackShape() : probedShapes.first();

@@ -17,6 +17,9 @@
 #include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
 #include "rendering/clipcompositor.h"
+#include "rendering/filtercompositor.h"
+#include "rendering/markerlowering.h"
+#include "rendering/patternlowering.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
@@ -285,7 +288,9 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
-        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text))
+        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text)
+            && !FilterCompositor::mayFilter(text) && !MarkerLowering::mayLower(text)
+            && !PatternLowering::mayLower(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -472,6 +477,14 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             drawOnce = result.runningColour;
         }
     }
+    // Markers and pattern fills, in the browser model: written out as groups
+    // Qt draws (MarkerLowering, PatternLowering).
+    if (model.composition() == FrameModel::Composition::Timeline) {
+        if (MarkerLowering::mayLower(text))
+            text = MarkerLowering::lower(text);
+        if (PatternLowering::mayLower(text))
+            text = PatternLowering::lower(text);
+    }
     // The same still as last time (frozen ends, a repeated moment): drawn
     // again unless a colour animation in it has finished at the last draw.
     if (still && m_textStill && !m_drawOnce && !composeClips && m_renderer && text == m_text && rect == drawnRect) {
@@ -483,6 +496,27 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
+    // Filter effects, in the browser model: the frame in layers around its
+    // filtered elements (FilterCompositor), each layer drawn as a frame is.
+    if (model.composition() == FrameModel::Composition::Timeline && FilterCompositor::mayFilter(text)) {
+        FilterCompositor::DrawText drawLayer;
+        drawLayer = [&](const QByteArray &layer, QPainter *target) {
+            if (FilterCompositor::mayFilter(layer) && FilterCompositor::draw(layer, target, rect, drawLayer))
+                return;
+            const auto drawPlain = [&](const QByteArray &plain, QPainter *plainTarget) {
+                if (RendererSession renderer = load(plain)) {
+                    prepare(renderer);
+                    renderer.draw(plainTarget, rect);
+                }
+            };
+            if (composeClips && ClipCompositor::mayClip(layer))
+                ClipCompositor::draw(layer, target, rect, drawPlain);
+            else
+                drawPlain(layer, target);
+        };
+        if (FilterCompositor::draw(text, painter, rect, drawLayer))
+            return;
+    }
     if (composeClips && ClipCompositor::mayClip(text)) {
         ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
             if (RendererSession renderer = load(layer)) {

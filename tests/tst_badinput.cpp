@@ -82,6 +82,47 @@ QImage paint(TinySvgItem &item, int time)
     return image;
 }
 
+// \a count uses of a group that holds a filtered element (and uses itself).
+QString filteredUses(int count)
+{
+    QString uses;
+    for (int i = 0; i < count; ++i)
+        uses += QStringLiteral(R"(<use href="#g" x="%1"/>)").arg(i % 10);
+    return svg(R"svg(viewBox="0 0 10 10"><defs><filter id="f"><feGaussianBlur stdDeviation="0.5"/></filter>
+  <g id="g"><rect width="2" height="2" fill="#ff0000" filter="url(#f)"/><use href="#g"/></g></defs>
+  <rect width="10" height="10" fill="#ff0000"/>)svg") + uses + QStringLiteral("</svg>");
+}
+
+// A filter chain of \a count primitives that read their own results, with
+// NaN and infinite numbers, on a group of filtered shapes.
+QString manyFilterPrimitives(int count)
+{
+    QString primitives;
+    for (int i = 0; i < count; ++i)
+        primitives += QStringLiteral(R"(<feOffset in="r%1" result="r%1" dx="nan" dy="inf"/>)").arg(i % 7);
+    return svg(R"svg(viewBox="0 0 10 10"><filter id="many">)svg") + primitives
+        + QString::fromUtf8(R"svg(</filter><filter id="odd" x="nan" width="inf" filterUnits="userSpaceOnUse">
+  <feGaussianBlur stdDeviation="-3 nan"/><feColorMatrix values="inf 1 2"/><feComposite operator="arithmetic" k1="1e308" k2="nan"/>
+  <feFlood flood-color="rgba(300,-4,nan" flood-opacity="nan"/><feMerge><feMergeNode in="missing"/></feMerge></filter>
+  <g filter="url(#many)"><rect width="10" height="10" fill="#ff0000" filter="url(#odd)"/></g>
+  <g filter="url(#odd)" transform="scale(1e-300)"><rect width="10" height="10" filter="url(#many)"/></g></svg>)svg");
+}
+
+// A path of \a count vertices with markers at each, markers whose content
+// has markers of its own (itself among them), and non-finite marker sizes.
+QString manyMarkers(int count)
+{
+    QString d = QStringLiteral("M0 0");
+    for (int i = 0; i < count; ++i)
+        d += QStringLiteral(" L%1 %2").arg(i % 10).arg(i % 7);
+    return svg(R"svg(viewBox="0 0 10 10"><marker id="m" markerWidth="nan" refX="inf" orient="auto">
+  <path d="M0 0 L1 1" marker-mid="url(#m)" marker-end="url(#m)"/></marker>
+  <marker id="n" viewBox="0 0 0 0" markerUnits="userSpaceOnUse" orient="1e308deg"><circle r="1"/></marker>)svg")
+        + QString::fromUtf8(R"svg(<path d="%1" stroke-width="1e300" marker-start="url(#n)" marker-mid="url(#n)" marker-end="url(#m)"/>)svg")
+              .arg(d)
+        + QString::fromUtf8(R"svg(<line x2="nan" y2="inf" style="marker: url(#n)"/><polyline points="1 2 3" marker-mid="url(#n)"/></svg>)svg");
+}
+
 bool hasRed(const QImage &image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -509,6 +550,33 @@ void TestBadInput::badInputIsHandled_data()
     QTest::newRow("nested svg elements") << svg(R"svg(viewBox="0 0 10 10">
   <svg width="5" height="5" viewBox="0 0 1 1"><svg><svg x="nan" width="-1" height="inf" viewBox="0 0 0 0"/></svg></svg>
   <rect width="10" height="10" fill="#ff0000"/></svg>)svg") << int(DrawsRed) << none;
+
+    // Filter effects (the browser model draws them): bounded work, then the element without the effect.
+    QTest::newRow("a filter region of 1e9 px") << svg(R"svg(viewBox="0 0 10 10">
+  <filter id="f" filterUnits="userSpaceOnUse" x="-1e9" y="-1e9" width="2e9" height="2e9"><feOffset dx="0.5"/></filter>
+  <filter id="g" x="-1e8" y="-1e8" width="1e9" height="1e9"><feGaussianBlur stdDeviation="0.2"/></filter>
+  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/><rect width="5" height="5" filter="url(#g)"/></svg>)svg")
+                                               << int(DrawsRed) << none;
+    QTest::newRow("a blur with stdDeviation 1e6") << svg(R"svg(viewBox="0 0 10 10">
+  <filter id="f"><feGaussianBlur stdDeviation="1e6"/><feDropShadow stdDeviation="1e6 1e300" dx="1e308"/></filter>
+  <filter id="m"><feMorphology operator="dilate" radius="1e6"/><feMorphology radius="200 nan"/></filter>
+  <rect width="10" height="10" fill="#ff0000" filter="url(#f)"/><rect width="1" height="1" fill="#00f" filter="url(#m)"/></svg>)svg")
+                                                   << int(DrawsRed) << none;
+    QTest::newRow("filters with NaN, self-referring results and thousands of primitives")
+        << manyFilterPrimitives(5000) << 0 << none;
+    QTest::newRow("ten thousand uses of filtered content") << filteredUses(10000) << int(DrawsRed) << none;
+    // Patterns and markers (the browser model writes them out as groups).
+    QTest::newRow("patterns that refer to themselves") << svg(R"svg(viewBox="0 0 10 10">
+  <pattern id="p" href="#q" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="url(#p)"/></pattern>
+  <pattern id="q" xlink:href="#p"/><pattern id="r" href="#r" width="nan" height="inf"/>
+  <rect width="10" height="10" fill="#ff0000"/><rect width="5" height="5" fill="url(#q)"/><circle r="3" fill="url(#r)"/></svg>)svg")
+                                                      << int(DrawsRed) << none;
+    QTest::newRow("a pattern of a billion tiles") << svg(R"svg(viewBox="0 0 10 10">
+  <pattern id="p" width="1e-5" height="1e-4" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="#00f"/></pattern>
+  <pattern id="t" width="1" height="1" patternTransform="scale(1e-300)"><rect width="1" height="1"/></pattern>
+  <rect width="10" height="10" fill="#ff0000"/><rect width="10" height="10" fill="url(#p)"/><rect width="4" height="4" fill="url(#t)"/></svg>)svg")
+                                                 << int(DrawsRed) << none;
+    QTest::newRow("markers on 200,000 vertices, in markers and with NaN") << manyMarkers(200000) << 0 << none;
 }
 
 void TestBadInput::badInputIsHandled()

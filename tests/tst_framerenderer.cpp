@@ -1,6 +1,7 @@
 #include "document/svgdocument.h"
 #include "dom/svgnames.h"
 #include "rendering/browserlowering.h"
+#include "rendering/filtercompositor.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/rendererstill.h"
@@ -517,10 +518,14 @@ void TestFrameRenderer::browserFramesDrawWhatQtDrawsOfTheirText()
     const SvgDocument document(text, TimingModel::Browser);
     if (document.rect().isEmpty() || document.rect().width() * document.rect().height() > 1e6)
         QSKIP("not drawn at its own size");
+    // Filter effects are drawn over Qt's pictures of the layers around them
+    // (tst_browserdrawing holds them to a browser's frames).
+    const bool filtered = FilterCompositor::mayFilter(text.toUtf8());
     FrameRenderer renderer;
     for (const int t : {0, 150, 450, 1000, 2500, 450}) {
         const auto [drawn, expected] = browserFrame(renderer, document, t);
-        QVERIFY2(TestRendering::differingPixels(drawn, expected) == 0, qPrintable(QStringLiteral("at %1 ms").arg(t)));
+        QVERIFY2(filtered || TestRendering::differingPixels(drawn, expected) == 0,
+                 qPrintable(QStringLiteral("at %1 ms").arg(t)));
         // A frame is a function of its time alone: a document that drew
         // nothing before gives the same text.
         const SvgDocument fresh(text, TimingModel::Browser);

@@ -34,13 +34,18 @@ const AttributeType AttributeTypes[] = {
     {"stroke-dashoffset", Type::Number}, {"stroke-miterlimit", Type::Number},
     {"offset", Type::Number}, {"font-size", Type::Number}, {"letter-spacing", Type::Number},
     {"word-spacing", Type::Number}, {"startOffset", Type::Number}, {"pathLength", Type::Number},
-    {"stdDeviation", Type::Number}, {"refX", Type::Number}, {"refY", Type::Number},
+    {"refX", Type::Number}, {"refY", Type::Number},
     {"markerWidth", Type::Number}, {"markerHeight", Type::Number}, {"textLength", Type::Number},
     {"fill", Type::Paint}, {"stroke", Type::Paint},
     {"color", Type::Color}, {"stop-color", Type::Color}, {"flood-color", Type::Color},
     {"lighting-color", Type::Color},
     {"points", Type::NumberList}, {"stroke-dasharray", Type::NumberList}, {"viewBox", Type::NumberList},
     {"d", Type::PathData},
+    // Filter primitives' numbers: a deviation of one or two numbers, the
+    // matrix of a colour matrix, offsets and arithmetic factors.
+    {"stdDeviation", Type::NumberList}, {"values", Type::NumberList}, {"dx", Type::NumberList},
+    {"dy", Type::NumberList}, {"k1", Type::Number}, {"k2", Type::Number}, {"k3", Type::Number},
+    {"k4", Type::Number},
     {"transform", Type::Transform}, {"gradientTransform", Type::Transform},
     {"patternTransform", Type::Transform},
 };

@@ -6,6 +6,7 @@
 
 #include "common/framepainter.h"
 #include "corpusfolder.h"
+#include "framecomparison.h"
 
 #include <tinysvg/tinysvgitem.h>
 
@@ -31,8 +32,9 @@ namespace {
 
 const char *const Sets[] = {"SVG-Loaders", "svg-spinners", "meteocons-line"};
 
-// A frame agrees when at most this share of its pixels differ.
-constexpr double Agreement = 0.02;
+using FrameComparison::Agreement;
+using FrameComparison::differingShare;
+using FrameComparison::showsSomething;
 
 // Files whose frames differ for a reason of the rasteriser, not of timing,
 // and the share of differing pixels they stay within.
@@ -45,44 +47,10 @@ struct Exception
     const char *reason;
 };
 const Exception Exceptions[] = {
-    {"gooey-balls-2.svg", -1, 0.035, false, "Qt's renderer draws no filters (a blur here)"},
     // stroke-dasharray="0 150" with round caps: a browser draws the caps of
     // the empty dash as a dot; Qt's stroker draws nothing for it (0.3 % of the pixels).
     {"ring-resize.svg", -1, Agreement, true, "Qt draws no caps on a dash of length 0 (at 0 and 1500 ms)"},
 };
-
-// The share of pixels whose largest premultiplied channel difference exceeds 48 of 255.
-double differingShare(const QImage &ours, const QImage &theirs)
-{
-    const QImage a = ours.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage b = theirs.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (a.size() != b.size() || a.isNull())
-        return 1.0;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const QRgb *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
-                                    std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
-            differing += d > 48;
-        }
-    }
-    return double(differing) / (double(a.width()) * a.height());
-}
-
-bool showsSomething(const QImage &image)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < pixels.height(); ++y) {
-        const QRgb *p = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            if (qAlpha(p[x]) > 48)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 

@@ -1,0 +1,370 @@
+#include "rendering/patternlowering.h"
+
+#include "document/rendererreading.h"
+#include "dom/svgnames.h"
+#include "dom/treewalker.h"
+#include "platform/qtcompat.h"
+#include "rendering/clipgeometry.h"
+
+#include <QDomDocument>
+#include <QDomNamedNodeMap>
+#include <QHash>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+QString localName(const QString &name)
+{
+    const int colon = name.indexOf(QLatin1Char(':'));
+    return colon < 0 ? name : name.mid(colon + 1);
+}
+
+QString ownProperty(const QDomElement &element, const QString &name)
+{
+    const QString style = element.attribute(SvgNames::StyleAttribute);
+    for (const QString &declaration : style.split(QLatin1Char(';'))) {
+        const int colon = declaration.indexOf(QLatin1Char(':'));
+        if (colon > 0 && declaration.left(colon).trimmed() == name)
+            return declaration.mid(colon + 1).trimmed();
+    }
+    return element.attribute(name).trimmed();
+}
+
+QString inherited(const QDomElement &element, const QString &name)
+{
+    for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
+        const QString value = ownProperty(node.toElement(), name);
+        if (!value.isEmpty() && value != QLatin1String("inherit"))
+            return value;
+    }
+    return QString();
+}
+
+// Sets \a name on \a element as the style would: in the style when it has it there.
+void setProperty(QDomElement element, const QString &name, const QString &value)
+{
+    const QString style = element.attribute(SvgNames::StyleAttribute);
+    if (!style.isEmpty()) {
+        QStringList kept;
+        for (const QString &declaration : style.split(QLatin1Char(';'))) {
+            const int colon = declaration.indexOf(QLatin1Char(':'));
+            if (!(colon > 0 && declaration.left(colon).trimmed() == name) && !declaration.trimmed().isEmpty())
+                kept.append(declaration);
+        }
+        element.setAttribute(SvgNames::StyleAttribute, kept.join(QLatin1Char(';')));
+    }
+    element.setAttribute(name, value);
+}
+
+double number(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+// A tile length: in the bounding box a fraction or percentage of \a extent
+// from \a origin, in user space a number (px allowed) or a percentage of \a viewport.
+double tileLength(QString text, bool inBox, double origin, double extent, double viewport, double fallback)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return inBox ? origin + fallback * extent : fallback;
+    bool percent = false;
+    if (text.endsWith(QLatin1Char('%'))) {
+        percent = true;
+        text.chop(1);
+    } else if (text.endsWith(QLatin1String("px"))) {
+        text.chop(2);
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return fallback;
+    if (inBox)
+        return origin + (percent ? v / 100 : v) * extent;
+    return percent ? v / 100 * viewport : v;
+}
+
+QString matrixText(const QTransform &t)
+{
+    return QStringLiteral("matrix(%1 %2 %3 %4 %5 %6)")
+        .arg(t.m11(), 0, 'g', 12)
+        .arg(t.m12(), 0, 'g', 12)
+        .arg(t.m21(), 0, 'g', 12)
+        .arg(t.m22(), 0, 'g', 12)
+        .arg(t.dx(), 0, 'g', 12)
+        .arg(t.dy(), 0, 'g', 12);
+}
+
+QVector<double> viewBoxOf(const QString &text)
+{
+    const QChar *s = text.constData();
+    const QVector<double> box = RendererReading::readNumberList(s);
+    return box.size() == 4 && box.at(2) > 0 && box.at(3) > 0 ? box : QVector<double>();
+}
+
+// The view box \a box onto (0, 0, width, height) as preserveAspectRatio \a aspect says.
+QTransform viewBoxTransform(const QVector<double> &box, const QString &aspect, double width, double height)
+{
+    const QStringList words = aspect.simplified().split(QLatin1Char(' '));
+    const QString align = words.value(0).isEmpty() ? QStringLiteral("xMidYMid") : words.value(0);
+    double sx = width / box.at(2), sy = height / box.at(3);
+    double tx = 0, ty = 0;
+    if (align != QLatin1String("none")) {
+        const double scale = words.value(1) == QLatin1String("slice") ? std::max(sx, sy) : std::min(sx, sy);
+        sx = sy = scale;
+        const double freeX = width - box.at(2) * scale, freeY = height - box.at(3) * scale;
+        tx = align.contains(QLatin1String("xMid")) ? freeX / 2 : align.contains(QLatin1String("xMax")) ? freeX : 0;
+        ty = align.contains(QLatin1String("YMid")) ? freeY / 2 : align.contains(QLatin1String("YMax")) ? freeY : 0;
+    }
+    return QTransform(sx, 0, 0, sy, tx - box.at(0) * sx, ty - box.at(1) * sy);
+}
+
+void stripIds(QDomElement element)
+{
+    for (TreeWalker walk(element); !walk.atEnd(); walk.next()) {
+        if (walk.node().isElement())
+            walk.node().toElement().removeAttribute(SvgNames::IdAttribute);
+    }
+}
+
+bool insideDefinition(const QDomElement &element)
+{
+    static const QStringList names = {SvgNames::PatternTag, SvgNames::MarkerTag, SvgNames::ClipPathTag,
+                                      SvgNames::MaskTag};
+    for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
+        if (names.contains(localName(node.toElement().tagName())))
+            return true;
+    }
+    return false;
+}
+
+// A pattern's attributes and content, with what it lacks taken through href.
+struct Pattern
+{
+    QHash<QString, QString> attributes;
+    QDomElement content; //!< the pattern in the chain that holds content
+
+    QString value(const char *name) const { return attributes.value(QLatin1String(name)); }
+};
+
+Pattern resolve(const QDomElement &pattern, const QHash<QString, QDomElement> &byId)
+{
+    static const char *const names[] = {"x", "y", "width", "height", "patternUnits", "patternContentUnits",
+                                        "patternTransform", "viewBox", "preserveAspectRatio", "overflow"};
+    Pattern resolved;
+    QDomElement e = pattern;
+    for (int depth = 0; depth < 8 && !e.isNull(); ++depth) {
+        for (const char *name : names) {
+            const QString key = QLatin1String(name);
+            if (!resolved.attributes.contains(key) && e.hasAttribute(key))
+                resolved.attributes.insert(key, e.attribute(key));
+        }
+        if (resolved.content.isNull() && !e.firstChildElement().isNull())
+            resolved.content = e;
+        const QDomElement next = byId.value(ClipGeometry::reference(e));
+        e = !next.isNull() && localName(next.tagName()) == SvgNames::PatternTag && next != pattern ? next : QDomElement();
+    }
+    return resolved;
+}
+
+// Attributes of a pattern element that place its tiles; the others style its content.
+bool placesTiles(const QString &name)
+{
+    static const QStringList names = {SvgNames::IdAttribute, QStringLiteral("x"), QStringLiteral("y"),
+                                      SvgNames::WidthAttribute, SvgNames::HeightAttribute,
+                                      QStringLiteral("patternUnits"), QStringLiteral("patternContentUnits"),
+                                      QStringLiteral("patternTransform"), SvgNames::ViewBoxAttribute,
+                                      QStringLiteral("preserveAspectRatio"), QStringLiteral("overflow"),
+                                      SvgNames::XlinkHrefAttribute, SvgNames::HrefAttribute};
+    return names.contains(name);
+}
+
+// Geometry attributes a shape's clip copy keeps.
+bool shapesGeometry(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("x"),  QStringLiteral("y"),  SvgNames::WidthAttribute,
+                                      SvgNames::HeightAttribute, QStringLiteral("rx"), QStringLiteral("ry"),
+                                      QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("r"),
+                                      SvgNames::PathDataAttribute, QStringLiteral("points")};
+    return names.contains(name);
+}
+
+} // namespace
+
+bool PatternLowering::mayLower(const QByteArray &frame)
+{
+    return frame.contains("<pattern") || frame.contains(":pattern");
+}
+
+QByteArray PatternLowering::lower(const QByteArray &frame)
+{
+    if (!mayLower(frame))
+        return frame;
+    QDomDocument dom;
+    if (!QtCompat::setContent(dom, frame, false))
+        return frame;
+    const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement());
+    QHash<QString, QDomElement> byId;
+    for (const QDomElement &element : elements) {
+        const QString id = element.attribute(SvgNames::IdAttribute);
+        if (!id.isEmpty() && !byId.contains(id))
+            byId.insert(id, element);
+    }
+    const ClipGeometry::Lookup lookup = [&byId](const QString &id) { return byId.value(id); };
+    const QVector<double> rootBox = viewBoxOf(dom.documentElement().attribute(SvgNames::ViewBoxAttribute));
+    const QSizeF viewport = rootBox.isEmpty() ? QSizeF(100, 100) : QSizeF(rootBox.at(2), rootBox.at(3));
+
+    static const QStringList shapes = {QStringLiteral("rect"),    QStringLiteral("circle"),
+                                       QStringLiteral("ellipse"), QStringLiteral("path"),
+                                       QStringLiteral("polygon"), QStringLiteral("polyline")};
+    int lowered = 0;
+    int frameTiles = 0;
+    int clips = 0; // clip sites the frame gets
+    QDomElement defs;
+    for (const QDomElement &shape : elements) {
+        if (!shapes.contains(localName(shape.tagName())) || insideDefinition(shape))
+            continue;
+        const QString fill = inherited(shape, QStringLiteral("fill"));
+        if (!fill.startsWith(QLatin1String("url(")))
+            continue;
+        const QDomElement target = byId.value(ClipGeometry::urlReference(fill));
+        if (target.isNull() || localName(target.tagName()) != SvgNames::PatternTag)
+            continue;
+        QRectF box;
+        QDomElement bare = shape.cloneNode(false).toElement();
+        bare.removeAttribute(SvgNames::TransformAttribute);
+        if (!ClipGeometry::boundingBox(bare, lookup, &box))
+            continue;
+        const Pattern pattern = resolve(target, byId);
+        const bool inBox = pattern.value("patternUnits").trimmed() != QLatin1String("userSpaceOnUse");
+        const double x = tileLength(pattern.value("x"), inBox, box.x(), box.width(), viewport.width(), 0);
+        const double y = tileLength(pattern.value("y"), inBox, box.y(), box.height(), viewport.height(), 0);
+        const double w = tileLength(pattern.value("width"), inBox, 0, box.width(), viewport.width(), 0);
+        const double h = tileLength(pattern.value("height"), inBox, 0, box.height(), viewport.height(), 0);
+        ++lowered;
+        setProperty(shape, QStringLiteral("fill"), QStringLiteral("none"));
+        if (!(w > 0) || !(h > 0) || pattern.content.isNull() || box.isEmpty())
+            continue; // nothing to fill with
+        const QTransform patternTransform = RendererReading::readTransformList(pattern.value("patternTransform"));
+        if (!patternTransform.isInvertible())
+            continue;
+        const QRectF cover = patternTransform.inverted().mapRect(box);
+        const double i0 = std::floor((cover.left() - x) / w), i1 = std::ceil((cover.right() - x) / w);
+        const double j0 = std::floor((cover.top() - y) / h), j1 = std::ceil((cover.bottom() - y) / h);
+        const double tiles = std::max(1.0, i1 - i0) * std::max(1.0, j1 - j0);
+        if (!(tiles <= MaxTiles) || frameTiles + tiles > MaxFrameTiles || clips >= MaxClips) {
+            setProperty(shape, QStringLiteral("fill"), fill); // left as it was
+            --lowered;
+            continue;
+        }
+        frameTiles += int(tiles);
+
+        QTransform content;
+        const QVector<double> viewBox = viewBoxOf(pattern.value("viewBox"));
+        if (!viewBox.isEmpty())
+            content = viewBoxTransform(viewBox, pattern.value("preserveAspectRatio"), w, h);
+        else if (pattern.value("patternContentUnits").trimmed() == QLatin1String("objectBoundingBox"))
+            content = QTransform::fromScale(box.width(), box.height());
+        // Whether the content stays inside its tile (no cut needed).
+        bool inside = true;
+        for (QDomElement child = pattern.content.firstChildElement(); !child.isNull() && inside;
+             child = child.nextSiblingElement()) {
+            QRectF childBox;
+            const QString stroke = inherited(child, QStringLiteral("stroke"));
+            inside = ClipGeometry::boundingBox(child, lookup, &childBox) && (stroke.isEmpty() || stroke == QLatin1String("none"));
+            const QRectF mapped = content.mapRect(childBox);
+            inside = inside && mapped.left() >= -1e-9 && mapped.top() >= -1e-9 && mapped.right() <= w + 1e-9
+                && mapped.bottom() <= h + 1e-9;
+        }
+        const QString overflow = pattern.value("overflow").trimmed();
+        const bool cutTiles = !inside && overflow != QLatin1String("visible") && clips + tiles + 1 <= MaxClips;
+        clips += cutTiles ? int(tiles) + 1 : 1;
+
+        if (defs.isNull()) {
+            defs = dom.createElement(SvgNames::DefsTag);
+            dom.documentElement().insertBefore(defs, dom.documentElement().firstChild());
+        }
+        const QString shapeClipId = QStringLiteral("tinysvg-pattern-shape-%1").arg(lowered);
+        QDomElement shapeClip = dom.createElement(SvgNames::ClipPathTag);
+        shapeClip.setAttribute(SvgNames::IdAttribute, shapeClipId);
+        QDomElement outline = dom.createElement(shape.tagName());
+        const QDomNamedNodeMap attributes = shape.attributes();
+        for (int a = 0; a < attributes.size(); ++a) {
+            const QString name = attributes.item(a).nodeName();
+            if (shapesGeometry(name))
+                outline.setAttribute(name, attributes.item(a).nodeValue());
+        }
+        const QString fillRule = inherited(shape, QStringLiteral("fill-rule"));
+        if (!fillRule.isEmpty())
+            outline.setAttribute(QStringLiteral("clip-rule"), fillRule);
+        shapeClip.appendChild(outline);
+        defs.appendChild(shapeClip);
+        QString tileClipId;
+        if (cutTiles) {
+            tileClipId = QStringLiteral("tinysvg-pattern-tile-%1").arg(lowered);
+            QDomElement tileClip = dom.createElement(SvgNames::ClipPathTag);
+            tileClip.setAttribute(SvgNames::IdAttribute, tileClipId);
+            QDomElement rect = dom.createElement(QStringLiteral("rect"));
+            rect.setAttribute(SvgNames::WidthAttribute, QString::number(w, 'g', 12));
+            rect.setAttribute(SvgNames::HeightAttribute, QString::number(h, 'g', 12));
+            tileClip.appendChild(rect);
+            defs.appendChild(tileClip);
+        }
+
+        // The content with SVG's initial values, then the pattern's own presentation attributes.
+        QDomElement tileContent = dom.createElement(SvgNames::GroupTag);
+        static const char *const initial[][2] = {
+            {"fill", "#000000"},        {"fill-opacity", "1"},        {"fill-rule", "nonzero"},
+            {"stroke", "none"},         {"stroke-width", "1"},        {"stroke-opacity", "1"},
+            {"stroke-linecap", "butt"}, {"stroke-linejoin", "miter"}, {"stroke-dashoffset", "0"}};
+        for (const auto &property : initial)
+            tileContent.setAttribute(QLatin1String(property[0]), QLatin1String(property[1]));
+        const QDomNamedNodeMap own = target.attributes();
+        for (int a = 0; a < own.size(); ++a) {
+            if (!placesTiles(own.item(a).nodeName()))
+                tileContent.setAttribute(own.item(a).nodeName(), own.item(a).nodeValue());
+        }
+        if (!content.isIdentity())
+            tileContent.setAttribute(SvgNames::TransformAttribute, matrixText(content));
+        for (QDomNode child = pattern.content.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            QDomNode copy = child.cloneNode(true);
+            if (copy.isElement())
+                stripIds(copy.toElement());
+            tileContent.appendChild(copy);
+        }
+
+        QDomElement paint = dom.createElement(SvgNames::GroupTag);
+        const QString shapeTransform = shape.attribute(SvgNames::TransformAttribute).trimmed();
+        if (!shapeTransform.isEmpty())
+            paint.setAttribute(SvgNames::TransformAttribute, shapeTransform);
+        paint.setAttribute(QStringLiteral("clip-path"), QStringLiteral("url(#%1)").arg(shapeClipId));
+        const double opacity = number(ownProperty(shape, QStringLiteral("opacity")), 1)
+            * number(inherited(shape, QStringLiteral("fill-opacity")), 1);
+        if (opacity < 1)
+            paint.setAttribute(QStringLiteral("opacity"), QString::number(std::max(0.0, opacity), 'g', 6));
+        QDomElement space = dom.createElement(SvgNames::GroupTag);
+        if (!patternTransform.isIdentity())
+            space.setAttribute(SvgNames::TransformAttribute, matrixText(patternTransform));
+        for (double j = std::min(j0, j1 - 1); j < std::max(j1, j0 + 1); ++j) {
+            for (double i = std::min(i0, i1 - 1); i < std::max(i1, i0 + 1); ++i) {
+                QDomElement tile = dom.createElement(SvgNames::GroupTag);
+                tile.setAttribute(SvgNames::TransformAttribute, QStringLiteral("translate(%1 %2)")
+                                                                    .arg(x + i * w, 0, 'g', 12)
+                                                                    .arg(y + j * h, 0, 'g', 12));
+                if (cutTiles)
+                    tile.setAttribute(QStringLiteral("clip-path"), QStringLiteral("url(#%1)").arg(tileClipId));
+                tile.appendChild(tileContent.cloneNode(true));
+                space.appendChild(tile);
+            }
+        }
+        paint.appendChild(space);
+        shape.parentNode().insertBefore(paint, shape);
+    }
+    if (lowered == 0)
+        return frame;
+    return dom.toByteArray(-1);
+}

@@ -1,0 +1,46 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_PATTERNLOWERING_H
+#define TINYSVG_PATTERNLOWERING_H
+
+#include <QByteArray>
+
+/*!
+    Pattern fills, which Qt's SVG Tiny renderer does not draw, written out as
+    tiles it draws: a basic shape whose fill names a \c pattern gets, just
+    before it, a group clipped to the shape (a clip path of its geometry)
+    that holds copies of the pattern's content, one per tile over the
+    shape's bounding box; the shape itself keeps only its stroke.
+
+    \code
+        <pattern id="p" width="4" height="4" patternUnits="userSpaceOnUse"><circle cx="2" cy="2" r="1"/></pattern>
+        <rect width="8" height="4" fill="url(#p)"/>
+    \endcode
+    becomes two copies of the circle, at x 0 and 4, clipped to the rectangle.
+
+    The tile is x, y, width and height in patternUnits (the bounding box by
+    default); the content is in patternContentUnits or mapped by the view
+    box, and the tiles lie in the space of patternTransform. Attributes and
+    content the pattern does not give itself come through href, as in SVG.
+    A tile whose content reaches past it is cut to it while the frame's
+    clips stay within MaxClips. A shape whose tiles would number more than
+    MaxTiles, beyond the frame's budgets, or that is not geometry (text), is
+    left as it was, as is a pattern stroke.
+*/
+class PatternLowering
+{
+public:
+    //! Tiles one shape may get.
+    static constexpr int MaxTiles = 1024;
+    //! Tiles one frame may get.
+    static constexpr int MaxFrameTiles = 8192;
+    //! Clips (one a shape, one a cut tile) one frame may get: each is a clip site the frame composes.
+    static constexpr int MaxClips = 24;
+
+    //! Whether \a frame may fill with patterns (a test of its text, no parsing).
+    static bool mayLower(const QByteArray &frame);
+
+    //! \a frame with its pattern fills written out; \a frame itself when it has none.
+    static QByteArray lower(const QByteArray &frame);
+};
+
+#endif // TINYSVG_PATTERNLOWERING_H
