@@ -2,9 +2,9 @@
 
 #include "attributes/animatableattribute.h"
 #include "attributes/animatableattributeadjustablepoint.h"
-#include "document/animationparser.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
+#include "document/documenttiming.h"
 #include "dom/domwriter.h"
 #include "document/framecomposer.h"
 #include "document/pointsubstitution.h"
@@ -80,15 +80,15 @@ struct SvgDocument::PointTable
     PointSubstitution substitution;
 };
 
-SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
-    : m_timingModel(model)
+SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing)
+    : m_timing(&timing)
     , m_source(text.toUtf8())
 {
     m_source.squeeze(); // the conversion reserves for three bytes a character
     const QByteArray given = m_source;
     // The browser model keeps rgba() colours: its frames carry their alpha
     // as opacity (ColourAlpha), where dropping it here would lose it.
-    if (m_timingModel == TimingModel::Default)
+    if (timing.normalisesColours())
         fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
@@ -105,8 +105,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // its frames will hold: it times the resolved animations as it will draw
     // them. A begin it cannot read makes it skip that animation, never reject
     // the text, so the answer on drawing is that of the author's text.
-    const bool resolvesTiming =
-        m_timingModel == TimingModel::Default && containsElement(given, SvgNames::AnimateTag);
+    const bool resolvesTiming = timing.resolvesBegins() && containsElement(given, SvgNames::AnimateTag);
     const QByteArray loaded = m_source;
     if (resolvesTiming)
         fixConditionalTiming();
@@ -131,21 +130,11 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
                                      : renderer.accepts(probed, &m_rendererDuration);
     if (m_rendererAccepted) {
         m_rect = readViewBox();
-        m_duration = m_rendererDuration;
-        if (m_timingModel == TimingModel::Browser) {
-            // The browser model plays every animation itself and rewrites no
-            // timing: the source keeps the author's text.
-            m_rendererDuration = 0;
-            m_duration = browserComposer()->duration();
-            m_hasAnimation = browserComposer()->hasAnimations();
-        } else {
-            m_hasAnimation = resolvesTiming;
-        }
-        if (m_hasAnimation && m_timingModel == TimingModel::Default) {
-            int maxEnd = 0;
-            parseAnimations(maxEnd);
-            m_duration = std::max(m_duration, maxEnd);
-        }
+        DocumentTiming::Timeline timeline = timing.readTimeline(*this, m_rendererDuration, resolvesTiming);
+        m_duration = timeline.duration;
+        m_rendererDuration = timeline.rendererDuration;
+        m_hasAnimation = timeline.hasAnimation;
+        m_attributes += std::move(timeline.attributes);
         m_hasClipPath = containsElement(given, SvgNames::ClipPathTag);
     } else {
         m_adjustablePoints.clear();
@@ -162,16 +151,17 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     }
 
     collectUseReferences();
-    if (m_timingModel == TimingModel::Default)
-        findConclusion();
+    m_conclusionDuration = timing.conclusionDuration(*this);
     fixDefsVisibility();
     bindAdjustablePoints();
-    // Found before any frame could rename them (composeFrame writes its
-    // frames into the working DOM).
-    if (m_timingModel == TimingModel::Default) {
-        reloadDom();
-        m_endingRendererAnimations = FrameComposer::endingRendererAnimations(m_dom);
-    }
+    // Found before any frame could rename them (FrameComposer::composeFrame
+    // writes its frames into the working DOM).
+    m_endingRendererAnimations = timing.endingRendererAnimations(*this);
+}
+
+TimingModel SvgDocument::timingModel() const
+{
+    return m_timing->timingModel();
 }
 
 SvgDocument::~SvgDocument() = default;
@@ -461,7 +451,7 @@ void SvgDocument::composeFrame(int t)
 
 const BrowserComposer *SvgDocument::browserComposer() const
 {
-    if (m_timingModel != TimingModel::Browser)
+    if (!m_timing->playsTimeline())
         return nullptr;
     writePendingEdits();
     if (!m_browser || m_browserSource.isNull() || !m_browserSource.isSharedWith(m_source)) {
@@ -524,19 +514,9 @@ void SvgDocument::fixConditionalTiming()
     ConditionalTiming::fixConditionalTiming(*this);
 }
 
-void SvgDocument::parseAnimations(int &maxEnd)
-{
-    m_attributes += AnimationParser::parseAnimations(*this, maxEnd);
-}
-
 void SvgDocument::collectUseReferences()
 {
     m_useIndex = StructuralRewriter::collectUseReferences(*this);
-}
-
-void SvgDocument::findConclusion()
-{
-    m_conclusionDuration = ConditionalTiming::conclusionDuration(*this);
 }
 
 void SvgDocument::fixDefsVisibility()

@@ -21,6 +21,7 @@
 
 class AdjustableAttribute;
 class AnimatableAttribute;
+class DocumentTiming;
 class SvgElement;
 
 //! Element name and coordinate attributes of the adjustable points that shapes declare.
@@ -77,10 +78,14 @@ public:
     using ElementList = QVector<std::shared_ptr<SvgElement>>;
     using UseIndex = QMap<QString, ElementList>;
 
-    //! Loads \a text, asking Qt's renderer through \a renderer, timed by \a model.
+    //! Loads \a text, asking Qt's renderer through \a renderer, timed by
+    //! \a timing (which outlives the document).
+    SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing);
+    //! Loads \a text, asking Qt's renderer through \a renderer, timed by
+    //! the frame model of \a model (FrameModel::of()).
     SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model = TimingModel::Default);
-    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe;
-    //! this constructor is defined with the rendering code).
+    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe),
+    //! timed by the frame model of \a model.
     explicit SvgDocument(const QString &text, TimingModel model = TimingModel::Default);
     ~SvgDocument();
 
@@ -96,7 +101,9 @@ public:
     bool hasAnimation() const { return m_hasAnimation; }
     //! Qt's renderer accepted the text on load (false: nothing is drawn).
     bool rendererAccepted() const { return m_rendererAccepted; }
-    TimingModel timingModel() const { return m_timingModel; }
+    TimingModel timingModel() const;
+    //! What the load asked of the timing model, and what frames ask of it.
+    const DocumentTiming &timing() const { return *m_timing; }
     /*!
         The browser model's composer, read from the current source (rebuilt
         after each change of it); null in the default model.
@@ -247,10 +254,8 @@ private:
     void fixRgbaColors(QByteArray &bytes);
     QRectF readViewBox();
     void fixConditionalTiming();
-    void parseAnimations(int &maxEnd);
     void collectAdjustablePoints();
     void collectUseReferences();
-    void findConclusion();
     void fixDefsVisibility();
 
     //! Points the buffer at \a bytes and reopens it read-write.
@@ -282,7 +287,7 @@ private:
     // The source is written lazily from the DOM (markDomChanged()), also by
     // const readers: the members that writing touches are mutable.
     mutable QBuffer m_buffer;
-    TimingModel m_timingModel = TimingModel::Default;
+    const DocumentTiming *m_timing;
     mutable QByteArray m_source;
     mutable QDomDocument m_dom; //!< parsed again on demand after releaseDom()
     mutable bool m_domReleased = false;

@@ -1,5 +1,6 @@
 #include "model/browsermodel.h"
 
+#include "document/browsercomposer.h"
 #include "document/svgdocument.h"
 
 PlaybackClock::Frame BrowserModel::documentFrame(int itemTime, int playbackLength, double speed,
@@ -26,4 +27,31 @@ QVector<int> BrowserModel::sampleTimes(const SvgDocument &document) const
 {
     const int duration = document.duration();
     return {0, duration, duration};
+}
+
+DocumentTiming::Timeline BrowserModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
+{
+    // The browser model plays every animation itself and rewrites no
+    // timing: the source keeps the author's text.
+    Q_UNUSED(rendererDuration)
+    Q_UNUSED(resolved)
+    Timeline timeline;
+    const BrowserComposer *composer = document.browserComposer();
+    timeline.duration = composer->duration();
+    timeline.hasAnimation = composer->hasAnimations();
+    return timeline;
+}
+
+int BrowserModel::conclusionDuration(SvgDocument &document) const
+{
+    // Browsers play no conclusion.
+    Q_UNUSED(document)
+    return 0;
+}
+
+QVector<SvgDocument::EndingRendererAnimation> BrowserModel::endingRendererAnimations(SvgDocument &document) const
+{
+    // Qt's renderer plays no animation of a browser-model frame.
+    Q_UNUSED(document)
+    return {};
 }

@@ -1,5 +1,8 @@
 #include "model/defaultmodel.h"
 
+#include "document/animationparser.h"
+#include "document/conditionaltiming.h"
+#include "document/framecomposer.h"
 #include "document/svgdocument.h"
 
 #include <algorithm>
@@ -34,4 +37,31 @@ QVector<int> DefaultModel::sampleTimes(const SvgDocument &document) const
         times.append(PlaybackClock::map(time, 0, 1.0, duration, conclusion).documentTime);
     }
     return times;
+}
+
+DocumentTiming::Timeline DefaultModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
+{
+    // The renderer plays animateColor and animateTransform; the library
+    // evaluates the animate elements, parsed once the begins are resolved.
+    Timeline timeline;
+    timeline.duration = rendererDuration;
+    timeline.rendererDuration = rendererDuration;
+    timeline.hasAnimation = resolved;
+    if (resolved) {
+        int maxEnd = 0;
+        timeline.attributes = AnimationParser::parseAnimations(document, maxEnd);
+        timeline.duration = std::max(timeline.duration, maxEnd);
+    }
+    return timeline;
+}
+
+int DefaultModel::conclusionDuration(SvgDocument &document) const
+{
+    return ConditionalTiming::conclusionDuration(document);
+}
+
+QVector<SvgDocument::EndingRendererAnimation> DefaultModel::endingRendererAnimations(SvgDocument &document) const
+{
+    document.reloadDom();
+    return FrameComposer::endingRendererAnimations(document.dom());
 }

@@ -2,6 +2,7 @@
 #ifndef TINYSVG_FRAMEMODEL_H
 #define TINYSVG_FRAMEMODEL_H
 
+#include "document/documenttiming.h"
 #include "model/playbackclock.h"
 
 #include <tinysvg/timingmodel.h>
@@ -28,10 +29,13 @@ class SvgDocument;
                       animateTransform at the same time
     \endcode
 
-    Models hold no state: FrameModel::of() hands out one immutable instance
-    per timing model, for the life of the process.
+    A model also answers what the load pipeline asks of it (DocumentTiming):
+    the default model resolves begins in the text and parses the animate
+    elements into animated attributes, the browser model reads the document's
+    timeline. Models hold no state: FrameModel::of() hands out one immutable
+    instance per timing model, for the life of the process.
 */
-class FrameModel
+class FrameModel : public DocumentTiming
 {
 public:
     //! How the clip paths of a document reach the picture.
@@ -55,7 +59,7 @@ public:
         Timeline,
     };
 
-    virtual ~FrameModel() = default;
+    ~FrameModel() override = default;
 
     //! The model of \a model, the one place that tells the timing models apart.
     static const FrameModel &of(TimingModel model);
@@ -87,8 +91,6 @@ public:
 
 protected:
     FrameModel() = default;
-    FrameModel(const FrameModel &) = delete;
-    FrameModel &operator=(const FrameModel &) = delete;
 };
 
 #endif // TINYSVG_FRAMEMODEL_H
