@@ -6,7 +6,6 @@
 #include "document/conditionaltiming.h"
 #include "document/documenttiming.h"
 #include "dom/domwriter.h"
-#include "document/framecomposer.h"
 #include "document/pointsubstitution.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
@@ -444,11 +443,6 @@ int SvgDocument::savedIndent(const QDomDocument &dom)
     return deeperThan(dom, MaxIndentedDepth) ? -1 : 1;
 }
 
-void SvgDocument::composeFrame(int t)
-{
-    FrameComposer::composeFrame(*this, t);
-}
-
 const BrowserComposer *SvgDocument::browserComposer() const
 {
     if (!m_timing->playsTimeline())
@@ -463,39 +457,6 @@ const BrowserComposer *SvgDocument::browserComposer() const
         m_browserSource = m_source;
     }
     return m_browser.get();
-}
-
-QByteArray SvgDocument::frameAt(int t) const
-{
-    writePendingEdits();
-    if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
-        m_frameDom = domCopy();
-        m_frameSource = m_source;
-        m_frameOrder = sourceAttributeOrder();
-        m_frameDomChanged = false;
-        if (const BrowserComposer *composer = browserComposer()) {
-            m_browserTargets = composer->prepare(m_frameDom);
-            m_frameDomChanged = true;
-        }
-    }
-    if (const BrowserComposer *composer = browserComposer()) {
-        composer->compose(m_browserTargets, t);
-        QByteArray frame = DomWriter::toString(m_frameDom, savedIndent(m_frameDom), m_frameOrder).toUtf8();
-        if (!m_adjustablePoints.isEmpty())
-            substituteAdjustablePoints(frame);
-        return frame;
-    }
-    QByteArray frame = m_source;
-    // Every frame rewrites every animated attribute, so the copy may keep the
-    // values of the frame before; once written, it no longer reads as the source.
-    m_frameDomChanged = FrameComposer::compose(*this, m_frameDom, t) || m_frameDomChanged;
-    if (m_frameDomChanged) {
-        const int indent = savedIndent(m_frameDom);
-        frame = DomWriter::toString(m_frameDom, indent, m_frameOrder).toUtf8();
-    }
-    if (!m_adjustablePoints.isEmpty())
-        substituteAdjustablePoints(frame);
-    return frame;
 }
 
 void SvgDocument::fixRgbaColors(QByteArray &bytes)

@@ -44,30 +44,30 @@ using SvgNames::PosYAttribute;
         SvgElement path, never by a node handle kept across steps.
     \endlist
 
-    The constructor runs the whole load pipeline:
+    The constructor runs the whole load pipeline, asking the timing model
+    (DocumentTiming) at the steps where the models differ:
     \code
-        text -> fixRgbaColors
+        text -> [normalisesColours] fixRgbaColors
              -> [has <adjustablePoint>] collectAdjustablePoints   (the one parse)
-             -> [has <animate>] fixConditionalTiming
+             -> [resolvesBegins, has <animate>] fixConditionalTiming
              -> renderer validity check of the text with references replaced
-             -> readViewBox, renderer duration
-             -> [has <animate>] parseAnimations
-             -> collectUseReferences, findConclusion, fixDefsVisibility
-             -> bindAdjustablePoints
+             -> readViewBox, timing.readTimeline (durations, animated attributes)
+             -> collectUseReferences, timing.conclusionDuration, fixDefsVisibility
+             -> bindAdjustablePoints, timing.endingRendererAnimations
     \endcode
     Text that the renderer rejects still yields a document: its rectangle is
     null, so it draws nothing, and its timing is left as written.
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
-    AnimationParser, FrameComposer, StructuralRewriter)
-    that read the document through its public interface and return what they
-    find (the animated attributes, the use index, the conclusion), or edit its
-    working DOM (workingDom(), then saveDom()); none reaches its members.
-    What a host restyles is kept outside, in a StyleState (styling/), edited
-    the same way. Drawing is
-    not the document's: FrameRenderer (rendering/) draws what frameAt()
-    gives. Documents are created on the heap, shared through std::shared_ptr
-    and never copied. GUI thread only.
+    AnimationParser, StructuralRewriter) that read the document through its
+    public interface and return what they find (the animated attributes, the
+    use index, the conclusion), or edit its working DOM (workingDom(), then
+    saveDom()); none reaches its members. What a host restyles is kept
+    outside, in a StyleState (styling/), edited the same way. The document
+    composes no frames: its timing model does (FrameModel::frames(),
+    model/), and FrameRenderer (rendering/) draws them. Documents are
+    created on the heap, shared through std::shared_ptr and never copied.
+    GUI thread only.
 */
 class RendererProbe;
 
@@ -195,16 +195,6 @@ public:
     //! A SMIL clock value of the supported subset in ms (ClockValue::parse()).
     static int parseClockValue(const QString &text);
 
-    //! Writes the static frame at document time \a t into the DOM and the source.
-    void composeFrame(int t);
-    /*!
-        The text of the static frame at document time \a t, as the renderer
-        is to draw it: animated values and the adjustable points' coordinates
-        written in. The document does not change; the result depends only on
-        the document's state and \a t, whatever was drawn before.
-    */
-    QByteArray frameAt(int t) const;
-
     // Read access to the working state, for the item, tools and tests.
     //! The current source bytes, the working DOM's pending edits written first.
     const QByteArray &source() const
@@ -327,16 +317,7 @@ private:
 
     QVector<EndingRendererAnimation> m_endingRendererAnimations;
 
-    // The DOM that frames are composed in: a copy of the working DOM, taken
-    // again whenever the source changed (m_frameSource is the source it
-    // copies), with the attribute order of that source.
-    mutable QDomDocument m_frameDom;
-    mutable QByteArray m_frameSource;
-    mutable DomWriter::AttributeOrder m_frameOrder;
-    mutable bool m_frameDomChanged = false; //!< a frame wrote into the copy
-
-    // The browser model: the composer of m_browserSource, and where it
-    // writes in m_frameDom (prepared by it when the copy was taken).
+    // The browser model: the composer of m_browserSource.
     //! The points' ids and coordinates that substituteAdjustablePoints() replaces, read once per source.
     struct PointTable;
     mutable std::unique_ptr<PointTable> m_pointTable;
@@ -345,7 +326,6 @@ private:
     std::unique_ptr<BindingKeys> m_bindingKeys;
     mutable std::unique_ptr<BrowserComposer> m_browser;
     mutable QByteArray m_browserSource;
-    mutable BrowserComposer::Targets m_browserTargets;
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

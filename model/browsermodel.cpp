@@ -1,5 +1,7 @@
 #include "model/browsermodel.h"
 
+#include "model/browserframes.h"
+
 #include "document/browsercomposer.h"
 #include "document/svgdocument.h"
 
@@ -54,4 +56,9 @@ QVector<SvgDocument::EndingRendererAnimation> BrowserModel::endingRendererAnimat
     // Qt's renderer plays no animation of a browser-model frame.
     Q_UNUSED(document)
     return {};
+}
+
+std::unique_ptr<DocumentFrames> BrowserModel::frames() const
+{
+    return std::make_unique<BrowserFrames>();
 }

@@ -28,6 +28,7 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::Clip; }
     Composition composition() const override { return Composition::Timeline; }
+    std::unique_ptr<DocumentFrames> frames() const override;
 
     // What the load asks.
     TimingModel timingModel() const override { return TimingModel::Browser; }

@@ -1,5 +1,7 @@
 #include "model/defaultmodel.h"
 
+#include "model/defaultframes.h"
+
 #include "document/animationparser.h"
 #include "document/conditionaltiming.h"
 #include "document/framecomposer.h"
@@ -64,4 +66,9 @@ QVector<SvgDocument::EndingRendererAnimation> DefaultModel::endingRendererAnimat
 {
     document.reloadDom();
     return FrameComposer::endingRendererAnimations(document.dom());
+}
+
+std::unique_ptr<DocumentFrames> DefaultModel::frames() const
+{
+    return std::make_unique<DefaultFrames>();
 }

@@ -32,6 +32,7 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::EraseWithCompanion; }
     Composition composition() const override { return Composition::AnimatedAttributes; }
+    std::unique_ptr<DocumentFrames> frames() const override;
 
     // What the load asks.
     TimingModel timingModel() const override { return TimingModel::Default; }

@@ -3,11 +3,14 @@
 #define TINYSVG_FRAMEMODEL_H
 
 #include "document/documenttiming.h"
+#include "model/documentframes.h"
 #include "model/playbackclock.h"
 
 #include <tinysvg/timingmodel.h>
 
 #include <QVector>
+
+#include <memory>
 
 class SvgDocument;
 
@@ -83,6 +86,9 @@ public:
 
     virtual ClipStrategy clipStrategy() const = 0;
     virtual Composition composition() const = 0;
+    //! A composer of the frames of a document in this model: what frames
+    //! keep between two times (the frame DOM) lives in it.
+    virtual std::unique_ptr<DocumentFrames> frames() const = 0;
 
     //! Whether Qt's renderer plays animations of its own in the frames.
     bool rendererAnimates() const { return composition() == Composition::AnimatedAttributes; }

@@ -9,6 +9,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "model/documentframes.h"
 #include "model/framemodel.h"
 #include "rendering/frameanalysis.h"
 #include "rendering/framelowering.h"
@@ -43,6 +44,16 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
     FrameRenderer().render(document, painter, time, composeClips);
+}
+
+QByteArray FrameRenderer::composedFrame(const SvgDocument &document, int time)
+{
+    const FrameModel &model = FrameModel::of(document);
+    if (!m_frames || m_framesModel != &model) {
+        m_frames = model.frames();
+        m_framesModel = &model;
+    }
+    return m_frames->text(document, time);
 }
 
 QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
@@ -128,7 +139,7 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
         m_firstVerdict = m_verdict;
     }
     if (m_framesFromDocument)
-        return document.frameAt(time);
+        return composedFrame(document, time);
     // The template writes the values into its places; without one, into the lowered DOM.
     m_loweredChanged = (m_template.isNull() ? FrameComposer::compose(document, m_targets, time)
                                             : FrameComposer::compose(document, m_targets, time, m_template))
@@ -326,7 +337,7 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
     prepareBrowserFrames(document);
     const BrowserComposer *composer = document.browserComposer();
     if (m_lowered.isNull())
-        return document.frameAt(time);
+        return composedFrame(document, time);
     composer->compose(m_browserTargets, time);
     return loweredText(document);
 }

@@ -19,14 +19,17 @@
 #include <optional>
 #include <vector>
 
+class DocumentFrames;
+class FrameModel;
 class QPainter;
 class SvgDocument;
 
 /*!
     Draws one frame of a document with Qt's SVG Tiny renderer.
 
-    The frame text is taken from the document (SvgDocument::frameAt, which
-    changes nothing), lowered and sanitised; a fresh renderer document is
+    The frame text is composed by the document's timing model
+    (FrameModel::frames(), which changes nothing in the document), lowered
+    and sanitised; a fresh renderer document is
     loaded from those bytes, its own
     animation clock (animateColor, animateTransform) is set to the same time,
     and it is drawn into the document rectangle. A fresh renderer per frame
@@ -74,10 +77,16 @@ public:
 
     /*!
         The frame text at \a time that render() hands on to the sanitiser:
-        SvgDocument::frameAt(), lowered already where the document could be
+        composedFrame(), lowered already where the document could be
         lowered once (then the sanitiser finds nothing to lower).
     */
     QByteArray frameText(const SvgDocument &document, int time);
+    /*!
+        The static frame of \a document at \a time as its timing model
+        composes it (DocumentFrames), neither lowered nor sanitised: the
+        text a host reads as the frame.
+    */
+    QByteArray composedFrame(const SvgDocument &document, int time);
 
 private:
     //! frameText() of a document in the default timing model, composed anew.
@@ -111,7 +120,7 @@ private:
     bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
     //! The document lowered once (let go once the template holds what frames need of it).
     QDomDocument m_lowered;
-    bool m_framesFromDocument = true; //!< each frame is lowered on its own, from SvgDocument::frameAt()
+    bool m_framesFromDocument = true; //!< each frame is lowered on its own, from composedFrame()
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
     DomWriter::AttributeOrder m_loweredOrder;
@@ -159,6 +168,10 @@ private:
     QByteArray m_composedSource; //!< the document's structure source then
     int m_composedPointMoves = 0;
     int m_composedTime = 0;
+
+    //! The frames of the document as its model composes them, made at the first need.
+    std::unique_ptr<DocumentFrames> m_frames;
+    const FrameModel *m_framesModel = nullptr; //!< the model m_frames is of
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in

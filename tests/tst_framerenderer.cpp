@@ -331,7 +331,7 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
         QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
         for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
             QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
-                     TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+                     TestRendering::canonical(FrameSanitizer::sanitize(TestRendering::frameAt(document, t), t)));
             // Drawing (which may split the frame into layers) leaves the text as it was.
             QPainter painter(&image);
             renderer.render(document, &painter, t);
@@ -359,7 +359,7 @@ void TestFrameRenderer::writtenValuesAreEscapedAsTheDomWritesThem()
     FrameRenderer renderer;
     for (const auto &[t, value] : expected) {
         const QByteArray frame = renderer.frameText(document, t);
-        QCOMPARE(frame, document.frameAt(t));
+        QCOMPARE(frame, TestRendering::frameAt(document, t));
         QVERIFY2(frame.contains(value), frame.constData());
     }
 }
@@ -392,7 +392,7 @@ void TestFrameRenderer::movedUsesGiveTheLoweredFrame()
     FrameRenderer renderer;
     for (const int t : {0, 500, 1000, 1999, 3000, 250}) {
         QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
-                 TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+                 TestRendering::canonical(FrameSanitizer::sanitize(TestRendering::frameAt(document, t), t)));
     }
 }
 
