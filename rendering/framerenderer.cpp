@@ -95,7 +95,6 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
         m_pointPlaces.clear();
         m_pointsFollow = false;
         m_transformTexts.clear();
-        m_framesFromDocument = true;
         forgetWrittenFrames();
         m_lowered = document.domCopy();
         if (FrameReuse::animatesLoweredAttribute(document, m_lowered)) {
@@ -132,13 +131,12 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
             }
             m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
-            m_framesFromDocument = false;
             if (!m_template.isNull())
                 keepTemplateOnly();
         }
         m_firstVerdict = m_verdict;
     }
-    if (m_framesFromDocument)
+    if (!lowersOnce())
         return composedFrame(document, time);
     // The template writes the values into its places; without one, into the lowered DOM.
     m_loweredChanged = (m_template.isNull() ? FrameComposer::compose(document, m_targets, time)
@@ -198,8 +196,8 @@ void FrameRenderer::keepTemplateOnly()
 
 bool FrameRenderer::followPoints(const SvgDocument &document)
 {
-    if (m_framesFromDocument) {
-        // Each frame is the document's own, which follows the points itself.
+    if (!lowersOnce()) {
+        // Each frame is the model's composition, which follows the points itself.
         m_pointMoves = document.pointMoves();
         return true;
     }
@@ -336,7 +334,7 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
 {
     prepareBrowserFrames(document);
     const BrowserComposer *composer = document.browserComposer();
-    if (m_lowered.isNull())
+    if (!lowersOnce())
         return composedFrame(document, time);
     composer->compose(m_browserTargets, time);
     return loweredText(document);

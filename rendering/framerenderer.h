@@ -101,6 +101,13 @@ private:
         (the lowering copied or dropped a point): then it is made anew.
     */
     bool followPoints(const SvgDocument &document);
+    /*!
+        Whether the frames of the document are written into a copy lowered
+        once (m_lowered, or the template kept of it). Otherwise (the lowering
+        would change an animated value) each frame is the model's
+        composition, composedFrame(), lowered by the sanitiser on its own.
+    */
+    bool lowersOnce() const { return !m_lowered.isNull() || !m_template.isNull(); }
     //! Lets the lowered DOM go once the template holds what frames need of it.
     void keepTemplateOnly();
     //! frameText() of a document in the browser timing model.
@@ -120,7 +127,6 @@ private:
     bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
     //! The document lowered once (let go once the template holds what frames need of it).
     QDomDocument m_lowered;
-    bool m_framesFromDocument = true; //!< each frame is lowered on its own, from composedFrame()
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
     DomWriter::AttributeOrder m_loweredOrder;
