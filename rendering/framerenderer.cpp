@@ -15,7 +15,7 @@
 #include "rendering/framelowering.h"
 #include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
-#include "rendering/clipcompositor.h"
+#include "rendering/framecompositor.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
 #include "rendering/rendererstill.h"
@@ -285,12 +285,13 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
     m_layers = TransformLayers::build(m_lowered, m_transformPlaces, document.rect(),
                                       SvgDocument::savedIndent(m_lowered), m_loweredOrder);
     for (const TransformLayers::Layer &layer : m_layers.layers()) {
-        // Layers the sanitiser would change, or that clip, are drawn from the whole frame.
+        // Layers the sanitiser would change, or that a compositor may
+        // draw (a clip), are drawn from the whole frame.
         QByteArray text = layer.text;
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
-        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text))
+        if (FrameSanitizer::sanitize(text, 0) == text && !FrameCompositor::mayComposeAny(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -488,15 +489,15 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
-    if (composeClips && ClipCompositor::mayClip(text)) {
-        ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
-            if (RendererSession renderer = load(layer)) {
-                prepare(renderer);
-                renderer.draw(target, rect);
-            }
-        });
+    // What Qt's renderer cannot draw from one text is composed of layers.
+    const auto drawLayer = [&](const QByteArray &layer, QPainter *target) {
+        if (RendererSession renderer = load(layer)) {
+            prepare(renderer);
+            renderer.draw(target, rect);
+        }
+    };
+    if (composeClips && FrameCompositor::compose(text, painter, rect, drawLayer))
         return;
-    }
     m_renderer = load(text);
     m_text = text;
     m_reusableKnown = false;

@@ -70,7 +70,8 @@ public:
         with a renderer of its own (nothing is kept).
         Negative times draw the renderer's animations as not yet begun.
         With \a composeClips, symbol viewports and clip-path references clip
-        what they contain (ClipCompositor, several renderer loads a frame);
+        what they contain (FrameCompositor: ClipCompositor, several renderer
+        loads a frame);
         without, the renderer draws everything uncut.
     */
     static void renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
