@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -47,6 +48,14 @@ bool containsElement(const QByteArray &text, const QString &name)
             return true;
     }
     return false;
+}
+
+// Revisions of every document's source, in one count: a stage keyed on a
+// revision sees any other document, or any other text of it, as a change.
+quint64 nextRevision()
+{
+    static std::atomic<quint64> count{0};
+    return ++count;
 }
 
 // Indentation grows with depth: a tree thousands of levels deep would
@@ -82,6 +91,7 @@ struct SvgDocument::PointTable
 SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing)
     : m_timing(&timing)
     , m_source(text.toUtf8())
+    , m_revision(nextRevision())
 {
     m_source.squeeze(); // the conversion reserves for three bytes a character
     const QByteArray given = m_source;
@@ -144,6 +154,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
             m_structureChanged = false;
             m_buffer.close();
             m_source = loaded;
+            m_revision = nextRevision();
             m_domSource = QByteArray();
             setBufferData(&m_source);
         }
@@ -258,6 +269,7 @@ const QByteArray &SvgDocument::structureSource() const
     if (m_structureOf.isNull() || !m_structureOf.isSharedWith(m_source)) {
         m_structureSource = m_source;
         m_structureOf = m_source;
+        m_structureRevision = nextRevision();
     }
     return m_structureSource;
 }
@@ -282,12 +294,15 @@ void SvgDocument::writeDom() const
     m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
+    m_revision = nextRevision();
     m_attributeOrderSource = m_source;
     m_domSource = m_source;
     m_domChanged = false;
     m_structureChanged = false;
-    if (!pointsOnly)
+    if (!pointsOnly) {
         m_structureSource = m_source;
+        m_structureRevision = nextRevision();
+    }
     m_structureOf = m_source;
     m_domReadsAsSource = true;
     // The writer escapes what a value holds; no reference of plain
@@ -448,13 +463,13 @@ const BrowserComposer *SvgDocument::browserComposer() const
     if (!m_timing->playsTimeline())
         return nullptr;
     writePendingEdits();
-    if (!m_browser || m_browserSource.isNull() || !m_browserSource.isSharedWith(m_source)) {
+    if (!m_browser || m_browserRevision != m_revision) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
         QtCompat::setContent(dom, substituted(m_source));
         ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
-        m_browserSource = m_source;
+        m_browserRevision = m_revision;
     }
     return m_browser.get();
 }

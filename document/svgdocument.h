@@ -176,6 +176,24 @@ public:
     */
     const QByteArray &structureSource() const;
 
+    /*!
+        A number that changes whenever the source does (after the pending
+        edits are written): the key under which later stages keep what they
+        made of the source. Numbers are unique in the process, so that a
+        stage given another document sees a change too.
+    */
+    quint64 revision() const
+    {
+        writePendingEdits();
+        return m_revision;
+    }
+    //! The same for structureSource(): it stays while only points move.
+    quint64 structureRevision() const
+    {
+        structureSource();
+        return m_structureRevision;
+    }
+
     //! Parses of source text into a DOM since the document was created (the
     //! load's own included), and serialisations of the working DOM into the
     //! source. For tests and benchmarks.
@@ -298,6 +316,10 @@ private:
     //! parsed completely from that text, or was written to it by writeDom()
     //! (the writer writes every node and value as the parser reads it back).
     mutable bool m_domReadsAsSource = false;
+    //! revision() and structureRevision(): drawn from one process-wide count
+    //! whenever m_source or m_structureSource is replaced.
+    mutable quint64 m_revision = 0;
+    mutable quint64 m_structureRevision = 0;
     mutable int m_domParses = 0;
     mutable int m_serialisations = 0;
     QRectF m_rect;
@@ -325,7 +347,7 @@ private:
     struct BindingKeys;
     std::unique_ptr<BindingKeys> m_bindingKeys;
     mutable std::unique_ptr<BrowserComposer> m_browser;
-    mutable QByteArray m_browserSource;
+    mutable quint64 m_browserRevision = 0; //!< the revision m_browser was read from
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

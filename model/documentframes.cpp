@@ -7,9 +7,9 @@ DocumentFrames::~DocumentFrames() = default;
 QByteArray DocumentFrames::text(const SvgDocument &document, int t)
 {
     const QByteArray &source = document.source();
-    if (m_source.isNull() || !m_source.isSharedWith(source)) {
+    if (m_revision == 0 || m_revision != document.revision()) {
         m_dom = document.domCopy();
-        m_source = source;
+        m_revision = document.revision();
         m_order = document.sourceAttributeOrder();
         m_changed = prepare(document, m_dom);
     }
@@ -18,7 +18,7 @@ QByteArray DocumentFrames::text(const SvgDocument &document, int t)
     m_changed = compose(document, m_dom, t) || m_changed;
     QByteArray frame = m_changed
         ? DomWriter::toString(m_dom, SvgDocument::savedIndent(m_dom), m_order).toUtf8()
-        : m_source;
+        : source;
     if (!document.adjustablePoints().isEmpty())
         document.substituteAdjustablePoints(frame);
     return frame;

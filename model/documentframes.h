@@ -17,7 +17,7 @@ class SvgDocument;
     whatever was composed before.
 
     Frames are written into a copy of the document's DOM, taken again
-    whenever the document's source changed, and serialised in the source's
+    whenever the document's source changed (SvgDocument::revision()), and serialised in the source's
     attribute order:
     \code
         frames = FrameModel::of(document).frames();
@@ -51,9 +51,9 @@ protected:
 
 private:
     QDomDocument m_dom; //!< the copy that frames are written into
-    QByteArray m_source; //!< the document's source that m_dom copies
-    DomWriter::AttributeOrder m_order; //!< the attribute order of m_source
-    bool m_changed = false; //!< m_dom no longer reads as m_source
+    quint64 m_revision = 0; //!< the revision of the document's source that m_dom copies (0: none)
+    DomWriter::AttributeOrder m_order; //!< the attribute order of that source
+    bool m_changed = false; //!< m_dom no longer reads as that source
 };
 
 #endif // TINYSVG_DOCUMENTFRAMES_H

@@ -61,15 +61,14 @@ QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
     // The same moment of the same document again (a paused clock, a repaint
     // of the scene): the text composed for it last time. Every edit replaces
     // the structure source or moves points.
-    const QByteArray &structure = document.structureSource();
-    if (time == m_composedTime && !m_composedFrame.isNull() && m_composedSource.isSharedWith(structure)
+    if (time == m_composedTime && !m_composedFrame.isNull() && m_composedRevision == document.structureRevision()
         && m_composedPointMoves == document.pointMoves())
         return m_composedFrame;
     QByteArray frame = FrameModel::of(document).composition() == FrameModel::Composition::Timeline
         ? browserFrameText(document, time)
         : composeFrameText(document, time);
     // Composing may have written edits: the key is read after it.
-    m_composedSource = document.structureSource();
+    m_composedRevision = document.structureRevision();
     m_composedPointMoves = document.pointMoves();
     m_composedTime = time;
     m_composedFrame = frame;
@@ -82,12 +81,11 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
     // and the places of its animated values in it: a frame writes only the
     // values, with no lowering, parse or walk of its own. Moved points only
     // write their coordinates into it.
-    const QByteArray &structure = document.structureSource();
-    if (m_loweredSource.isSharedWith(structure) && !m_loweredSource.isNull() && m_pointMoves != document.pointMoves()
-        && !followPoints(document))
-        m_loweredSource = QByteArray();
-    if (!m_loweredSource.isSharedWith(structure) || m_loweredSource.isNull()) {
-        m_loweredSource = structure;
+    const quint64 structure = document.structureRevision();
+    if (m_loweredRevision == structure && m_pointMoves != document.pointMoves() && !followPoints(document))
+        m_loweredRevision = 0;
+    if (m_loweredRevision != structure) {
+        m_loweredRevision = structure;
         m_pointMoves = document.pointMoves();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
@@ -234,8 +232,8 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
     // change of the document, and a template of its text with the animated
     // attributes left open.
     const BrowserComposer *composer = document.browserComposer();
-    if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
-        m_loweredSource = document.source();
+    if (m_loweredRevision != document.revision()) {
+        m_loweredRevision = document.revision();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
         m_targets = FrameComposer::Targets();

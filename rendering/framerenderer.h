@@ -120,7 +120,8 @@ private:
     //! Draws the frame at \a time from the transform layers; false when this frame cannot be.
     bool drawLayers(const SvgDocument &document, QPainter *painter, int time);
 
-    QByteArray m_loweredSource; //!< the document's structure source m_lowered was made from
+    //! The document's structure revision (browser model: revision) m_lowered was made from; 0: none.
+    quint64 m_loweredRevision = 0;
     int m_pointMoves = 0; //!< the document's point moves m_lowered follows
     //! The element of each of the document's adjustable points in m_lowered (null where none).
     QVector<QDomElement> m_pointPlaces;
@@ -172,7 +173,7 @@ private:
 
     // The frame text composed last, and the document state and time it is of.
     QByteArray m_composedFrame;
-    QByteArray m_composedSource; //!< the document's structure source then
+    quint64 m_composedRevision = 0; //!< the document's structure revision then
     int m_composedPointMoves = 0;
     int m_composedTime = 0;
 
