@@ -4,6 +4,7 @@
 #include "rendering/framesanitizer.h"
 #include "rendering/rendererstill.h"
 
+#include "document/framecomposer.h"
 #include "document/svgdocument.h"
 
 #include <QPainter>
@@ -45,10 +46,10 @@ FrameSubject::FrameSubject(const QString &text, int timeCount, TimingModel model
         const int t = static_cast<int>(qint64(span) * (2 * i + 1) / (2 * count));
         QByteArray bytes;
         if (model == TimingModel::Browser) {
-            bytes = m_document->frameAt(t);
+            bytes = m_renderer->composedFrame(*m_document, t);
         } else {
             if (m_document->hasAnimation())
-                m_document->composeFrame(t);
+                FrameComposer::composeFrame(*m_document, t);
             bytes = m_document->source();
             if (!m_document->adjustablePoints().isEmpty())
                 m_document->substituteAdjustablePoints(bytes);

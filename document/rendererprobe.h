@@ -2,11 +2,8 @@
 #ifndef TINYSVG_RENDERERPROBE_H
 #define TINYSVG_RENDERERPROBE_H
 
-#include "document/sourcenormaliser.h"
-
 #include <QByteArray>
 #include <QDomDocument>
-#include <QRectF>
 
 /*!
     What a document needs to know of Qt's SVG Tiny renderer while it loads:
@@ -37,13 +34,6 @@ public:
         Q_UNUSED(parsed)
         return accepts(text, animationLength);
     }
-
-    /*!
-        The box (0, 0, width, height) the document of parse \a dom is drawn
-        in, as its timing model sizes documents; null when it has none. By
-        default the size of its viewBox.
-    */
-    virtual QRectF documentBox(const QDomDocument &dom) const { return SourceNormaliser::viewBoxRect(dom); }
 };
 
 #endif // TINYSVG_RENDERERPROBE_H

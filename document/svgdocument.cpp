@@ -2,11 +2,10 @@
 
 #include "attributes/animatableattribute.h"
 #include "attributes/animatableattributeadjustablepoint.h"
-#include "document/animationparser.h"
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
+#include "document/documenttiming.h"
 #include "dom/domwriter.h"
-#include "document/framecomposer.h"
 #include "document/pointsubstitution.h"
 #include "document/sourcenormaliser.h"
 #include "document/structuralrewriter.h"
@@ -22,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <utility>
 
@@ -48,6 +48,14 @@ bool containsElement(const QByteArray &text, const QString &name)
             return true;
     }
     return false;
+}
+
+// Revisions of every document's source, in one count: a stage keyed on a
+// revision sees any other document, or any other text of it, as a change.
+quint64 nextRevision()
+{
+    static std::atomic<quint64> count{0};
+    return ++count;
 }
 
 // Indentation grows with depth: a tree thousands of levels deep would
@@ -80,15 +88,16 @@ struct SvgDocument::PointTable
     PointSubstitution substitution;
 };
 
-SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
-    : m_timingModel(model)
+SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing)
+    : m_timing(&timing)
     , m_source(text.toUtf8())
+    , m_revision(nextRevision())
 {
     m_source.squeeze(); // the conversion reserves for three bytes a character
     const QByteArray given = m_source;
     // The browser model keeps rgba() colours: its frames carry their alpha
     // as opacity (ColourAlpha), where dropping it here would lose it.
-    if (m_timingModel == TimingModel::Default)
+    if (timing.normalisesColours())
         fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
@@ -105,8 +114,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     // its frames will hold: it times the resolved animations as it will draw
     // them. A begin it cannot read makes it skip that animation, never reject
     // the text, so the answer on drawing is that of the author's text.
-    const bool resolvesTiming =
-        m_timingModel == TimingModel::Default && containsElement(given, SvgNames::AnimateTag);
+    const bool resolvesTiming = timing.resolvesBegins() && containsElement(given, SvgNames::AnimateTag);
     const QByteArray loaded = m_source;
     if (resolvesTiming)
         fixConditionalTiming();
@@ -130,22 +138,12 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
     m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
                                      : renderer.accepts(probed, &m_rendererDuration);
     if (m_rendererAccepted) {
-        m_rect = readViewBox(renderer);
-        m_duration = m_rendererDuration;
-        if (m_timingModel == TimingModel::Browser) {
-            // The browser model plays every animation itself and rewrites no
-            // timing: the source keeps the author's text.
-            m_rendererDuration = 0;
-            m_duration = browserComposer()->duration();
-            m_hasAnimation = browserComposer()->hasAnimations();
-        } else {
-            m_hasAnimation = resolvesTiming;
-        }
-        if (m_hasAnimation && m_timingModel == TimingModel::Default) {
-            int maxEnd = 0;
-            parseAnimations(maxEnd);
-            m_duration = std::max(m_duration, maxEnd);
-        }
+        m_rect = readViewBox(timing);
+        DocumentTiming::Timeline timeline = timing.readTimeline(*this, m_rendererDuration, resolvesTiming);
+        m_duration = timeline.duration;
+        m_rendererDuration = timeline.rendererDuration;
+        m_hasAnimation = timeline.hasAnimation;
+        m_attributes += std::move(timeline.attributes);
         m_hasClipPath = containsElement(given, SvgNames::ClipPathTag);
     } else {
         m_adjustablePoints.clear();
@@ -156,22 +154,24 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, Tim
             m_structureChanged = false;
             m_buffer.close();
             m_source = loaded;
+            m_revision = nextRevision();
             m_domSource = QByteArray();
             setBufferData(&m_source);
         }
     }
 
     collectUseReferences();
-    if (m_timingModel == TimingModel::Default)
-        findConclusion();
+    m_conclusionDuration = timing.conclusionDuration(*this);
     fixDefsVisibility();
     bindAdjustablePoints();
-    // Found before any frame could rename them (composeFrame writes its
-    // frames into the working DOM).
-    if (m_timingModel == TimingModel::Default) {
-        reloadDom();
-        m_endingRendererAnimations = FrameComposer::endingRendererAnimations(m_dom);
-    }
+    // Found before any frame could rename them (FrameComposer::composeFrame
+    // writes its frames into the working DOM).
+    m_endingRendererAnimations = timing.endingRendererAnimations(*this);
+}
+
+TimingModel SvgDocument::timingModel() const
+{
+    return m_timing->timingModel();
 }
 
 SvgDocument::~SvgDocument() = default;
@@ -269,6 +269,7 @@ const QByteArray &SvgDocument::structureSource() const
     if (m_structureOf.isNull() || !m_structureOf.isSharedWith(m_source)) {
         m_structureSource = m_source;
         m_structureOf = m_source;
+        m_structureRevision = nextRevision();
     }
     return m_structureSource;
 }
@@ -293,12 +294,15 @@ void SvgDocument::writeDom() const
     m_attributeOrder = std::move(written);
     m_buffer.close();
     m_source = text;
+    m_revision = nextRevision();
     m_attributeOrderSource = m_source;
     m_domSource = m_source;
     m_domChanged = false;
     m_structureChanged = false;
-    if (!pointsOnly)
+    if (!pointsOnly) {
         m_structureSource = m_source;
+        m_structureRevision = nextRevision();
+    }
     m_structureOf = m_source;
     m_domReadsAsSource = true;
     // The writer escapes what a value holds; no reference of plain
@@ -454,58 +458,20 @@ int SvgDocument::savedIndent(const QDomDocument &dom)
     return deeperThan(dom, MaxIndentedDepth) ? -1 : 1;
 }
 
-void SvgDocument::composeFrame(int t)
-{
-    FrameComposer::composeFrame(*this, t);
-}
-
 const BrowserComposer *SvgDocument::browserComposer() const
 {
-    if (m_timingModel != TimingModel::Browser)
+    if (!m_timing->playsTimeline())
         return nullptr;
     writePendingEdits();
-    if (!m_browser || m_browserSource.isNull() || !m_browserSource.isSharedWith(m_source)) {
+    if (!m_browser || m_browserRevision != m_revision) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
         QtCompat::setContent(dom, substituted(m_source));
         ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
-        m_browserSource = m_source;
+        m_browserRevision = m_revision;
     }
     return m_browser.get();
-}
-
-QByteArray SvgDocument::frameAt(int t) const
-{
-    writePendingEdits();
-    if (m_frameSource.isNull() || !m_frameSource.isSharedWith(m_source)) {
-        m_frameDom = domCopy();
-        m_frameSource = m_source;
-        m_frameOrder = sourceAttributeOrder();
-        m_frameDomChanged = false;
-        if (const BrowserComposer *composer = browserComposer()) {
-            m_browserTargets = composer->prepare(m_frameDom);
-            m_frameDomChanged = true;
-        }
-    }
-    if (const BrowserComposer *composer = browserComposer()) {
-        composer->compose(m_browserTargets, t);
-        QByteArray frame = DomWriter::toString(m_frameDom, savedIndent(m_frameDom), m_frameOrder).toUtf8();
-        if (!m_adjustablePoints.isEmpty())
-            substituteAdjustablePoints(frame);
-        return frame;
-    }
-    QByteArray frame = m_source;
-    // Every frame rewrites every animated attribute, so the copy may keep the
-    // values of the frame before; once written, it no longer reads as the source.
-    m_frameDomChanged = FrameComposer::compose(*this, m_frameDom, t) || m_frameDomChanged;
-    if (m_frameDomChanged) {
-        const int indent = savedIndent(m_frameDom);
-        frame = DomWriter::toString(m_frameDom, indent, m_frameOrder).toUtf8();
-    }
-    if (!m_adjustablePoints.isEmpty())
-        substituteAdjustablePoints(frame);
-    return frame;
 }
 
 void SvgDocument::fixRgbaColors(QByteArray &bytes)
@@ -513,10 +479,10 @@ void SvgDocument::fixRgbaColors(QByteArray &bytes)
     SourceNormaliser::fixRgbaColors(bytes);
 }
 
-QRectF SvgDocument::readViewBox(const RendererProbe &renderer)
+QRectF SvgDocument::readViewBox(const DocumentTiming &timing)
 {
     reloadDom();
-    return renderer.documentBox(m_dom);
+    return timing.documentBox(m_dom);
 }
 
 void SvgDocument::fixConditionalTiming()
@@ -524,19 +490,9 @@ void SvgDocument::fixConditionalTiming()
     ConditionalTiming::fixConditionalTiming(*this);
 }
 
-void SvgDocument::parseAnimations(int &maxEnd)
-{
-    m_attributes += AnimationParser::parseAnimations(*this, maxEnd);
-}
-
 void SvgDocument::collectUseReferences()
 {
     m_useIndex = StructuralRewriter::collectUseReferences(*this);
-}
-
-void SvgDocument::findConclusion()
-{
-    m_conclusionDuration = ConditionalTiming::conclusionDuration(*this);
 }
 
 void SvgDocument::fixDefsVisibility()

@@ -21,6 +21,7 @@
 
 class AdjustableAttribute;
 class AnimatableAttribute;
+class DocumentTiming;
 class SvgElement;
 
 //! Element name and coordinate attributes of the adjustable points that shapes declare.
@@ -43,30 +44,30 @@ using SvgNames::PosYAttribute;
         SvgElement path, never by a node handle kept across steps.
     \endlist
 
-    The constructor runs the whole load pipeline:
+    The constructor runs the whole load pipeline, asking the timing model
+    (DocumentTiming) at the steps where the models differ:
     \code
-        text -> fixRgbaColors
+        text -> [normalisesColours] fixRgbaColors
              -> [has <adjustablePoint>] collectAdjustablePoints   (the one parse)
-             -> [has <animate>] fixConditionalTiming
+             -> [resolvesBegins, has <animate>] fixConditionalTiming
              -> renderer validity check of the text with references replaced
-             -> readViewBox, renderer duration
-             -> [has <animate>] parseAnimations
-             -> collectUseReferences, findConclusion, fixDefsVisibility
-             -> bindAdjustablePoints
+             -> readViewBox, timing.readTimeline (durations, animated attributes)
+             -> collectUseReferences, timing.conclusionDuration, fixDefsVisibility
+             -> bindAdjustablePoints, timing.endingRendererAnimations
     \endcode
     Text that the renderer rejects still yields a document: its rectangle is
     null, so it draws nothing, and its timing is left as written.
 
     Stages live in classes of their own (SourceNormaliser, ConditionalTiming,
-    AnimationParser, FrameComposer, StructuralRewriter)
-    that read the document through its public interface and return what they
-    find (the animated attributes, the use index, the conclusion), or edit its
-    working DOM (workingDom(), then saveDom()); none reaches its members.
-    What a host restyles is kept outside, in a StyleState (styling/), edited
-    the same way. Drawing is
-    not the document's: FrameRenderer (rendering/) draws what frameAt()
-    gives. Documents are created on the heap, shared through std::shared_ptr
-    and never copied. GUI thread only.
+    AnimationParser, StructuralRewriter) that read the document through its
+    public interface and return what they find (the animated attributes, the
+    use index, the conclusion), or edit its working DOM (workingDom(), then
+    saveDom()); none reaches its members. What a host restyles is kept
+    outside, in a StyleState (styling/), edited the same way. The document
+    composes no frames: its timing model does (FrameModel::frames(),
+    model/), and FrameRenderer (rendering/) draws them. Documents are
+    created on the heap, shared through std::shared_ptr and never copied.
+    GUI thread only.
 */
 class RendererProbe;
 
@@ -77,10 +78,14 @@ public:
     using ElementList = QVector<std::shared_ptr<SvgElement>>;
     using UseIndex = QMap<QString, ElementList>;
 
-    //! Loads \a text, asking Qt's renderer through \a renderer, timed by \a model.
+    //! Loads \a text, asking Qt's renderer through \a renderer, timed by
+    //! \a timing (which outlives the document).
+    SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing);
+    //! Loads \a text, asking Qt's renderer through \a renderer, timed by
+    //! the frame model of \a model (FrameModel::of()).
     SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model = TimingModel::Default);
-    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe;
-    //! this constructor is defined with the rendering code).
+    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe),
+    //! timed by the frame model of \a model.
     explicit SvgDocument(const QString &text, TimingModel model = TimingModel::Default);
     ~SvgDocument();
 
@@ -96,7 +101,9 @@ public:
     bool hasAnimation() const { return m_hasAnimation; }
     //! Qt's renderer accepted the text on load (false: nothing is drawn).
     bool rendererAccepted() const { return m_rendererAccepted; }
-    TimingModel timingModel() const { return m_timingModel; }
+    TimingModel timingModel() const;
+    //! What the load asked of the timing model, and what frames ask of it.
+    const DocumentTiming &timing() const { return *m_timing; }
     /*!
         The browser model's composer, read from the current source (rebuilt
         after each change of it); null in the default model.
@@ -169,6 +176,24 @@ public:
     */
     const QByteArray &structureSource() const;
 
+    /*!
+        A number that changes whenever the source does (after the pending
+        edits are written): the key under which later stages keep what they
+        made of the source. Numbers are unique in the process, so that a
+        stage given another document sees a change too.
+    */
+    quint64 revision() const
+    {
+        writePendingEdits();
+        return m_revision;
+    }
+    //! The same for structureSource(): it stays while only points move.
+    quint64 structureRevision() const
+    {
+        structureSource();
+        return m_structureRevision;
+    }
+
     //! Parses of source text into a DOM since the document was created (the
     //! load's own included), and serialisations of the working DOM into the
     //! source. For tests and benchmarks.
@@ -187,16 +212,6 @@ public:
 
     //! A SMIL clock value of the supported subset in ms (ClockValue::parse()).
     static int parseClockValue(const QString &text);
-
-    //! Writes the static frame at document time \a t into the DOM and the source.
-    void composeFrame(int t);
-    /*!
-        The text of the static frame at document time \a t, as the renderer
-        is to draw it: animated values and the adjustable points' coordinates
-        written in. The document does not change; the result depends only on
-        the document's state and \a t, whatever was drawn before.
-    */
-    QByteArray frameAt(int t) const;
 
     // Read access to the working state, for the item, tools and tests.
     //! The current source bytes, the working DOM's pending edits written first.
@@ -245,12 +260,10 @@ public:
 private:
     // Load steps, in the order in which the constructor calls them.
     void fixRgbaColors(QByteArray &bytes);
-    QRectF readViewBox(const RendererProbe &renderer);
+    QRectF readViewBox(const DocumentTiming &timing);
     void fixConditionalTiming();
-    void parseAnimations(int &maxEnd);
     void collectAdjustablePoints();
     void collectUseReferences();
-    void findConclusion();
     void fixDefsVisibility();
 
     //! Points the buffer at \a bytes and reopens it read-write.
@@ -282,7 +295,7 @@ private:
     // The source is written lazily from the DOM (markDomChanged()), also by
     // const readers: the members that writing touches are mutable.
     mutable QBuffer m_buffer;
-    TimingModel m_timingModel = TimingModel::Default;
+    const DocumentTiming *m_timing;
     mutable QByteArray m_source;
     mutable QDomDocument m_dom; //!< parsed again on demand after releaseDom()
     mutable bool m_domReleased = false;
@@ -303,6 +316,10 @@ private:
     //! parsed completely from that text, or was written to it by writeDom()
     //! (the writer writes every node and value as the parser reads it back).
     mutable bool m_domReadsAsSource = false;
+    //! revision() and structureRevision(): drawn from one process-wide count
+    //! whenever m_source or m_structureSource is replaced.
+    mutable quint64 m_revision = 0;
+    mutable quint64 m_structureRevision = 0;
     mutable int m_domParses = 0;
     mutable int m_serialisations = 0;
     QRectF m_rect;
@@ -322,16 +339,7 @@ private:
 
     QVector<EndingRendererAnimation> m_endingRendererAnimations;
 
-    // The DOM that frames are composed in: a copy of the working DOM, taken
-    // again whenever the source changed (m_frameSource is the source it
-    // copies), with the attribute order of that source.
-    mutable QDomDocument m_frameDom;
-    mutable QByteArray m_frameSource;
-    mutable DomWriter::AttributeOrder m_frameOrder;
-    mutable bool m_frameDomChanged = false; //!< a frame wrote into the copy
-
-    // The browser model: the composer of m_browserSource, and where it
-    // writes in m_frameDom (prepared by it when the copy was taken).
+    // The browser model: the composer of m_browserSource.
     //! The points' ids and coordinates that substituteAdjustablePoints() replaces, read once per source.
     struct PointTable;
     mutable std::unique_ptr<PointTable> m_pointTable;
@@ -339,8 +347,7 @@ private:
     struct BindingKeys;
     std::unique_ptr<BindingKeys> m_bindingKeys;
     mutable std::unique_ptr<BrowserComposer> m_browser;
-    mutable QByteArray m_browserSource;
-    mutable BrowserComposer::Targets m_browserTargets;
+    mutable quint64 m_browserRevision = 0; //!< the revision m_browser was read from
 };
 
 #endif // TINYSVG_SVGDOCUMENT_H

@@ -145,6 +145,7 @@ void TinySvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     const PlaybackClock::Frame frame = d->frameAt(d->currentTime);
     if (frame.redraw)
         d->chrome.drawer()->invalidate();
+    d->paintTime = frame.documentTime;
 
     DrawContextSVG context(painter, boundingRect(), sceneTransform(), frame.documentTime);
     d->chrome.paint(&context, painter, option, boundingRect());
@@ -431,7 +432,7 @@ QString TinySvgItem::frameSvg(int time, Clock clock) const
     // still: the animations the library evaluates and the points go, and
     // those the renderer plays itself hold their reading of this time.
     const int documentTime = d->documentTime(time, clock);
-    const QString frame = untilRootEnd(QString::fromUtf8(d->document->frameAt(documentTime)));
+    const QString frame = untilRootEnd(QString::fromUtf8(d->queryRenderers().composedFrame(*d->document, documentTime)));
     if (!FrameModel::of(*d->document).rendererAnimates())
         return frame;
     return RendererStill::write(frame, documentTime, RendererStill::Content::Still).text;
@@ -457,12 +458,8 @@ QImage TinySvgItem::renderFrame(int time, const QSize &size) const
 
 void TinySvgItem::drawFrame(QPainter *painter, int time, Clock clock) const
 {
-    if (!d->queryRenderer)
-        d->queryRenderer = std::make_unique<FrameRenderer>();
-    if (d->clipDocument && !d->queryClipRenderer)
-        d->queryClipRenderer = std::make_unique<FrameRenderer>();
-    d->draw(painter, d->documentTime(time, clock), d->queryRenderer.get(), d->queryClipRenderer.get(),
-            d->queryComposition);
+    FrameRenderer &renderer = d->queryRenderers(); // the clip document's made with it
+    d->draw(painter, d->documentTime(time, clock), &renderer, d->queryClipRenderer.get(), d->queryComposition);
 }
 
 QString TinySvgItem::toSvgText() const

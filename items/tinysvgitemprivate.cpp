@@ -38,6 +38,15 @@ int TinySvgItem::Private::documentTime(int time, Clock clock) const
     return clock == Clock::Item ? frameAt(time).documentTime : time;
 }
 
+FrameRenderer &TinySvgItem::Private::queryRenderers()
+{
+    if (!queryRenderer)
+        queryRenderer = std::make_unique<FrameRenderer>();
+    if (clipDocument && !queryClipRenderer)
+        queryClipRenderer = std::make_unique<FrameRenderer>();
+    return *queryRenderer;
+}
+
 void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
 {
     // A message that names a value of the frame may differ from frame to
@@ -203,9 +212,7 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     queryClipRenderer.reset();
 
     auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
-        const auto *svgContext = dynamic_cast<const DrawContextSVG *>(context);
-        draw(context->painter(), svgContext ? svgContext->time() : 0, frameRenderer.get(), clipFrameRenderer.get(),
-             image);
+        draw(context->painter(), paintTime, frameRenderer.get(), clipFrameRenderer.get(), image);
         if (!domReleased) {
             document->releaseDom();
             if (clipDocument)

@@ -80,6 +80,9 @@ public:
     //! without a clip document or without points).
     std::unique_ptr<StyleState> clipPoints;
     int currentTime = 0;
+    //! The document time of the paint in progress: what the drawer draws
+    //! when its picture is stale (paint() sets it before drawing).
+    int paintTime = 0;
     int duration = 0;
     double animationSpeed = 1.0;
     QColor fillColor;
@@ -104,6 +107,8 @@ public:
     // calls so that a tool drawing many frames prepares the document once.
     std::unique_ptr<FrameRenderer> queryRenderer;
     std::unique_ptr<FrameRenderer> queryClipRenderer;
+    //! The query renderer of document, made (with that of clipDocument) at the first query.
+    FrameRenderer &queryRenderers();
     QImage queryComposition;
     ItemHosting hosting; // auto-update and the verdict of a source that failed
 };

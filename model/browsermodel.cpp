@@ -1,6 +1,8 @@
 #include "model/browsermodel.h"
 
 #include "document/sourcenormaliser.h"
+#include "model/browserframes.h"
+
 #include "document/browsercomposer.h"
 #include "document/svgdocument.h"
 
@@ -67,4 +69,36 @@ bool BrowserModel::animationsTargetHref() const
 bool BrowserModel::overridesReachStyle() const
 {
     return true;
+}
+
+DocumentTiming::Timeline BrowserModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
+{
+    // The browser model plays every animation itself and rewrites no
+    // timing: the source keeps the author's text.
+    Q_UNUSED(rendererDuration)
+    Q_UNUSED(resolved)
+    Timeline timeline;
+    const BrowserComposer *composer = document.browserComposer();
+    timeline.duration = composer->duration();
+    timeline.hasAnimation = composer->hasAnimations();
+    return timeline;
+}
+
+int BrowserModel::conclusionDuration(SvgDocument &document) const
+{
+    // Browsers play no conclusion.
+    Q_UNUSED(document)
+    return 0;
+}
+
+QVector<SvgDocument::EndingRendererAnimation> BrowserModel::endingRendererAnimations(SvgDocument &document) const
+{
+    // Qt's renderer plays no animation of a browser-model frame.
+    Q_UNUSED(document)
+    return {};
+}
+
+std::unique_ptr<DocumentFrames> BrowserModel::frames() const
+{
+    return std::make_unique<BrowserFrames>();
 }

@@ -33,6 +33,17 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::Clip; }
     Composition composition() const override { return Composition::Timeline; }
+    std::unique_ptr<DocumentFrames> frames() const override;
+
+    // What the load asks.
+    TimingModel timingModel() const override { return TimingModel::Browser; }
+    bool normalisesColours() const override { return false; }
+    bool resolvesBegins() const override { return false; }
+    bool playsTimeline() const override { return true; }
+    Timeline readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const override;
+    int conclusionDuration(SvgDocument &document) const override;
+    QVector<SvgDocument::EndingRendererAnimation> endingRendererAnimations(SvgDocument &document) const override;
+
     // ---- What the diagnostics ask of a model ----
     bool timesAnimationsAsSmil() const override;
     bool playsConclusion() const override;

@@ -1,5 +1,10 @@
 #include "model/defaultmodel.h"
 
+#include "model/defaultframes.h"
+
+#include "document/animationparser.h"
+#include "document/conditionaltiming.h"
+#include "document/framecomposer.h"
 #include "document/svgdocument.h"
 #include "dom/svgnames.h"
 
@@ -68,4 +73,36 @@ bool DefaultModel::animationsTargetHref() const
 bool DefaultModel::overridesReachStyle() const
 {
     return false;
+}
+
+DocumentTiming::Timeline DefaultModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
+{
+    // The renderer plays animateColor and animateTransform; the library
+    // evaluates the animate elements, parsed once the begins are resolved.
+    Timeline timeline;
+    timeline.duration = rendererDuration;
+    timeline.rendererDuration = rendererDuration;
+    timeline.hasAnimation = resolved;
+    if (resolved) {
+        int maxEnd = 0;
+        timeline.attributes = AnimationParser::parseAnimations(document, maxEnd);
+        timeline.duration = std::max(timeline.duration, maxEnd);
+    }
+    return timeline;
+}
+
+int DefaultModel::conclusionDuration(SvgDocument &document) const
+{
+    return ConditionalTiming::conclusionDuration(document);
+}
+
+QVector<SvgDocument::EndingRendererAnimation> DefaultModel::endingRendererAnimations(SvgDocument &document) const
+{
+    document.reloadDom();
+    return FrameComposer::endingRendererAnimations(document.dom());
+}
+
+std::unique_ptr<DocumentFrames> DefaultModel::frames() const
+{
+    return std::make_unique<DefaultFrames>();
 }

@@ -32,6 +32,17 @@ public:
 
     ClipStrategy clipStrategy() const override { return ClipStrategy::EraseWithCompanion; }
     Composition composition() const override { return Composition::AnimatedAttributes; }
+    std::unique_ptr<DocumentFrames> frames() const override;
+
+    // What the load asks.
+    TimingModel timingModel() const override { return TimingModel::Default; }
+    bool normalisesColours() const override { return true; }
+    bool resolvesBegins() const override { return true; }
+    bool playsTimeline() const override { return false; }
+    Timeline readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const override;
+    int conclusionDuration(SvgDocument &document) const override;
+    QVector<SvgDocument::EndingRendererAnimation> endingRendererAnimations(SvgDocument &document) const override;
+
     // ---- What the diagnostics ask of a model ----
     bool timesAnimationsAsSmil() const override;
     bool playsConclusion() const override;

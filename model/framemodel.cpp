@@ -1,6 +1,5 @@
 #include "model/framemodel.h"
 
-#include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
 #include "model/browsermodel.h"
 #include "model/defaultmodel.h"
@@ -21,9 +20,4 @@ const FrameModel &FrameModel::of(TimingModel model)
 const FrameModel &FrameModel::of(const SvgDocument &document)
 {
     return of(document.timingModel());
-}
-
-QRectF FrameModel::documentBox(const QDomDocument &dom) const
-{
-    return SourceNormaliser::viewBoxRect(dom);
 }

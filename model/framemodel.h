@@ -2,6 +2,8 @@
 #ifndef TINYSVG_FRAMEMODEL_H
 #define TINYSVG_FRAMEMODEL_H
 
+#include "document/documenttiming.h"
+#include "model/documentframes.h"
 #include "model/playbackclock.h"
 
 #include <tinysvg/timingmodel.h>
@@ -11,6 +13,8 @@
 #include <QVector>
 
 class QDomDocument;
+#include <memory>
+
 class SvgDocument;
 
 /*!
@@ -31,10 +35,13 @@ class SvgDocument;
                       animateTransform at the same time
     \endcode
 
-    Models hold no state: FrameModel::of() hands out one immutable instance
-    per timing model, for the life of the process.
+    A model also answers what the load pipeline asks of it (DocumentTiming):
+    the default model resolves begins in the text and parses the animate
+    elements into animated attributes, the browser model reads the document's
+    timeline. Models hold no state: FrameModel::of() hands out one immutable
+    instance per timing model, for the life of the process.
 */
-class FrameModel
+class FrameModel : public DocumentTiming
 {
 public:
     //! How the clip paths of a document reach the picture.
@@ -58,7 +65,7 @@ public:
         Timeline,
     };
 
-    virtual ~FrameModel() = default;
+    ~FrameModel() override = default;
 
     //! The model of \a model, the one place that tells the timing models apart.
     static const FrameModel &of(TimingModel model);
@@ -82,13 +89,9 @@ public:
 
     virtual ClipStrategy clipStrategy() const = 0;
     virtual Composition composition() const = 0;
-
-    /*!
-        The document box (0, 0, width, height) of the parse \a dom of a text:
-        by default its viewBox's size (SourceNormaliser::viewBoxRect()); null
-        when the model draws the document at no size.
-    */
-    virtual QRectF documentBox(const QDomDocument &dom) const;
+    //! A composer of the frames of a document in this model: what frames
+    //! keep between two times (the frame DOM) lives in it.
+    virtual std::unique_ptr<DocumentFrames> frames() const = 0;
 
     //! Whether Qt's renderer plays animations of its own in the frames.
     bool rendererAnimates() const { return composition() == Composition::AnimatedAttributes; }

@@ -123,7 +123,7 @@ QDomElement filterOf(const QDomElement &element, const ClipSiteTree &tree)
     if (id.isEmpty() || !value.startsWith(QLatin1String("url(")) || !value.endsWith(QLatin1Char(')')))
         return QDomElement(); // CSS filter functions, or a list of them
     const int target = tree.byId.value(id, -1);
-    if (target < 0 || ClipSiteTree::localName(tree.elements.at(target).tagName()) != SvgNames::FilterTag)
+    if (target < 0 || SvgNames::localName(tree.elements.at(target).tagName()) != SvgNames::FilterTag)
         return QDomElement();
     return tree.elements.at(target);
 }
@@ -157,7 +157,7 @@ void expandUses(QDomDocument &dom)
         const ClipSiteTree tree(dom);
         QVector<int> pending;
         for (int i = 0; i < tree.elements.size(); ++i) {
-            if (!tree.drawn.at(i) || ClipSiteTree::localName(tree.elements.at(i).tagName()) != SvgNames::UseTag)
+            if (!tree.drawn.at(i) || SvgNames::localName(tree.elements.at(i).tagName()) != SvgNames::UseTag)
                 continue;
             const int target = tree.byId.value(ClipGeometry::reference(tree.elements.at(i)), -1);
             if (target < 0 || (target <= i && tree.last.at(target) >= i))
@@ -240,7 +240,7 @@ public:
         QTransform toDevice = rootToDevice;
         for (int i = site; i > 0; i = tree.parent.at(i)) {
             const QDomElement element = tree.elements.at(i);
-            const QString local = ClipSiteTree::localName(element.tagName());
+            const QString local = SvgNames::localName(element.tagName());
             // A nested document places its content otherwise (the lowering
             // makes groups of them), and a styled transform is not read.
             if (local == QLatin1String("svg") || ClipGeometry::hasStyledTransform(element))

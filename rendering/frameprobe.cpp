@@ -22,11 +22,6 @@ bool FrameProbe::acceptsParsed(const QByteArray &text, const QDomDocument &parse
     return provisional && load(FrameSanitizer::sanitize(text, 0, parsed), animationLength);
 }
 
-QRectF FrameProbe::documentBox(const QDomDocument &dom) const
-{
-    return FrameModel::of(m_model).documentBox(dom);
-}
-
 bool FrameProbe::load(const QByteArray &sanitized, int *animationLength)
 {
     QSvgRenderer renderer;
@@ -38,10 +33,17 @@ bool FrameProbe::load(const QByteArray &sanitized, int *animationLength)
     return true;
 }
 
-// The document's everyday constructor asks Qt's renderer through a
-// FrameProbe. It is defined here, with the rendering code, so that the
-// document itself depends on nothing above it.
+// The document's everyday constructors ask Qt's renderer through a
+// FrameProbe and time the document by the frame model of a TimingModel.
+// They are defined here, with the code they reach, so that the document
+// itself includes nothing above it: its load asks the timing model through
+// DocumentTiming and the renderer through RendererProbe.
 SvgDocument::SvgDocument(const QString &text, TimingModel model)
-    : SvgDocument(text, FrameProbe(model), model)
+    : SvgDocument(text, FrameProbe(), FrameModel::of(model))
+{
+}
+
+SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
+    : SvgDocument(text, renderer, FrameModel::of(model))
 {
 }

@@ -4,8 +4,6 @@
 
 #include "document/rendererprobe.h"
 
-#include <tinysvg/timingmodel.h>
-
 /*!
     Answers a loading document's questions with Qt's renderer, reading the
     text lowered and sanitised as every frame is (FrameSanitizer). A renderer
@@ -18,20 +16,10 @@
 class FrameProbe : public RendererProbe
 {
 public:
-    //! A probe for a document of timing model \a model, which sizes the document (documentBox()).
-    explicit FrameProbe(TimingModel model = TimingModel::Default)
-        : m_model(model)
-    {
-    }
-
     bool accepts(const QByteArray &text, int *animationLength) const override;
     bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override;
 
-    //! The box FrameModel gives the document.
-    QRectF documentBox(const QDomDocument &dom) const override;
-
 private:
-    TimingModel m_model;
     static bool load(const QByteArray &sanitized, int *animationLength);
 };
 

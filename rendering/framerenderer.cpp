@@ -9,6 +9,7 @@
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "model/documentframes.h"
 #include "model/framemodel.h"
 #include "rendering/browserlowering.h"
 #include "rendering/textlowering.h"
@@ -16,8 +17,7 @@
 #include "rendering/framelowering.h"
 #include "rendering/framereuse.h"
 #include "rendering/frametemplate.h"
-#include "rendering/clipcompositor.h"
-#include "rendering/filtercompositor.h"
+#include "rendering/framecompositor.h"
 #include "rendering/markerlowering.h"
 #include "rendering/patternlowering.h"
 #include "rendering/framesanitizer.h"
@@ -50,20 +50,29 @@ void FrameRenderer::renderFrame(const SvgDocument &document, QPainter *painter, 
     FrameRenderer().render(document, painter, time, composeClips);
 }
 
+QByteArray FrameRenderer::composedFrame(const SvgDocument &document, int time)
+{
+    const FrameModel &model = FrameModel::of(document);
+    if (!m_frames || m_framesModel != &model) {
+        m_frames = model.frames();
+        m_framesModel = &model;
+    }
+    return m_frames->text(document, time);
+}
+
 QByteArray FrameRenderer::frameText(const SvgDocument &document, int time)
 {
     // The same moment of the same document again (a paused clock, a repaint
     // of the scene): the text composed for it last time. Every edit replaces
     // the structure source or moves points.
-    const QByteArray &structure = document.structureSource();
-    if (time == m_composedTime && !m_composedFrame.isNull() && m_composedSource.isSharedWith(structure)
+    if (time == m_composedTime && !m_composedFrame.isNull() && m_composedRevision == document.structureRevision()
         && m_composedPointMoves == document.pointMoves())
         return m_composedFrame;
     QByteArray frame = FrameModel::of(document).composition() == FrameModel::Composition::Timeline
         ? browserFrameText(document, time)
         : composeFrameText(document, time);
     // Composing may have written edits: the key is read after it.
-    m_composedSource = document.structureSource();
+    m_composedRevision = document.structureRevision();
     m_composedPointMoves = document.pointMoves();
     m_composedTime = time;
     m_composedFrame = frame;
@@ -76,12 +85,11 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
     // and the places of its animated values in it: a frame writes only the
     // values, with no lowering, parse or walk of its own. Moved points only
     // write their coordinates into it.
-    const QByteArray &structure = document.structureSource();
-    if (m_loweredSource.isSharedWith(structure) && !m_loweredSource.isNull() && m_pointMoves != document.pointMoves()
-        && !followPoints(document))
-        m_loweredSource = QByteArray();
-    if (!m_loweredSource.isSharedWith(structure) || m_loweredSource.isNull()) {
-        m_loweredSource = structure;
+    const quint64 structure = document.structureRevision();
+    if (m_loweredRevision == structure && m_pointMoves != document.pointMoves() && !followPoints(document))
+        m_loweredRevision = 0;
+    if (m_loweredRevision != structure) {
+        m_loweredRevision = structure;
         m_pointMoves = document.pointMoves();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
@@ -89,7 +97,6 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
         m_pointPlaces.clear();
         m_pointsFollow = false;
         m_transformTexts.clear();
-        m_framesFromDocument = true;
         forgetWrittenFrames();
         m_lowered = document.domCopy();
         if (FrameReuse::animatesLoweredAttribute(document, m_lowered)) {
@@ -126,14 +133,13 @@ QByteArray FrameRenderer::composeFrameText(const SvgDocument &document, int time
             }
             m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_sanitized = FrameSanitizer::Verdict();
-            m_framesFromDocument = false;
             if (!m_template.isNull())
                 keepTemplateOnly();
         }
         m_firstVerdict = m_verdict;
     }
-    if (m_framesFromDocument)
-        return document.frameAt(time);
+    if (!lowersOnce())
+        return composedFrame(document, time);
     // The template writes the values into its places; without one, into the lowered DOM.
     m_loweredChanged = (m_template.isNull() ? FrameComposer::compose(document, m_targets, time)
                                             : FrameComposer::compose(document, m_targets, time, m_template))
@@ -192,8 +198,8 @@ void FrameRenderer::keepTemplateOnly()
 
 bool FrameRenderer::followPoints(const SvgDocument &document)
 {
-    if (m_framesFromDocument) {
-        // Each frame is the document's own, which follows the points itself.
+    if (!lowersOnce()) {
+        // Each frame is the model's composition, which follows the points itself.
         m_pointMoves = document.pointMoves();
         return true;
     }
@@ -230,8 +236,8 @@ void FrameRenderer::prepareBrowserFrames(const SvgDocument &document)
     // change of the document, and a template of its text with the animated
     // attributes left open.
     const BrowserComposer *composer = document.browserComposer();
-    if (!m_loweredSource.isSharedWith(document.source()) || m_loweredSource.isNull()) {
-        m_loweredSource = document.source();
+    if (m_loweredRevision != document.revision()) {
+        m_loweredRevision = document.revision();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
         m_targets = FrameComposer::Targets();
@@ -283,14 +289,14 @@ void FrameRenderer::buildLayers(const SvgDocument &document)
     m_layers = TransformLayers::build(m_lowered, m_transformPlaces, document.rect(),
                                       SvgDocument::savedIndent(m_lowered), m_loweredOrder);
     for (const TransformLayers::Layer &layer : m_layers.layers()) {
-        // Layers the sanitiser would change, or that clip, are drawn from the whole frame.
+        // Layers the sanitiser would change, or that a compositor may
+        // draw (a clip), are drawn from the whole frame.
         QByteArray text = layer.text;
         if (!document.adjustablePoints().isEmpty())
             document.substituteAdjustablePoints(text);
         RendererSession renderer;
-        if (FrameSanitizer::sanitize(text, 0) == text && !ClipCompositor::mayClip(text)
-            && !FilterCompositor::mayFilter(text) && !MarkerLowering::mayLower(text)
-            && !PatternLowering::mayLower(text))
+        if (FrameSanitizer::sanitize(text, 0) == text && !FrameCompositor::mayComposeAny(text)
+            && !MarkerLowering::mayLower(text) && !PatternLowering::mayLower(text))
             renderer = RendererSession::load(text);
         if (!renderer) {
             m_layers = TransformLayers();
@@ -334,8 +340,8 @@ QByteArray FrameRenderer::browserFrameText(const SvgDocument &document, int time
 {
     prepareBrowserFrames(document);
     const BrowserComposer *composer = document.browserComposer();
-    if (m_lowered.isNull())
-        return BrowserLowering::lowered(document.frameAt(time), document.rect());
+    if (!lowersOnce())
+        return BrowserLowering::lowered(composedFrame(document, time), document.rect());
     composer->compose(m_browserTargets, time);
     return loweredText(document);
 }
@@ -496,36 +502,15 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
     m_renderer = RendererSession();
     m_textStill = still;
     m_drawOnce = drawOnce;
-    // Filter effects, in the browser model: the frame in layers around its
-    // filtered elements (FilterCompositor), each layer drawn as a frame is.
-    if (model.composition() == FrameModel::Composition::Timeline && FilterCompositor::mayFilter(text)) {
-        FilterCompositor::DrawText drawLayer;
-        drawLayer = [&](const QByteArray &layer, QPainter *target) {
-            if (FilterCompositor::mayFilter(layer) && FilterCompositor::draw(layer, target, rect, drawLayer))
-                return;
-            const auto drawPlain = [&](const QByteArray &plain, QPainter *plainTarget) {
-                if (RendererSession renderer = load(plain)) {
-                    prepare(renderer);
-                    renderer.draw(plainTarget, rect);
-                }
-            };
-            if (composeClips && ClipCompositor::mayClip(layer))
-                ClipCompositor::draw(layer, target, rect, drawPlain);
-            else
-                drawPlain(layer, target);
-        };
-        if (FilterCompositor::draw(text, painter, rect, drawLayer))
-            return;
-    }
-    if (composeClips && ClipCompositor::mayClip(text)) {
-        ClipCompositor::draw(text, painter, rect, [&](const QByteArray &layer, QPainter *target) {
-            if (RendererSession renderer = load(layer)) {
-                prepare(renderer);
-                renderer.draw(target, rect);
-            }
-        });
+    // What Qt's renderer cannot draw from one text is composed of layers.
+    const auto drawLayer = [&](const QByteArray &layer, QPainter *target) {
+        if (RendererSession renderer = load(layer)) {
+            prepare(renderer);
+            renderer.draw(target, rect);
+        }
+    };
+    if (composeClips && FrameCompositor::compose(text, painter, rect, drawLayer))
         return;
-    }
     m_renderer = load(text);
     m_text = text;
     m_reusableKnown = false;

@@ -19,14 +19,17 @@
 #include <optional>
 #include <vector>
 
+class DocumentFrames;
+class FrameModel;
 class QPainter;
 class SvgDocument;
 
 /*!
     Draws one frame of a document with Qt's SVG Tiny renderer.
 
-    The frame text is taken from the document (SvgDocument::frameAt, which
-    changes nothing), lowered and sanitised; a fresh renderer document is
+    The frame text is composed by the document's timing model
+    (FrameModel::frames(), which changes nothing in the document), lowered
+    and sanitised; a fresh renderer document is
     loaded from those bytes, its own
     animation clock (animateColor, animateTransform) is set to the same time,
     and it is drawn into the document rectangle. A fresh renderer per frame
@@ -67,17 +70,24 @@ public:
         with a renderer of its own (nothing is kept).
         Negative times draw the renderer's animations as not yet begun.
         With \a composeClips, symbol viewports and clip-path references clip
-        what they contain (ClipCompositor, several renderer loads a frame);
+        what they contain (FrameCompositor: ClipCompositor, several renderer
+        loads a frame);
         without, the renderer draws everything uncut.
     */
     static void renderFrame(const SvgDocument &document, QPainter *painter, int time, bool composeClips = false);
 
     /*!
         The frame text at \a time that render() hands on to the sanitiser:
-        SvgDocument::frameAt(), lowered already where the document could be
+        composedFrame(), lowered already where the document could be
         lowered once (then the sanitiser finds nothing to lower).
     */
     QByteArray frameText(const SvgDocument &document, int time);
+    /*!
+        The static frame of \a document at \a time as its timing model
+        composes it (DocumentFrames), neither lowered nor sanitised: the
+        text a host reads as the frame.
+    */
+    QByteArray composedFrame(const SvgDocument &document, int time);
 
 private:
     //! frameText() of a document in the default timing model, composed anew.
@@ -92,6 +102,13 @@ private:
         (the lowering copied or dropped a point): then it is made anew.
     */
     bool followPoints(const SvgDocument &document);
+    /*!
+        Whether the frames of the document are written into a copy lowered
+        once (m_lowered, or the template kept of it). Otherwise (the lowering
+        would change an animated value) each frame is the model's
+        composition, composedFrame(), lowered by the sanitiser on its own.
+    */
+    bool lowersOnce() const { return !m_lowered.isNull() || !m_template.isNull(); }
     //! Lets the lowered DOM go once the template holds what frames need of it.
     void keepTemplateOnly();
     //! frameText() of a document in the browser timing model.
@@ -103,7 +120,8 @@ private:
     //! Draws the frame at \a time from the transform layers; false when this frame cannot be.
     bool drawLayers(const SvgDocument &document, QPainter *painter, int time);
 
-    QByteArray m_loweredSource; //!< the document's structure source m_lowered was made from
+    //! The document's structure revision (browser model: revision) m_lowered was made from; 0: none.
+    quint64 m_loweredRevision = 0;
     int m_pointMoves = 0; //!< the document's point moves m_lowered follows
     //! The element of each of the document's adjustable points in m_lowered (null where none).
     QVector<QDomElement> m_pointPlaces;
@@ -111,7 +129,6 @@ private:
     bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
     //! The document lowered once (let go once the template holds what frames need of it).
     QDomDocument m_lowered;
-    bool m_framesFromDocument = true; //!< each frame is lowered on its own, from SvgDocument::frameAt()
     FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
     BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
     DomWriter::AttributeOrder m_loweredOrder;
@@ -156,9 +173,13 @@ private:
 
     // The frame text composed last, and the document state and time it is of.
     QByteArray m_composedFrame;
-    QByteArray m_composedSource; //!< the document's structure source then
+    quint64 m_composedRevision = 0; //!< the document's structure revision then
     int m_composedPointMoves = 0;
     int m_composedTime = 0;
+
+    //! The frames of the document as its model composes them, made at the first need.
+    std::unique_ptr<DocumentFrames> m_frames;
+    const FrameModel *m_framesModel = nullptr; //!< the model m_frames is of
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in

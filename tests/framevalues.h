@@ -17,8 +17,8 @@
 
 /*!
     Helpers that read animated values back out of a frame text (the still
-    that SvgDocument::frameAt() gives) and compare them with hand-worked
-    values.
+    that the document's model composes, DocumentFrames) and compare them
+    with hand-worked values.
 
     An element is found by a locator: its id ("rect1"), or, for an element
     without one, its tag and its 1-based position among the frame's elements

@@ -4,6 +4,8 @@
 #define TINYSVG_TESTS_RENDERING_H
 
 #include "document/svgdocument.h"
+#include "model/documentframes.h"
+#include "model/framemodel.h"
 #include "rendering/framerenderer.h"
 
 #include <QColor>
@@ -18,8 +20,27 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace TestRendering {
+
+/*!
+    The static frame of \a document at document time \a t as its timing
+    model composes it. Each document (and model) keeps one DocumentFrames
+    across calls, as a renderer does, so that a test reads the frames of
+    one frame DOM written at one time after another.
+*/
+inline QByteArray frameAt(const SvgDocument &document, int t)
+{
+    static std::map<std::pair<const SvgDocument *, const FrameModel *>, std::unique_ptr<DocumentFrames>> frames;
+    const FrameModel &model = FrameModel::of(document);
+    std::unique_ptr<DocumentFrames> &kept = frames[{&document, &model}];
+    if (!kept)
+        kept = model.frames();
+    return kept->text(document, t);
+}
 
 //! Paints \a item at the image origin, in an image of its bounding rectangle's size.
 inline QImage paintItem(QGraphicsItem &item, QStyle::State state = QStyle::State_None)

@@ -1,4 +1,5 @@
 #include "corpusfolder.h"
+#include "rendering.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "rendering/frameprobe.h"
@@ -325,7 +326,7 @@ public:
             m_file = file;
             m_time = t;
             QDomDocument ours;
-            ours.setContent(document->frameAt(t));
+            ours.setContent(TestRendering::frameAt(*document, t));
             const QVector<QDomElement> ourElements = ElementIndex::frameElements(ours);
             auto element = [&](int i, const QString &tag, QString &where) {
                 where = QStringLiteral("%1 t=%2 #%3 %4").arg(file).arg(t).arg(i).arg(tag);

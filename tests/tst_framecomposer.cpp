@@ -3,6 +3,7 @@
 #include "rendering/framerenderer.h"
 
 #include "corpusfolder.h"
+#include "document/framecomposer.h"
 #include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
@@ -123,7 +124,7 @@ void TestFrameComposer::winnersAndRestores()
 
     SvgDocument document(svg(QStringLiteral("<rect id=\"r\" width=\"1\" height=\"1\" %1>%2</rect>")
                                  .arg(baseAttributes, animations)));
-    document.composeFrame(t);
+    FrameComposer::composeFrame(document, t);
     const QString name = expected.startsWith(QLatin1Char('#')) ? QStringLiteral("fill") : QStringLiteral("x");
     QCOMPARE(attributeText(byId(parsed(document), QStringLiteral("r")), name), expected);
 }
@@ -147,13 +148,13 @@ void TestFrameComposer::groupsAreElementsNotKeyTexts()
     QCOMPARE(document.attributes().at(1)->element().path(), (QVector<int>{11, 2}));
     QCOMPARE(document.attributes().at(0)->key(), document.attributes().at(1)->key());
 
-    document.composeFrame(500);
+    FrameComposer::composeFrame(document, 500);
     QDomDocument dom = parsed(document);
     QCOMPARE(attributeText(byId(dom, QStringLiteral("a")), QStringLiteral("x")), QStringLiteral("5.000"));
     QCOMPARE(attributeText(byId(dom, QStringLiteral("b")), QStringLiteral("x")), QStringLiteral("7"));
 
     // Each group is restored on its own once its animation is over.
-    document.composeFrame(2500);
+    FrameComposer::composeFrame(document, 2500);
     dom = parsed(document);
     QCOMPARE(attributeText(byId(dom, QStringLiteral("a")), QStringLiteral("x")), QStringLiteral("(none)"));
     QCOMPARE(attributeText(byId(dom, QStringLiteral("b")), QStringLiteral("x")), QStringLiteral("150.000"));
@@ -167,10 +168,10 @@ void TestFrameComposer::frameDoesNotDependOnEarlierFrames()
     SvgDocument fresh(text);
     SvgDocument replayed(text);
     for (int t : {4500, 0, 2500, 9999, 1500})
-        replayed.composeFrame(t);
+        FrameComposer::composeFrame(replayed, t);
     for (int t : {0, 1500, 2500, 3500, 4500, 6000}) {
-        fresh.composeFrame(t);
-        replayed.composeFrame(t);
+        FrameComposer::composeFrame(fresh, t);
+        FrameComposer::composeFrame(replayed, t);
         QCOMPARE(replayed.source(), fresh.source());
     }
 }
@@ -189,7 +190,7 @@ void TestFrameComposer::manySiblingsGetTheirOwnValues()
     }
     SvgDocument document(svg(content));
     QCOMPARE(document.attributes().size(), count);
-    document.composeFrame(3500);
+    FrameComposer::composeFrame(document, 3500);
     const QDomDocument dom = parsed(document);
     const QDomNodeList rects = dom.elementsByTagName(QStringLiteral("rect"));
     QCOMPARE(rects.size(), count);
@@ -227,12 +228,12 @@ void TestFrameComposer::definitionVisibilityGoesToUseElements()
         QCOMPARE(byId(dom, QStringLiteral("lonely")).attribute(QStringLiteral("visibility")), lonely);
         QCOMPARE(byId(dom, QStringLiteral("shown")).attribute(QStringLiteral("visibility")), shown);
     };
-    document.composeFrame(500);
+    FrameComposer::composeFrame(document, 500);
     check(QStringLiteral("visible"), QStringLiteral("visible"), QStringLiteral("visible"));
-    document.composeFrame(1500);
+    FrameComposer::composeFrame(document, 1500);
     check(QStringLiteral("hidden"), QStringLiteral("hidden"), QStringLiteral("hidden"));
     // Over and not frozen: the definition's base text goes to the uses again.
-    document.composeFrame(2500);
+    FrameComposer::composeFrame(document, 2500);
     check(QStringLiteral("visible"), QStringLiteral("visible"), QStringLiteral("visible"));
 }
 
@@ -258,7 +259,7 @@ void TestFrameComposer::visibilityTexts()
         "</rect></defs><use id=\"u\" xlink:href=\"#d\"/>"
         "<rect id=\"plain\"><animate attributeName=\"visibility\" values=\"%1\" dur=\"1s\"/></rect>").arg(text)));
     QCOMPARE(document.attributes().size(), 2);
-    document.composeFrame(500);
+    FrameComposer::composeFrame(document, 500);
     QCOMPARE(byId(document.dom(), QStringLiteral("u"), QStringLiteral("use")).attribute(QStringLiteral("visibility")),
              written);
     // The definition keeps no visibility of its own; outside defs the text stays on the element itself.
@@ -282,7 +283,7 @@ void TestFrameComposer::restoresRunInKeyOrder()
     QCOMPARE(document.attributes().size(), 2);
     QCOMPARE(document.attributes().at(0)->element().path(), (QVector<int>{0, 2}));
     QCOMPARE(document.attributes().at(1)->element().path(), (QVector<int>{0, 10}));
-    document.composeFrame(0);
+    FrameComposer::composeFrame(document, 0);
     QCOMPARE(byId(parsed(document), QStringLiteral("u"), QStringLiteral("use")).attribute(QStringLiteral("visibility")),
              QStringLiteral("hidden"));
 }
@@ -295,7 +296,7 @@ void TestFrameComposer::noAttributesWritesNothing()
     QVERIFY(document.hasAnimation());
     QVERIFY(document.attributes().isEmpty());
     const QByteArray before = document.source();
-    document.composeFrame(1000);
+    FrameComposer::composeFrame(document, 1000);
     QCOMPARE(document.source(), before);
 }
 
@@ -320,8 +321,8 @@ void TestFrameComposer::frameAtIsTheComposedSource()
     SvgDocument composed(text);
     const int d = value.duration();
     for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
-        composed.composeFrame(t);
-        QCOMPARE(TestRendering::canonical(value.frameAt(t)), TestRendering::canonical(composed.substituted(composed.source())));
+        FrameComposer::composeFrame(composed, t);
+        QCOMPARE(TestRendering::canonical(TestRendering::frameAt(value, t)), TestRendering::canonical(composed.substituted(composed.source())));
     }
 }
 
@@ -345,9 +346,9 @@ void TestFrameComposer::paintingLeavesTheDocumentAlone()
 
     const SvgDocument document(QString::fromUtf8(text));
     const QByteArray source = document.source();
-    const QByteArray first = document.frameAt(300);
+    const QByteArray first = TestRendering::frameAt(document, 300);
     QPainter painter(&image);
     FrameRenderer::renderFrame(document, &painter, 700);
     QCOMPARE(document.source(), source);
-    QCOMPARE(document.frameAt(300), first);
+    QCOMPARE(TestRendering::frameAt(document, 300), first);
 }

@@ -334,8 +334,8 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
         for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
             // The browser model's frames are lowered for its fonts and box too.
             const QByteArray frame = model == TimingModel::Browser
-                ? BrowserLowering::lowered(document.frameAt(t), document.rect())
-                : document.frameAt(t);
+                ? BrowserLowering::lowered(TestRendering::frameAt(document, t), document.rect())
+                : TestRendering::frameAt(document, t);
             QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
                      TestRendering::canonical(FrameSanitizer::sanitize(frame, t)));
             // Drawing (which may split the frame into layers) leaves the text as it was.
@@ -365,7 +365,7 @@ void TestFrameRenderer::writtenValuesAreEscapedAsTheDomWritesThem()
     FrameRenderer renderer;
     for (const auto &[t, value] : expected) {
         const QByteArray frame = renderer.frameText(document, t);
-        QCOMPARE(frame, document.frameAt(t));
+        QCOMPARE(frame, TestRendering::frameAt(document, t));
         QVERIFY2(frame.contains(value), frame.constData());
     }
 }
@@ -398,7 +398,7 @@ void TestFrameRenderer::movedUsesGiveTheLoweredFrame()
     FrameRenderer renderer;
     for (const int t : {0, 500, 1000, 1999, 3000, 250}) {
         QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
-                 TestRendering::canonical(FrameSanitizer::sanitize(document.frameAt(t), t)));
+                 TestRendering::canonical(FrameSanitizer::sanitize(TestRendering::frameAt(document, t), t)));
     }
 }
 

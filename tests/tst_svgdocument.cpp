@@ -11,6 +11,7 @@
 #include "rendering/frameprobe.h"
 
 #include "corpusfolder.h"
+#include "rendering.h"
 
 #include <QDirIterator>
 #include <QDomElement>
@@ -629,7 +630,7 @@ void TestSvgDocument::valueEditsWriteTheSourceOnceWhenRead()
     QCOMPARE(lazy.firstElement(QStringLiteral("rect")).attribute(QStringLiteral("fill")), QStringLiteral("#00ff00"));
     QCOMPARE(lazy.source(), eager.source());
     QCOMPARE(lazy.serialisations(), 1);
-    QCOMPARE(lazy.frameAt(0), eager.frameAt(0));
+    QCOMPARE(TestRendering::frameAt(lazy, 0), TestRendering::frameAt(eager, 0));
     QCOMPARE(lazy.serialisations(), 1);
     QCOMPARE(lazy.domParses(), 1);
 }
@@ -680,7 +681,7 @@ void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
     QVERIFY(released.releaseDom());
     QCOMPARE(released.source(), kept.source());
     for (int t : {0, 300, 700, 1200})
-        QCOMPARE(released.frameAt(t), kept.frameAt(t));
+        QCOMPARE(TestRendering::frameAt(released, t), TestRendering::frameAt(kept, t));
     QCOMPARE(released.domCopy().toString(), kept.domCopy().toString());
     QCOMPARE(DomWriter::toString(released.domCopy(), 1, DomWriter::AttributeOrder()),
              DomWriter::toString(kept.domCopy(), 1, DomWriter::AttributeOrder()));
@@ -692,7 +693,7 @@ void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
                                      QString());
     QCOMPARE(released.domParses(), before + 1);
     QCOMPARE(released.source(), kept.source());
-    QCOMPARE(released.frameAt(500), kept.frameAt(500));
+    QCOMPARE(TestRendering::frameAt(released, 500), TestRendering::frameAt(kept, 500));
     QCOMPARE(released.dom().toString(), kept.dom().toString());
     QCOMPARE(released.domParses(), before + 1);
 }
@@ -722,7 +723,7 @@ void TestSvgDocument::loopsDrawAlikeHoursLater()
     for (const int late : {25000000, 1000000000, 2000000000}) {
         for (const int phase : {0, period / 3, period * 2 / 3}) {
             const int early = 4 * period + phase;
-            QCOMPARE(document.frameAt(late / period * period + phase), document.frameAt(early));
+            QCOMPARE(TestRendering::frameAt(document, late / period * period + phase), TestRendering::frameAt(document, early));
         }
     }
 }

@@ -577,7 +577,7 @@ void TestTinySvgItem::frameSvgFollowsTheClock()
     // The document's own frame text, up to its root element's end.
     SvgDocument unmoved(text, model);
     TinySvgItem plain(text, model);
-    const QString own = QString::fromUtf8(unmoved.frameAt(documentTime));
+    const QString own = QString::fromUtf8(TestRendering::frameAt(unmoved, documentTime));
     const QString plainFrame = plain.frameSvg(documentTime, TinySvgItem::Clock::Document);
     QVERIFY(plainFrame.endsWith(QLatin1String("</svg>\n")));
     if (browser)

@@ -1,4 +1,5 @@
 #include "corpusfolder.h"
+#include "rendering.h"
 #include "framevalues.h"
 
 #include "document/svgdocument.h"
@@ -1428,7 +1429,7 @@ void TestW3cAnimation::values()
         document = std::make_unique<SvgDocument>(QString::fromUtf8(source.readAll()), TimingModel::Browser);
     }
 
-    const QByteArray frame = document->frameAt(ms);
+    const QByteArray frame = TestRendering::frameAt(*document, ms);
     bool found = false;
     const std::optional<QString> actual = FrameValues::attributeIn(frame, element, attribute, &found);
     QVERIFY2(found, qPrintable(QStringLiteral("no element ") + element + QStringLiteral(" in the frame")));
