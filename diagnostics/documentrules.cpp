@@ -177,7 +177,7 @@ QList<TinySvgDiagnostic> DocumentRules::diagnostics()
         m_defaultRules.checkConclusion();
     if (!m_smilTiming)
         m_defaultRules.suggestBrowserTiming();
-    if (!model.overridesReachStyle())
+    if (!model.restylesComputedStyle())
         checkStyleProperties(); // otherwise the overrides reach style declarations too
 
     // By line; findings about the whole document (line 0) come last.

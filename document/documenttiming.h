@@ -38,6 +38,11 @@ public:
     //! Whether frames evaluate every animation element on the document's
     //! timeline (SvgDocument::browserComposer()).
     virtual bool playsTimeline() const = 0;
+    //! Whether the host's style overrides act on the computed style of every
+    //! painting element (style declarations, sheet rules, inheritance, the
+    //! initial values); otherwise they write the presentation attributes
+    //! that name the style.
+    virtual bool restylesComputedStyle() const = 0;
 
     //! The timing of a document that Qt's renderer accepted.
     struct Timeline

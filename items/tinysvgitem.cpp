@@ -1,6 +1,7 @@
 #include <tinysvg/tinysvgitem.h>
 
 #include "dom/domwriter.h"
+#include "document/documenttiming.h"
 #include "document/svgdocument.h"
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
@@ -418,7 +419,7 @@ QStringList TinySvgItem::styleValues(const QString &name) const
                      [&name](const QString *overridden) { return *overridden == name; }))
         return values;
     // The browser model's overrides reach computed values: those are listed.
-    if (d->timingModel == TimingModel::Browser)
+    if (d->document->timing().restylesComputedStyle())
         return BrowserRestyle::paintedValues(d->registeredStyle(), name);
     for (const auto &occurrence : d->registeredStyle().occurrences.value(name))
         values.append(occurrence->value());
@@ -466,7 +467,7 @@ QString TinySvgItem::toSvgText() const
 {
     // The browser model exports its working document, in which the overrides
     // reach every painting element (see ExportedStyle::writeBrowser()).
-    const bool browser = d->timingModel == TimingModel::Browser;
+    const bool browser = d->document->timing().restylesComputedStyle();
     QDomDocument exported;
     if (!QtCompat::setContent(exported, d->svgText)
         || (browser && !QtCompat::setContent(exported, QString::fromUtf8(d->document->source()))))

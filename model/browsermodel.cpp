@@ -66,11 +66,6 @@ bool BrowserModel::animationsTargetHref() const
     return true;
 }
 
-bool BrowserModel::overridesReachStyle() const
-{
-    return true;
-}
-
 DocumentTiming::Timeline BrowserModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
 {
     // The browser model plays every animation itself and rewrites no

@@ -40,6 +40,7 @@ public:
     bool normalisesColours() const override { return false; }
     bool resolvesBegins() const override { return false; }
     bool playsTimeline() const override { return true; }
+    bool restylesComputedStyle() const override { return true; }
     Timeline readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const override;
     int conclusionDuration(SvgDocument &document) const override;
     QVector<SvgDocument::EndingRendererAnimation> endingRendererAnimations(SvgDocument &document) const override;
@@ -50,7 +51,6 @@ public:
     bool buildsAnimateAttributes() const override;
     bool playsAnimationElement(const QString &tag) const override;
     bool animationsTargetHref() const override;
-    bool overridesReachStyle() const override;
 };
 
 #endif // TINYSVG_BROWSERMODEL_H

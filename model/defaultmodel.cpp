@@ -70,11 +70,6 @@ bool DefaultModel::animationsTargetHref() const
     return false;
 }
 
-bool DefaultModel::overridesReachStyle() const
-{
-    return false;
-}
-
 DocumentTiming::Timeline DefaultModel::readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const
 {
     // The renderer plays animateColor and animateTransform; the library

@@ -39,6 +39,7 @@ public:
     bool normalisesColours() const override { return true; }
     bool resolvesBegins() const override { return true; }
     bool playsTimeline() const override { return false; }
+    bool restylesComputedStyle() const override { return false; }
     Timeline readTimeline(SvgDocument &document, int rendererDuration, bool resolved) const override;
     int conclusionDuration(SvgDocument &document) const override;
     QVector<SvgDocument::EndingRendererAnimation> endingRendererAnimations(SvgDocument &document) const override;
@@ -49,7 +50,6 @@ public:
     bool buildsAnimateAttributes() const override;
     bool playsAnimationElement(const QString &tag) const override;
     bool animationsTargetHref() const override;
-    bool overridesReachStyle() const override;
 };
 
 #endif // TINYSVG_DEFAULTMODEL_H

@@ -121,10 +121,6 @@ public:
     //! Whether an animation element acts on the element its href names
     //! (otherwise always on its parent).
     virtual bool animationsTargetHref() const = 0;
-    //! Whether the host's overrides restyle the computed style of every
-    //! painting element, style declarations and sheet rules included
-    //! (otherwise they reach presentation attributes only).
-    virtual bool overridesReachStyle() const = 0;
     // ---- end of what the diagnostics ask ----
 };
 

@@ -2,6 +2,7 @@
 
 #include "attributes/adjustableattribute.h"
 #include "document/colouralpha.h"
+#include "document/documenttiming.h"
 #include "document/svgdocument.h"
 #include "dom/svgelement.h"
 #include "dom/svgnames.h"
@@ -91,7 +92,7 @@ void GradientRecolourer::collectGradientStops(SvgDocument &document, StyleState 
         QString written;
     };
     QVector<Stop> found;
-    const bool browser = document.timingModel() == TimingModel::Browser;
+    const bool browser = document.timing().restylesComputedStyle();
     const QDomNodeList list = document.dom().elementsByTagName(LinearGradientTag);
     QVector<QDomElement> gradients;
     if (browser) {
@@ -168,7 +169,7 @@ void GradientRecolourer::recolourGradientStops(SvgDocument &document, const Styl
 
     // All stops are located in one walk of the tree. stop-opacity is left as it is.
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
-    const bool browser = document.timingModel() == TimingModel::Browser;
+    const bool browser = document.timing().restylesComputedStyle();
     for (int i = 0; i < targets.size(); ++i) {
         targets.at(i)->setValueOn(elements.at(i), colours.at(i));
         if (browser)

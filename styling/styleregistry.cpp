@@ -1,6 +1,7 @@
 #include "styling/styleregistry.h"
 
 #include "attributes/adjustableattribute.h"
+#include "document/documenttiming.h"
 #include "document/svgdocument.h"
 #include "styling/stylestate.h"
 #include "dom/svgelement.h"
@@ -75,14 +76,14 @@ void StyleRegistry::registerStyleAttributes(SvgDocument &document, StyleState &s
     for (int n = 0; n < unique.size(); ++n)
         style.occurrences.insert(unique.at(n), found.at(n));
     // The browser model's overrides reach the computed style instead.
-    if (document.timingModel() == TimingModel::Browser)
+    if (document.timing().restylesComputedStyle())
         BrowserRestyle::registerOverrides(document.dom().documentElement(), style, unique);
 }
 
 void StyleRegistry::setStyleAttribute(SvgDocument &document, const StyleState &style, const QString &name,
                                       const QString &value, const QString &id)
 {
-    const bool browser = document.timingModel() == TimingModel::Browser && BrowserRestyle::isOverrideName(name);
+    const bool browser = document.timing().restylesComputedStyle() && BrowserRestyle::isOverrideName(name);
     const bool wroteTexts = browser && id.isEmpty() && BrowserRestyle::writeKeywordTexts(document, style, name, value);
     if (!writeStyleAttribute(document, style, name, value, id) && !wroteTexts)
         return;
@@ -117,7 +118,7 @@ bool StyleRegistry::writeStyleAttribute(SvgDocument &document, const StyleState 
     // One that holds the value already is no edit.
     const QVector<QDomNode> elements = SvgElement::nodes(document.workingDom().documentElement(), locators);
     // In the browser model the override also leaves the style attribute.
-    const bool browser = document.timingModel() == TimingModel::Browser && BrowserRestyle::isOverrideName(name);
+    const bool browser = document.timing().restylesComputedStyle() && BrowserRestyle::isOverrideName(name);
     bool changed = false;
     for (int i = 0; i < targets.size(); ++i) {
         const QDomElement element = elements.at(i).toElement();
