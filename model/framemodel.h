@@ -125,6 +125,10 @@ public:
     //! painting element, style declarations and sheet rules included
     //! (otherwise they reach presentation attributes only).
     virtual bool overridesReachStyle() const = 0;
+    //! Whether the frames draw masks, group opacity, filters, pattern fills,
+    //! markers and the fonts a browser picks (rendering/'s compositors and
+    //! lowerings, which draw them for a still picture of the timeline).
+    bool drawsEffects() const { return composition() == Composition::Timeline && composesClips(); }
     // ---- end of what the diagnostics ask ----
 };
 
