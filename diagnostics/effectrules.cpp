@@ -8,6 +8,7 @@
 #include "rendering/fontchoice.h"
 #include "rendering/maskcompositor.h"
 #include "rendering/patternlowering.h"
+#include "rendering/rooteffects.h"
 #include "rendering/textlowering.h"
 
 namespace {
@@ -62,19 +63,20 @@ QVector<EffectRules::Use> EffectRules::uses(const QDomDocument &author)
             continue;
         const QString mask = ownValue(element, QStringLiteral("mask"));
         if (!mask.isEmpty() && mask != QLatin1String("none")) {
-            QString reason = MaskCompositor::unsupportedReason(tree, i);
+            QString reason = RootEffects::unsupportedReason(element, QStringLiteral("mask"));
             if (reason.isEmpty() && !MaskCompositor::maskOf(tree, i).isNull() && ++masks > MaskCompositor::MaxMasks)
                 reason = QStringLiteral("a frame draws at most %1 masks").arg(MaskCompositor::MaxMasks);
             found.append({element, QStringLiteral("mask"), mask, reason});
         }
-        // Opacity composited once; the root's, where per-part opacity draws otherwise.
-        const QString rootOpacity = i == 0 ? MaskCompositor::unsupportedReason(tree, 0, true) : QString();
-        if ((i > 0 && MaskCompositor::groupOpacity(tree, i) < 1) || !rootOpacity.isEmpty())
-            found.append({element, QStringLiteral("group opacity"), number(MaskCompositor::opacityOf(element)),
-                          rootOpacity});
+        // Opacity composited once (the root's always: RootEffects gives it a group).
+        const double opacity = MaskCompositor::opacityOf(element);
+        if (i == 0 ? opacity < 1 : MaskCompositor::groupOpacity(tree, i) < 1)
+            found.append({element, QStringLiteral("group opacity"), number(opacity), QString()});
         const QString filter = ownValue(element, QStringLiteral("filter"));
         if (!filter.isEmpty() && filter != QLatin1String("none")) {
-            QString reason = FilterCompositor::unsupportedReason(element, lookup);
+            QString reason = RootEffects::unsupportedReason(element, QStringLiteral("filter"));
+            if (reason.isEmpty())
+                reason = FilterCompositor::unsupportedReason(element, lookup);
             if (reason.isEmpty() && tree.drawn.at(i) && ++filters > FilterCompositor::MaxSites)
                 reason = QStringLiteral("a frame draws at most %1 filtered elements").arg(FilterCompositor::MaxSites);
             found.append({element, QStringLiteral("filter"), filter, reason});

@@ -403,9 +403,9 @@ QString FilterCompositor::unsupportedReason(const QDomElement &element, const Lo
     const FilterEffect effect(filter);
     if (!effect.isSupported())
         return effect.unsupportedReason();
-    // The sites are the root's descendants, drawn in its mapping.
-    if (element == element.ownerDocument().documentElement())
-        return QStringLiteral("a filter on the root svg element is not drawn");
+    // The sites are drawn in the root's mapping, which a transform of its own would move.
+    if (element.ownerDocument().documentElement().hasAttribute(SvgNames::TransformAttribute))
+        return QStringLiteral("filters are not drawn in a document whose root svg element has a transform");
     // At the document's own size a user unit is a pixel; in bounding-box
     // units the box is not known here, and the reach is not judged.
     const double reach = effect.reach(QTransform(), QRectF(0, 0, 1, 1));

@@ -61,7 +61,7 @@ public:
     /*!
         Why the \c filter property of \a element (elements of its document
         found by id with \a lookup) is not drawn: a CSS filter function, a
-        filter on the root element, a filter FilterEffect cannot draw, or
+        root element with a transform, a filter FilterEffect cannot draw, or
         one whose blurs or offsets carry content beyond MaxReach at the
         document's own size. Empty where it is drawn, where \a element has
         no filter, and where it names no filter (drawn unfiltered, as

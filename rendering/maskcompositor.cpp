@@ -210,24 +210,6 @@ bool polygonHolds(const QPolygonF &polygon, const QRect &rect)
 
 } // namespace
 
-QString MaskCompositor::unsupportedReason(const ClipSiteTree &tree, int index, bool opacity)
-{
-    // The sites are the root's descendants: the root is drawn as Qt's renderer draws it.
-    if (index != 0)
-        return QString();
-    const QDomElement root = tree.elements.at(0);
-    if (!opacity) {
-        const QString mask = propertyOf(root, MaskProperty);
-        return mask.isEmpty() || mask == QLatin1String("none") ? QString()
-                                                               : QStringLiteral("a mask on the root svg element is not drawn");
-    }
-    const double value = opacityOf(root);
-    if (value < 1 && value > 0 && paintsOf(tree, 0) >= 2)
-        return QStringLiteral("the opacity of the root svg element applies to each of its parts, not once to "
-                              "the whole");
-    return QString();
-}
-
 bool MaskCompositor::mayMask(const QByteArray &frame)
 {
     if (frame.contains("mask"))

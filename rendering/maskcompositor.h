@@ -48,15 +48,6 @@ public:
     //! Masks one frame may draw; beyond, masked elements are drawn unmasked.
     static constexpr int MaxMasks = 64;
 
-    /*!
-        Why the mask (or with \a opacity the group opacity) of element
-        \a index of \a tree is not drawn as a browser draws it: the root
-        svg element is not a site (its mask is not drawn, its opacity
-        applies to each of its overlapping parts). Empty where it is drawn,
-        and where the element has none.
-    */
-    static QString unsupportedReason(const ClipSiteTree &tree, int index, bool opacity = false);
-
     //! Whether \a frame may hold an effect site (a test of its text, no parsing).
     static bool mayMask(const QByteArray &frame);
 

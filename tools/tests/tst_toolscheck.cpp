@@ -710,7 +710,7 @@ void TestToolsCheck::browserEffects_data()
     QTest::newRow("opacity on the root over overlapping parts")
         << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" opacity="0.5">
 <rect width="9" height="9"/><rect width="9" height="9"/></svg>)svg")
-        << "group opacity" << 1 << "the opacity of the root svg element";
+        << "group opacity" << 1 << QString();
     QTest::newRow("mask on the root")
         << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" mask="url(#m)">
 <mask id="m"><rect width="5" height="5" fill="#fff"/></mask><rect width="9" height="9"/></svg>)svg")
@@ -719,6 +719,10 @@ void TestToolsCheck::browserEffects_data()
         << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" filter="url(#f)">
 <filter id="f"><feGaussianBlur stdDeviation="1"/></filter><rect width="9" height="9"/></svg>)svg")
         << "filter" << 1 << "a filter on the root svg element";
+    QTest::newRow("filter in a document whose root has a transform")
+        << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" transform="scale(2)">
+<filter id="f"><feGaussianBlur stdDeviation="1"/></filter><rect width="9" height="9" filter="url(#f)"/></svg>)svg")
+        << "filter" << 2 << "root svg element has a transform";
 }
 
 void TestToolsCheck::browserEffects()
