@@ -3,6 +3,7 @@
 #include "attributes/animatableattribute.h"
 #include "diagnostics/authorelements.h"
 #include "diagnostics/browsertimerules.h"
+#include "diagnostics/effectrules.h"
 #include "diagnostics/xmlcheck.h"
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
@@ -247,6 +248,14 @@ void DocumentRules::checkPrefixes()
 
 void DocumentRules::checkUndrawnConstructs()
 {
+    if (FrameModel::of(m_document).drawsEffects()) {
+        // The frames draw these: a finding for each use they do not draw, as they would draw it.
+        for (const EffectRules::Use &use : EffectRules::uses(m_author)) {
+            if (!use.reason.isEmpty())
+                add(use.element, QStringLiteral("not-drawn"), EffectRules::message(use));
+        }
+        return;
+    }
     const struct {
         const char *tag;
         const char *what;

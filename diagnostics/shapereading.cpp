@@ -2,6 +2,7 @@
 
 #include "attributes/animatableattribute.h"
 #include "diagnostics/documentrules.h"
+#include "diagnostics/effectrules.h"
 #include "diagnostics/overridereach.h"
 #include "diagnostics/sourcepositions.h"
 #include "document/browsercomposer.h"
@@ -316,6 +317,13 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
     report.overrides = readOverrides(reach);
     readOverrideWarnings(report, reach, document, author, positions);
     readLowering(report, document);
+    if (frameModel.drawsEffects()) {
+        for (const EffectRules::Use &use : EffectRules::uses(author)) {
+            const SourcePositions::Position at = positions.of(use.element);
+            report.effects.append({at.line, at.column, use.construct, DocumentRules::describe(use.element),
+                                   use.detail, use.reason});
+        }
+    }
     return report;
 }
 

@@ -113,6 +113,16 @@ struct ShapeReport
         int hiddenDefinitions = 0; // clip paths, masks, ... moved into defs
     };
 
+    //! One use of what the browser model draws beyond Qt's renderer (EffectRules).
+    struct Effect {
+        int line = 0;
+        int column = 0;
+        QString construct; // mask, group opacity, filter, pattern, marker, font
+        QString element;   // the element that uses it, "g#a"
+        QString detail;    // what it uses: "url(#m)", an opacity, "fill url(#p)", the family a text is drawn in
+        QString reason;    // why it is not drawn; empty when it is
+    };
+
     QString name; // the tool's name for the input
     //! The model the shape was read with.
     TimingModel timing = TimingModel::Default;
@@ -132,6 +142,8 @@ struct ShapeReport
     Lowering lowering;
     QVector<Override> overrides; // in the order the item applies them
     QVector<Warning> warnings; // from the item, and the tools' own findings
+    //! In a model whose frames draw them (FrameModel::drawsEffects()), in document order; else empty.
+    QVector<Effect> effects;
 };
 
 /*!

@@ -121,6 +121,10 @@ public:
     //! Whether an animation element acts on the element its href names
     //! (otherwise always on its parent).
     virtual bool animationsTargetHref() const = 0;
+    //! Whether the frames draw masks, group opacity, filters, pattern fills,
+    //! markers and the fonts a browser picks (rendering/'s compositors and
+    //! lowerings, which draw them for a still picture of the timeline).
+    bool drawsEffects() const { return composition() == Composition::Timeline && composesClips(); }
     // ---- end of what the diagnostics ask ----
 };
 

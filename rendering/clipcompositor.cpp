@@ -457,9 +457,9 @@ private:
         // A mask drawn while its own content is drawn closes a cycle: it masks nothing.
         if (!mask.isNull() && !m_activeMasks.contains(maskId) && m_masksLeft > 0) {
             --m_masksLeft;
-            QDomElement siteCopy;
-            const QDomDocument siteDom = keepRange(dom, tree, site, site, &siteCopy);
-            MaskCompositor::MaskLayer maskLayer = MaskCompositor::maskLayer(siteDom, siteCopy, tree, site, mask);
+            // The layer's copy of the frame, drawn now, holds the site and its
+            // ancestors: the mask's content takes the place of the site's.
+            MaskCompositor::MaskLayer maskLayer = MaskCompositor::maskLayer(layerDom, content, tree, site, mask);
             if (maskLayer.empty)
                 return;
             QImage maskImage;

@@ -390,6 +390,32 @@ private:
 
 } // namespace
 
+QString FilterCompositor::unsupportedReason(const QDomElement &element, const Lookup &lookup)
+{
+    const QString value = styledValue(element, FilterProperty);
+    if (value.isEmpty() || value == QLatin1String("none"))
+        return QString();
+    if (!value.startsWith(QLatin1String("url(")) || !value.endsWith(QLatin1Char(')')))
+        return QStringLiteral("CSS filter functions (\"%1\") are not drawn").arg(value);
+    const QDomElement filter = lookup(ClipGeometry::urlReference(value));
+    if (filter.isNull() || SvgNames::localName(filter.tagName()) != SvgNames::FilterTag)
+        return QString();
+    const FilterEffect effect(filter);
+    if (!effect.isSupported())
+        return effect.unsupportedReason();
+    // The sites are drawn in the root's mapping, which a transform of its own would move.
+    if (element.ownerDocument().documentElement().hasAttribute(SvgNames::TransformAttribute))
+        return QStringLiteral("filters are not drawn in a document whose root svg element has a transform");
+    // At the document's own size a user unit is a pixel; in bounding-box
+    // units the box is not known here, and the reach is not judged.
+    const double reach = effect.reach(QTransform(), QRectF(0, 0, 1, 1));
+    if (!(reach <= MaxReach))
+        return QStringLiteral("its blurs and offsets carry content %1 pixels, beyond %2 at the document's own size")
+            .arg(reach, 0, 'g', 6)
+            .arg(MaxReach);
+    return QString();
+}
+
 bool FilterCompositor::mayFilter(const QByteArray &frame)
 {
     return frame.contains("filter") && frame.contains("url(");

@@ -3,6 +3,8 @@
 #define TINYSVG_FILTERCOMPOSITOR_H
 
 #include <QByteArray>
+#include <QDomElement>
+#include <QString>
 
 #include <functional>
 
@@ -52,6 +54,20 @@ public:
     static constexpr double MaxReach = 4096;
     //! Element copies that replacing uses of filtered content may add.
     static constexpr int CopyBudget = 20000;
+
+    //! The element of a document with the id given, null when none.
+    using Lookup = std::function<QDomElement(const QString &id)>;
+
+    /*!
+        Why the \c filter property of \a element (elements of its document
+        found by id with \a lookup) is not drawn: a CSS filter function, a
+        root element with a transform, a filter FilterEffect cannot draw, or
+        one whose blurs or offsets carry content beyond MaxReach at the
+        document's own size. Empty where it is drawn, where \a element has
+        no filter, and where it names no filter (drawn unfiltered, as
+        browsers draw it).
+    */
+    static QString unsupportedReason(const QDomElement &element, const Lookup &lookup);
 
     //! Whether \a frame may hold a filter site (a test of its text, no parsing).
     static bool mayFilter(const QByteArray &frame);

@@ -276,28 +276,42 @@ FilterEffect::FilterEffect(const QDomElement &filter)
         primitive.linear = space.isEmpty() || space == QLatin1String("inherit")
             ? filterLinear
             : space == QLatin1String("linearRGB");
-        if (!kinds.contains(primitive.kind) || isUnavailableInput(primitive.in) || isUnavailableInput(primitive.in2))
-            m_supported = false;
+        if (!kinds.contains(primitive.kind))
+            markUnsupported(QStringLiteral("the primitive <%1> is not drawn").arg(local));
+        for (const QString &input : {primitive.in, primitive.in2}) {
+            if (isUnavailableInput(input))
+                markUnsupported(QStringLiteral("the input %1 of <%2> is not drawn").arg(input, local));
+        }
         if (primitive.kind == QLatin1String("Merge")) {
             for (QDomElement node = child.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
                 if (localName(node.tagName()) != QLatin1String("feMergeNode"))
                     continue;
                 primitive.mergeInputs.append(node.attribute(QStringLiteral("in")).trimmed());
                 if (isUnavailableInput(primitive.mergeInputs.last()))
-                    m_supported = false;
+                    markUnsupported(QStringLiteral("the input %1 of <feMergeNode> is not drawn")
+                                        .arg(primitive.mergeInputs.last()));
             }
         }
         FilterPixels::Blend blend;
         if (primitive.kind == QLatin1String("Blend") && !blendMode(child.attribute(QStringLiteral("mode")).trimmed(), &blend))
-            m_supported = false;
+            markUnsupported(QStringLiteral("the feBlend mode \"%1\" is not drawn")
+                                .arg(child.attribute(QStringLiteral("mode")).trimmed()));
         if (primitive.kind == QLatin1String("Composite")
             && child.attribute(QStringLiteral("operator")).trimmed() != QLatin1String("arithmetic")
             && compositeMode(child.attribute(QStringLiteral("operator")).trimmed()) < 0)
-            m_supported = false;
+            markUnsupported(QStringLiteral("the feComposite operator \"%1\" is not drawn")
+                                .arg(child.attribute(QStringLiteral("operator")).trimmed()));
         m_primitives.append(primitive);
     }
     if (m_primitives.size() > MaxPrimitives)
-        m_supported = false;
+        markUnsupported(QStringLiteral("it chains %1 primitives, more than %2").arg(m_primitives.size()).arg(MaxPrimitives));
+}
+
+void FilterEffect::markUnsupported(const QString &reason)
+{
+    if (m_supported)
+        m_unsupportedReason = reason;
+    m_supported = false;
 }
 
 QRectF FilterEffect::region(const QRectF &box, const QSizeF &viewport) const

@@ -52,6 +52,8 @@ public:
 
     //! Whether every primitive and input of the filter can be drawn.
     bool isSupported() const { return m_supported; }
+    //! Why the filter cannot be drawn (its first primitive or input that cannot); empty when it can.
+    QString unsupportedReason() const { return m_unsupportedReason; }
     //! Whether the filter has no primitives: its element is not drawn at all.
     bool isEmpty() const { return m_primitives.isEmpty(); }
     //! Whether the region depends on the element's bounding box.
@@ -97,7 +99,10 @@ private:
         QStringList mergeInputs; //!< of feMerge
     };
 
+    void markUnsupported(const QString &reason);
+
     QVector<Primitive> m_primitives;
+    QString m_unsupportedReason;
     QDomElement m_filter;
     bool m_supported = true;
     bool m_regionInBox = true; //!< filterUnits objectBoundingBox

@@ -2,12 +2,27 @@
 
 #include "rendering/clipcompositor.h"
 #include "rendering/filtercompositor.h"
+#include "rendering/rooteffects.h"
 
 #include <QRectF>
 
 #include <algorithm>
 
 namespace {
+
+// The root's opacity, which a browser applies once to the whole picture:
+// moved onto a group of the root's content, which the compositors after
+// this one draw as any group.
+class RootComposition : public FrameCompositor
+{
+public:
+    bool mayCompose(const QByteArray &frame) const override { return RootEffects::mayMove(frame); }
+    void draw(const QByteArray &frame, QPainter *painter, const QRectF &, const DrawText &drawText) const override
+    {
+        const QByteArray moved = RootEffects::moved(frame);
+        drawText(moved.isEmpty() ? frame : moved, painter);
+    }
+};
 
 // Filter effects: the frame in layers around its filtered elements, each
 // filtered layer drawn into an image and run through the filter's
@@ -63,9 +78,10 @@ bool composeFrom(int first, const QByteArray &frame, QPainter *painter, const QR
 const QVector<const FrameCompositor *> &FrameCompositor::compositors()
 {
     // In the order a frame goes through them.
+    static const RootComposition root;
     static const FilterComposition filters;
     static const ClipComposition clips;
-    static const QVector<const FrameCompositor *> all{&filters, &clips};
+    static const QVector<const FrameCompositor *> all{&root, &filters, &clips};
     return all;
 }
 

@@ -434,6 +434,9 @@ MaskCompositor::MaskLayer MaskCompositor::maskLayer(QDomDocument siteDom, QDomEl
     }
     if (referenced > 0)
         siteDom.documentElement().insertBefore(definitions, QDomNode());
+    // The mask itself (its content now stands at the site) and the masks
+    // nothing refers to would only be read again by the renderer.
+    dropUnusedMasks(siteDom);
     layer.dom = siteDom;
     return layer;
 }
@@ -471,6 +474,10 @@ void MaskCompositor::applyCoverage(const QImage &mask, bool luminance, QImage *l
             if (p == 0)
                 continue;
             const QRgb m = from[column];
+            if (m == 0) {
+                to[column] = 0; // nothing of the mask here (most of a mask of strokes)
+                continue;
+            }
             // Premultiplied channels: the luminance of the colour times its alpha.
             const uint coverage = luminance ? (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m) + 128) >> 8
                                             : uint(qAlpha(m));

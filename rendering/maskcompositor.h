@@ -75,7 +75,8 @@ public:
     /*!
         The mask layer of site \a site of \a tree, masked by \a mask: built in
         \a siteDom, a copy of the frame that draws only the site and its
-        ancestors (\a siteCopy the site's copy in it).
+        ancestors (\a siteCopy the site's copy in it; what the site holds is
+        left out here).
     */
     static MaskLayer maskLayer(QDomDocument siteDom, QDomElement siteCopy, const ClipSiteTree &tree, int site,
                                const QDomElement &mask);

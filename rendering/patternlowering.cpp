@@ -195,6 +195,23 @@ bool shapesGeometry(const QString &name)
 
 } // namespace
 
+QString PatternLowering::unsupportedReason(const QDomElement &element, const QString &paint,
+                                           const std::function<QDomElement(const QString &id)> &lookup)
+{
+    const QString value = ownProperty(element, paint);
+    if (!value.startsWith(QLatin1String("url(")))
+        return QString();
+    const QDomElement target = lookup(ClipGeometry::urlReference(value));
+    if (target.isNull() || localName(target.tagName()) != SvgNames::PatternTag)
+        return QString();
+    if (paint != QLatin1String("fill"))
+        return QStringLiteral("pattern strokes are not drawn");
+    const QString local = localName(element.tagName());
+    if (local == QLatin1String("text") || local == QLatin1String("tspan") || local == QLatin1String("textPath"))
+        return QStringLiteral("pattern fills of text are not drawn");
+    return QString();
+}
+
 bool PatternLowering::mayLower(const QByteArray &frame)
 {
     return frame.contains("<pattern") || frame.contains(":pattern");

@@ -3,6 +3,10 @@
 #define TINYSVG_PATTERNLOWERING_H
 
 #include <QByteArray>
+#include <QDomElement>
+#include <QString>
+
+#include <functional>
 
 /*!
     Pattern fills, which Qt's SVG Tiny renderer does not draw, written out as
@@ -35,6 +39,16 @@ public:
     static constexpr int MaxFrameTiles = 8192;
     //! Clips (one a shape, one a cut tile) one frame may get: each is a clip site the frame composes.
     static constexpr int MaxClips = 24;
+
+    /*!
+        Why a pattern that \a element's own \a paint (fill or stroke)
+        names (elements of its document found by id with \a lookup) is not
+        drawn: a pattern stroke, or a pattern fill of text. Empty where the
+        paint names no pattern or its pattern is drawn; tile budgets are
+        judged per frame.
+    */
+    static QString unsupportedReason(const QDomElement &element, const QString &paint,
+                                     const std::function<QDomElement(const QString &id)> &lookup);
 
     //! Whether \a frame may fill with patterns (a test of its text, no parsing).
     static bool mayLower(const QByteArray &frame);

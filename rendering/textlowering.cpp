@@ -159,12 +159,13 @@ bool onlyCharacters(const QDomElement &element)
     return true;
 }
 
+// One element per glyph: a longer text keeps its spacing as written.
+constexpr int MaxSpacedCharacters = 2000;
+
 // Draws \a text glyph by glyph, \a spacing px after each.
 void spaceGlyphs(QDomDocument &dom, QDomElement text, double spacing, double size, const QFontMetricsF &metrics,
                  double y)
 {
-    // One element per glyph: a longer text keeps its spacing as written.
-    constexpr int MaxSpacedCharacters = 2000;
     const QString characters = text.text().simplified();
     if (characters.isEmpty() || characters.size() > MaxSpacedCharacters)
         return;
@@ -313,4 +314,24 @@ bool TextLowering::lowersAttribute(const QString &localName, const QString &attr
     if (std::find(std::begin(Read), std::end(Read), attribute) != std::end(Read))
         return true;
     return localName == TextTag && (attribute == QLatin1String("x") || attribute == QLatin1String("y"));
+}
+
+QString TextLowering::unsupportedReason(const QDomElement &text)
+{
+    const QString spacingText = inheritedValue(text, SpacingProperty);
+    double spacing = 0;
+    if (spacingText.isEmpty() || spacingText == QLatin1String("normal")
+        || !readLength(spacingText, fontSize(text), &spacing) || spacing == 0)
+        return QString();
+    // Animations and descriptions leave the frame before it is lowered.
+    for (QDomElement child = text.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        const QString local = SvgNames::localName(child.tagName());
+        if (!local.startsWith(QLatin1String("animate")) && local != QLatin1String("set")
+            && local != SvgNames::TitleTag && local != SvgNames::DescTag)
+            return QStringLiteral("letter-spacing is not drawn in a text that holds elements (<%1>)").arg(local);
+    }
+    if (text.text().simplified().size() > MaxSpacedCharacters)
+        return QStringLiteral("letter-spacing is not drawn in a text of more than %1 characters")
+            .arg(MaxSpacedCharacters);
+    return QString();
 }

@@ -3,6 +3,7 @@
 #define TINYSVG_TEXTLOWERING_H
 
 class QDomDocument;
+class QDomElement;
 class QString;
 
 /*!
@@ -44,6 +45,13 @@ public:
         frame is lowered by itself.
     */
     static bool lowersAttribute(const QString &localName, const QString &attribute);
+    /*!
+        Why the \c letter-spacing of \a text (a \c text element) is not
+        drawn: the text holds elements (\c tspan), or more characters than
+        are drawn glyph by glyph. Empty where it has no spacing or it is
+        drawn.
+    */
+    static QString unsupportedReason(const QDomElement &text);
 };
 
 #endif // TINYSVG_TEXTLOWERING_H

@@ -81,6 +81,37 @@ QString overrideRoutesText(const ShapeReport &report)
     return out;
 }
 
+// What the browser model draws beyond Qt's renderer, and what of it it does not draw.
+QString effectsText(const ShapeReport &report)
+{
+    int undrawn = 0;
+    for (const ShapeReport::Effect &e : report.effects)
+        undrawn += e.reason.isEmpty() ? 0 : 1;
+    QString out = QStringLiteral("\nmasks, group opacity, filters, patterns, markers, fonts (%1, %2 not drawn)\n")
+                      .arg(report.effects.size())
+                      .arg(undrawn);
+    for (const ShapeReport::Effect &e : report.effects)
+        out += QStringLiteral("  %1 %2 on %3: %4%5\n")
+                   .arg(lineText(e.line, e.column, report.singleLine), -9)
+                   .arg(e.construct, e.element, e.detail,
+                        e.reason.isEmpty() ? QString() : QStringLiteral(", not drawn: ") + e.reason);
+    return out;
+}
+
+QJsonArray effectsJson(const ShapeReport &report)
+{
+    QJsonArray effects;
+    for (const ShapeReport::Effect &e : report.effects)
+        effects.append(QJsonObject{{QStringLiteral("line"), e.line},
+                                   {QStringLiteral("column"), e.column},
+                                   {QStringLiteral("construct"), e.construct},
+                                   {QStringLiteral("element"), e.element},
+                                   {QStringLiteral("detail"), e.detail},
+                                   {QStringLiteral("drawn"), e.reason.isEmpty()},
+                                   {QStringLiteral("reason"), e.reason}});
+    return effects;
+}
+
 QJsonObject overrideRoutesJson(const ShapeReport &report)
 {
     QJsonObject reach;
@@ -171,8 +202,10 @@ QString text(const ShapeReport &report)
         out += indent(it.key(), where.isEmpty() ? QStringLiteral("none") : where.join(QLatin1String(", ")));
     }
 
-    if (report.timing == TimingModel::Browser)
+    if (report.timing == TimingModel::Browser) {
         out += overrideRoutesText(report);
+        out += effectsText(report);
+    }
 
     out += QStringLiteral("\nwarnings (%1)\n").arg(report.warnings.size());
     for (const ShapeReport::Warning &w : report.warnings)
@@ -259,8 +292,11 @@ QJsonObject json(const ShapeReport &report)
                          {QStringLiteral("hiddenDefinitions"), report.lowering.hiddenDefinitions}}},
             {QStringLiteral("warnings"), warnings}};
     // The browser model's overrides reach the computed style: by which routes.
-    if (report.timing == TimingModel::Browser)
+    // What it draws beyond Qt's renderer, and what of that it cannot.
+    if (report.timing == TimingModel::Browser) {
         result.insert(QStringLiteral("overrideReach"), overrideRoutesJson(report));
+        result.insert(QStringLiteral("effects"), effectsJson(report));
+    }
     return result;
 }
 

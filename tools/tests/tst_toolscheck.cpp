@@ -35,6 +35,9 @@ private slots:
     void positionsAreElementStarts();
     void reportToAFullDevice();
     void reportsTheLowering();
+    void browserEffects_data();
+    void browserEffects();
+    void defaultModelListsNoEffects();
 };
 
 namespace {
@@ -659,6 +662,115 @@ void TestToolsCheck::reportToAFullDevice()
     QCOMPARE(run.exitCode, 6);
     QVERIFY2(run.err.startsWith(CheckName + ": cannot write standard output: ") && run.err.count('\n') == 1,
              run.err.constData());
+}
+
+
+void TestToolsCheck::browserEffects_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("construct");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("reason"); // part of why it is not drawn; empty: drawn
+
+    const QByteArray defs = R"svg(
+<mask id="m"><rect width="50" height="50" fill="#fff"/></mask>
+<filter id="blur"><feGaussianBlur stdDeviation="2"/></filter>
+<pattern id="p" width="10" height="10" patternUnits="userSpaceOnUse"><circle cx="5" cy="5" r="3"/></pattern>
+<marker id="k"><circle r="2"/></marker>)svg";
+    const auto with = [&defs](const char *body) { return wrap((defs + body).constData()); };
+    QTest::newRow("mask") << with("\n<g mask=\"url(#m)\"><rect width=\"9\" height=\"9\"/></g>") << "mask" << 6 << QString();
+    QTest::newRow("group opacity over overlapping parts")
+        << with("\n<g opacity=\"0.5\"><rect width=\"9\" height=\"9\"/><rect width=\"9\" height=\"9\"/></g>")
+        << "group opacity" << 6 << QString();
+    QTest::newRow("filter") << with("\n<circle r=\"9\" filter=\"url(#blur)\"/>") << "filter" << 6 << QString();
+    QTest::newRow("filter with a primitive not drawn")
+        << wrap("<filter id=\"t\"><feTurbulence baseFrequency=\"0.1\"/></filter>\n<circle r=\"9\" filter=\"url(#t)\"/>")
+        << "filter" << 2 << "the primitive <feTurbulence> is not drawn";
+    QTest::newRow("filter reading the background")
+        << wrap("<filter id=\"b\"><feBlend in=\"SourceGraphic\" in2=\"BackgroundImage\"/></filter>\n"
+                "<circle r=\"9\" filter=\"url(#b)\"/>")
+        << "filter" << 2 << "the input BackgroundImage of <feBlend>";
+    QTest::newRow("CSS filter function") << with("\n<circle r=\"9\" style=\"filter: blur(2px)\"/>") << "filter" << 6
+                                         << "CSS filter functions";
+    QTest::newRow("blur of deviation 1e6")
+        << wrap("<filter id=\"f\"><feGaussianBlur stdDeviation=\"1e6\"/></filter>\n<circle r=\"9\" filter=\"url(#f)\"/>")
+        << "filter" << 2 << "beyond 4096";
+    QTest::newRow("pattern fill") << with("\n<rect width=\"20\" height=\"20\" fill=\"url(#p)\"/>") << "pattern" << 6
+                                  << QString();
+    QTest::newRow("pattern stroke") << with("\n<rect width=\"20\" height=\"20\" fill=\"none\" stroke=\"url(#p)\"/>")
+                                    << "pattern" << 6 << "pattern strokes are not drawn";
+    QTest::newRow("pattern fill of text") << with("\n<text y=\"20\" fill=\"url(#p)\">a</text>") << "pattern" << 6
+                                          << "pattern fills of text";
+    QTest::newRow("marker") << with("\n<path d=\"M0 0L9 9\" stroke=\"#000\" marker-end=\"url(#k)\"/>") << "marker" << 6
+                            << QString();
+    QTest::newRow("font") << with("\n<text y=\"20\" font-family=\"serif\">a</text>") << "font" << 6 << QString();
+    QTest::newRow("letter-spacing in tspans")
+        << with("\n<text y=\"20\" letter-spacing=\"3\">a<tspan>b</tspan></text>") << "font" << 6
+        << "letter-spacing is not drawn in a text that holds elements (<tspan>)";
+    QTest::newRow("opacity on the root over overlapping parts")
+        << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" opacity="0.5">
+<rect width="9" height="9"/><rect width="9" height="9"/></svg>)svg")
+        << "group opacity" << 1 << QString();
+    QTest::newRow("mask on the root")
+        << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" mask="url(#m)">
+<mask id="m"><rect width="5" height="5" fill="#fff"/></mask><rect width="9" height="9"/></svg>)svg")
+        << "mask" << 1 << "a mask on the root svg element";
+    QTest::newRow("filter on the root")
+        << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" filter="url(#f)">
+<filter id="f"><feGaussianBlur stdDeviation="1"/></filter><rect width="9" height="9"/></svg>)svg")
+        << "filter" << 1 << "a filter on the root svg element";
+    QTest::newRow("filter in a document whose root has a transform")
+        << QByteArray(R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 9 9" transform="scale(2)">
+<filter id="f"><feGaussianBlur stdDeviation="1"/></filter><rect width="9" height="9" filter="url(#f)"/></svg>)svg")
+        << "filter" << 2 << "root svg element has a transform";
+}
+
+void TestToolsCheck::browserEffects()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, construct);
+    QFETCH(int, line);
+    QFETCH(QString, reason);
+    const QJsonObject r = report({QStringLiteral("-"), QStringLiteral("--timing"), QStringLiteral("browser")}, input);
+    QJsonObject use;
+    for (const QJsonValue &value : r.value(QStringLiteral("effects")).toArray()) {
+        if (value.toObject().value(QStringLiteral("construct")).toString() == construct)
+            use = value.toObject();
+    }
+    QVERIFY2(!use.isEmpty(), qPrintable(QJsonDocument(r.value(QStringLiteral("effects")).toArray()).toJson()));
+    QCOMPARE(use.value(QStringLiteral("line")).toInt(), line);
+    QCOMPARE(use.value(QStringLiteral("drawn")).toBool(), reason.isEmpty());
+    QVERIFY2(use.value(QStringLiteral("reason")).toString().contains(reason),
+             qPrintable(use.value(QStringLiteral("reason")).toString()));
+    // A warning with the line for what is not drawn, none for what is.
+    QStringList notDrawn;
+    for (const QJsonValue &value : r.value(QStringLiteral("warnings")).toArray()) {
+        const QJsonObject warning = value.toObject();
+        if (warning.value(QStringLiteral("code")).toString() == QLatin1String("not-drawn")) {
+            QCOMPARE(warning.value(QStringLiteral("line")).toInt(), line);
+            notDrawn << warning.value(QStringLiteral("message")).toString();
+        }
+    }
+    QCOMPARE(notDrawn.size(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty())
+        QVERIFY2(notDrawn.first().contains(reason), qPrintable(notDrawn.first()));
+    // The text report lists the same use.
+    const ToolRun text = runTool(Check, {QStringLiteral("-"), QStringLiteral("--timing"), QStringLiteral("browser")}, input);
+    QVERIFY(text.out.contains("\nmasks, group opacity, filters, patterns, markers, fonts ("));
+    QVERIFY(text.out.contains(QStringLiteral(" %1 on ").arg(construct).toUtf8()));
+}
+
+void TestToolsCheck::defaultModelListsNoEffects()
+{
+    // The default model draws none of these: one warning per definition, as
+    // before, and no list of uses.
+    const QByteArray input = wrap(R"svg(<mask id="m"><rect width="5" height="5" fill="#fff"/></mask>
+<rect width="9" height="9" mask="url(#m)"/>)svg");
+    const QJsonObject r = report({QStringLiteral("-")}, input);
+    QVERIFY(!r.contains(QStringLiteral("effects")));
+    QCOMPARE(warningCodes(r), QStringList{QStringLiteral("not-drawn")});
+    const ToolRun text = runTool(Check, {QStringLiteral("-")}, input);
+    QVERIFY(!text.out.contains("markers, fonts ("));
 }
 
 QTEST_GUILESS_MAIN(TestToolsCheck)
