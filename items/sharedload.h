@@ -9,6 +9,7 @@
 #include <tinysvg/timingmodel.h>
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,9 @@
 class SharedLoad
 {
 public:
+    //! What qHash() gives (uint in Qt 5, size_t in Qt 6).
+    using Hash = decltype(qHash(QString()));
+
     SharedLoad(const QString &text, TimingModel model);
     ~SharedLoad();
 
@@ -66,6 +70,7 @@ public:
 private:
     QString m_text;
     TimingModel m_model;
+    Hash m_hash; //!< of the text and the model, the table's key
 };
 
 #endif // TINYSVG_SHAREDLOAD_H
