@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 
 /*!
@@ -21,7 +22,8 @@
     draws that text unedited: the document and its clip companion, the style
     state and the declared style as the load left them, and the renderers of
     the paints with their composition image, so that items drawing the same
-    frame draw it from one lowered text and one parsed renderer document.
+    frame draw it from one lowered text and one parsed renderer document
+    (items that keep times of their own draw with renderers of their own).
 
     Loads are kept in a process-wide table while an item holds them; the
     table holds them weakly, so the last item to let go ends the load. An
@@ -64,6 +66,10 @@ public:
     std::shared_ptr<FrameRenderer> renderer;
     std::shared_ptr<FrameRenderer> clipRenderer;
     QImage composition;
+    //! No time drawn yet.
+    static constexpr int NoTime = std::numeric_limits<int>::min();
+    //! The document time that the renderers drew last.
+    int drawnTime = NoTime;
     //! What Qt's renderer said while any holder drew (each message once).
     QStringList heard;
 

@@ -136,6 +136,8 @@ void TinySvgItem::Private::load(TinySvgItem *item, bool share)
 
     heardMessages.clear();
     shared.reset();
+    ownRenderers = false;
+    lastDrawTime = SharedLoad::NoTime;
     const bool keptStyle = fill.isValid() || outline.isValid() || width != -1 || declaredFillOpacity != -1
         || declaredOutlineOpacity != -1;
     share = share && !keptStyle;
@@ -282,7 +284,8 @@ void TinySvgItem::Private::detach(TinySvgItem *item)
         if (!heardMessages.contains(message))
             heardMessages.append(message);
     }
-    image = shared->composition;
+    if (!ownRenderers)
+        image = shared->composition;
     if (clipDocument && !clipPoints && !clipDocument->adjustablePoints().isEmpty()) {
         clipPoints = std::make_unique<StyleState>();
         StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
@@ -290,11 +293,34 @@ void TinySvgItem::Private::detach(TinySvgItem *item)
     shared.reset();
 }
 
+bool TinySvgItem::Private::drawsTogether(int time)
+{
+    if (!shared || ownRenderers)
+        return false;
+    // The frame that another item drew last, or the next one of items that
+    // move in step (one clock for all): the renderers are read or advanced.
+    if (shared->drawnTime == time || lastDrawTime == SharedLoad::NoTime || lastDrawTime == shared->drawnTime)
+        return true;
+    // Out of step with the others (a time of its own): taking turns would
+    // make every frame of every item start anew, so its frames are drawn
+    // by renderers of its own from now on.
+    ownRenderers = true;
+    frameRenderer = std::make_shared<FrameRenderer>();
+    clipFrameRenderer = clipDocument ? std::make_shared<FrameRenderer>() : nullptr;
+    image = QImage();
+    return false;
+}
+
 void TinySvgItem::Private::setDrawer(TinySvgItem *item)
 {
     auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
+        const bool together = drawsTogether(paintTime);
         draw(context->painter(), paintTime, frameRenderer.get(), clipFrameRenderer.get(),
-             shared ? shared->composition : image);
+             together ? shared->composition : image);
+        if (together) {
+            shared->drawnTime = paintTime;
+            lastDrawTime = paintTime;
+        }
         if (!domReleased) {
             document->releaseDom();
             if (clipDocument)

@@ -64,6 +64,11 @@ public:
     void setDrawer(TinySvgItem *item);
     //! The load this item draws with others (null: its documents are its own).
     std::shared_ptr<SharedLoad> shared;
+    //! Whether the paint at \a time draws with the shared load's renderers;
+    //! an item out of step with the others takes renderers of its own.
+    bool drawsTogether(int time);
+    bool ownRenderers = false; //!< draws the shared documents with renderers of its own
+    int lastDrawTime = SharedLoad::NoTime; //!< of its last paint with the shared renderers
 
     //! The document time (and whether to redraw) that item time \a time draws.
     PlaybackClock::Frame frameAt(int time) const;
