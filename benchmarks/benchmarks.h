@@ -58,8 +58,9 @@ void registerEditCases(const QVector<Subject> &shapes);
 //! Whole scenes of 10, 100 and 1000 animated items, a mix taken from \a subjects
 //! by name, at icon size and at 256 px, against QGraphicsSvgItems without a cache.
 void registerSceneCases(const QVector<Subject> &subjects);
-//! Peak memory of 1, 10, 100 and 1000 items of \a shape, each count in a process of its own.
-void registerMemoryCases(const Subject &shape, const QString &shapePath);
+//! Peak memory of 1, 10, 100 and 1000 items of \a shape, and of the \a mixed shapes
+//! placed in turn, each count in a process of its own.
+void registerMemoryCases(const Subject &shape, const QString &shapePath, const QVector<Subject> &mixed);
 
 //! The child process of the memory case; prints one line of counters.
 int runMemoryChild(const QString &kind, int count, const QString &shapePath);

@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     Benchmarks::registerEditCases(probedShapes);
     Benchmarks::registerSceneCases(files);
     const Subject memoryShape = probedShapes.isEmpty() ? Subjects::fallbackShape() : probedShapes.first();
-    Benchmarks::registerMemoryCases(memoryShape, memoryShape.path);
+    Benchmarks::registerMemoryCases(memoryShape, memoryShape.path, probedShapes);
 
     int benchmarkArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchmarkArgc, args.data());

@@ -1,6 +1,8 @@
 // The memory case: peak resident memory of a process holding 1, 10, 100 and 1000
 // items of one sample shape, each drawn once (so that every drawing cache is
-// filled), against the same number of QGraphicsSvgItems with a renderer each.
+// filled), against the same number of QGraphicsSvgItems with a renderer each;
+// and the same for items of mixed shapes (subject "mixed": every sample shape
+// in turn, so that each text is placed count / shapes times).
 //
 // Peak memory is a property of a whole process, so every count runs in a
 // child process of its own (this binary, started with --tinysvg-memory). The
@@ -21,7 +23,9 @@
 #include <QGraphicsSvgItem>
 #include <QImage>
 #include <QPainter>
+#include <QPair>
 #include <QProcess>
+#include <QStringList>
 #include <QSvgRenderer>
 
 #include <benchmark/benchmark.h>
@@ -54,6 +58,9 @@ bool resetPeak()
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
 }
+
+// Paths of a mixed case are joined by this.
+const QLatin1Char PathSeparator('\n');
 
 QString shapeText(const QString &path)
 {
@@ -96,26 +103,41 @@ void runMemory(benchmark::State &state, const QString &kind, int count, const QS
 
 namespace Benchmarks {
 
-void registerMemoryCases(const Subject &shape, const QString &shapePath)
+void registerMemoryCases(const Subject &shape, const QString &shapePath, const QVector<Subject> &mixed)
 {
-    for (const QString &kind : {QStringLiteral("item"), QStringLiteral("floor")}) {
-        for (const int count : Counts) {
-            const QString name = QStringLiteral("memory/%1/%2/%3").arg(kind, shape.name).arg(count);
-            benchmark::RegisterBenchmark(name.toUtf8().constData(),
-                                         [kind, count, shapePath](benchmark::State &state) {
-                                             runMemory(state, kind, count, shapePath);
-                                         })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+    QStringList mixedPaths;
+    for (const Subject &subject : mixed)
+        mixedPaths.append(subject.path);
+    QVector<QPair<QString, QString>> cases{{shape.name, shapePath}};
+    if (mixedPaths.size() > 1)
+        cases.append({QStringLiteral("mixed"), mixedPaths.join(PathSeparator)});
+    for (const auto &subject : cases) {
+        for (const QString &kind : {QStringLiteral("item"), QStringLiteral("floor")}) {
+            for (const int count : Counts) {
+                const QString name = QStringLiteral("memory/%1/%2/%3").arg(kind, subject.first).arg(count);
+                const QString paths = subject.second;
+                benchmark::RegisterBenchmark(name.toUtf8().constData(),
+                                             [kind, count, paths](benchmark::State &state) {
+                                                 runMemory(state, kind, count, paths);
+                                             })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
 }
 
 int runMemoryChild(const QString &kind, int count, const QString &shapePath)
 {
-    const QString text = shapeText(shapePath);
-    const QByteArray bytes = text.toUtf8();
-    if (text.isEmpty() || count < 1)
+    QStringList texts;
+    QList<QByteArray> bytes;
+    for (const QString &path : shapePath.split(PathSeparator)) {
+        texts.append(shapeText(path));
+        bytes.append(texts.constLast().toUtf8());
+        if (texts.constLast().isEmpty())
+            return 2;
+    }
+    if (count < 1)
         return 2;
 
     QGraphicsScene scene;
@@ -125,13 +147,14 @@ int runMemoryChild(const QString &kind, int count, const QString &shapePath)
     std::vector<QGraphicsItem *> items;
     for (int i = 0; i < count; ++i) {
         QGraphicsItem *item = nullptr;
+        const int shape = i % texts.size();
         if (kind == QLatin1String("item")) {
-            item = new TinySvgItem(text);
+            item = new TinySvgItem(texts.at(shape));
         } else {
             auto *svgItem = new QGraphicsSvgItem;
             auto *renderer = new QSvgRenderer(svgItem); // owned by the item
             renderer->setFramesPerSecond(0);
-            renderer->load(bytes);
+            renderer->load(bytes.at(shape));
             svgItem->setSharedRenderer(renderer);
             item = svgItem;
         }

@@ -252,6 +252,7 @@ void TinySvgItem::setFillColor(QColor color)
     color.setAlpha(255);
     if (color == d->fillColor)
         return;
+    d->detach(this);
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), FILL, color.name(), QString());
     GradientRecolourer::recolourGradientStops(*d->document, *d->style, color);
     d->fillColor = color;
@@ -269,6 +270,7 @@ void TinySvgItem::setFillOpacity(int opacity)
     opacity = std::clamp(opacity, 0, 255);
     if (opacity == d->fillOpacity)
         return;
+    d->detach(this);
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), FILL_OPACITY, opacityText(opacity), QString());
     d->fillOpacity = opacity;
     emit documentChanged();
@@ -285,6 +287,7 @@ void TinySvgItem::setOutlineColor(QColor color)
     color.setAlpha(255);
     if (color == d->outlineColor)
         return;
+    d->detach(this);
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE, color.name(), QString());
     d->outlineColor = color;
     emit documentChanged();
@@ -301,6 +304,7 @@ void TinySvgItem::setOutlineOpacity(int opacity)
     opacity = std::clamp(opacity, 0, 255);
     if (opacity == d->outlineOpacity)
         return;
+    d->detach(this);
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_OPACITY, opacityText(opacity), QString());
     d->outlineOpacity = opacity;
     emit documentChanged();
@@ -316,6 +320,7 @@ void TinySvgItem::setOutlineWidth(int width)
 {
     if (width == d->outlineWidth)
         return;
+    d->detach(this);
     StyleRegistry::setStyleAttribute(*d->document, d->registeredStyle(), STROKE_WIDTH, QString::number(width), QString());
     d->outlineWidth = width;
     emit documentChanged();
@@ -397,6 +402,7 @@ void TinySvgItem::setAdjustablePointPos(int index, QPointF position)
     const double y = std::max(rect.top(), std::min(position.y(), rect.bottom()));
     if (id.isEmpty())
         return;
+    d->detach(this);
     const QString textX = QString::number(x, 'f', 2);
     const QString textY = QString::number(y, 'f', 2);
     StyleRegistry::moveAdjustablePoint(*d->document, d->registeredStyle(), id, textX, textY);
@@ -540,7 +546,10 @@ void TinySvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 QList<TinySvgDiagnostic> TinySvgItem::diagnostics() const
 {
     QList<TinySvgDiagnostic> diagnostics = ItemDiagnostics::of(d->diagnostics, d->svgText, d->document, d->clipDocument);
-    for (const QString &message : qAsConst(d->heardMessages)) {
+    QStringList heardMessages = d->heardMessages;
+    if (d->shared)
+        heardMessages += d->shared->heard; // what others drawing the same frames heard
+    for (const QString &message : qAsConst(heardMessages)) {
         const TinySvgDiagnostic heard = ItemDiagnostics::rendererDiagnostic(message);
         if (!diagnostics.contains(heard))
             diagnostics.append(heard);

@@ -55,6 +55,8 @@ void TinySvgItem::Private::keepHeard(const MessageCapture &capture) const
     for (const QString &message : capture.messages()) {
         if (heardMessages.size() < MaxHeardMessages && !heardMessages.contains(message))
             heardMessages.append(message);
+        if (shared && shared->heard.size() < MaxHeardMessages && !shared->heard.contains(message))
+            shared->heard.append(message);
     }
 }
 
@@ -116,7 +118,7 @@ void TinySvgItem::Private::draw(QPainter *target, int time, FrameRenderer *rende
         target->drawImage(QRectF(0, 0, r.width(), r.height()), composition);
 }
 
-void TinySvgItem::Private::load(TinySvgItem *item)
+void TinySvgItem::Private::load(TinySvgItem *item, bool share)
 {
     // The style kept from before a reset (none at construction) applies to
     // the new document unless its text declares a value of its own; the
@@ -133,6 +135,18 @@ void TinySvgItem::Private::load(TinySvgItem *item)
     outlineOpacity = -1;
 
     heardMessages.clear();
+    shared.reset();
+    ownRenderers = false;
+    lastDrawTime = SharedLoad::NoTime;
+    const bool keptStyle = fill.isValid() || outline.isValid() || width != -1 || declaredFillOpacity != -1
+        || declaredOutlineOpacity != -1;
+    share = share && !keptStyle;
+    if (share) {
+        if (std::shared_ptr<SharedLoad> found = SharedLoad::find(svgText, timingModel)) {
+            adopt(item, std::move(found));
+            return;
+        }
+    }
     document = std::make_shared<SvgDocument>(svgText, timingModel);
 
     // Style declared on the root svg element applies to the whole shape, as
@@ -205,14 +219,108 @@ void TinySvgItem::Private::load(TinySvgItem *item)
         styleRegistered = false;
     }
     // Renderers keep the document they loaded for the last frame: new ones for the new documents.
-    frameRenderer = std::make_unique<FrameRenderer>();
-    clipFrameRenderer = clipDocument ? std::make_unique<FrameRenderer>() : nullptr;
+    frameRenderer = std::make_shared<FrameRenderer>();
+    clipFrameRenderer = clipDocument ? std::make_shared<FrameRenderer>() : nullptr;
     // Made by the first drawFrame() or renderFrame().
     queryRenderer.reset();
     queryClipRenderer.reset();
 
+    // Without a style kept from before, the load (the style its text
+    // declares applied) is what any item loading the same text would make:
+    // it is lent to them.
+    if (share) {
+        shared = std::make_shared<SharedLoad>(svgText, timingModel);
+        shared->document = document;
+        shared->clipDocument = clipDocument;
+        shared->style = *style;
+        shared->styleRegistered = styleRegistered;
+        shared->fillColor = fillColor;
+        shared->fillOpacity = fillOpacity;
+        shared->outlineColor = outlineColor;
+        shared->outlineOpacity = outlineOpacity;
+        shared->outlineWidth = outlineWidth;
+        // The composition of a clipped frame is told apart by its renderers'
+        // last draws (draw()): the image is lent with them.
+        shared->renderer = frameRenderer;
+        shared->clipRenderer = clipFrameRenderer;
+        SharedLoad::publish(shared);
+    }
+    setDrawer(item);
+}
+
+void TinySvgItem::Private::adopt(TinySvgItem *item, std::shared_ptr<SharedLoad> load)
+{
+    shared = std::move(load);
+    document = shared->document;
+    clipDocument = shared->clipDocument;
+    style = std::make_unique<StyleState>(shared->style);
+    styleRegistered = shared->styleRegistered;
+    fillColor = shared->fillColor;
+    fillOpacity = shared->fillOpacity;
+    outlineColor = shared->outlineColor;
+    outlineOpacity = shared->outlineOpacity;
+    outlineWidth = shared->outlineWidth;
+    clipPoints.reset(); // registered by detach(), before the first point move
+    domReleased = true;
+    frameRenderer = shared->renderer;
+    clipFrameRenderer = shared->clipRenderer;
+    image = QImage();
+    queryRenderer.reset();
+    queryClipRenderer.reset();
+    setDrawer(item);
+}
+
+void TinySvgItem::Private::detach(TinySvgItem *item)
+{
+    if (!shared)
+        return;
+    if (shared.use_count() > 1) {
+        load(item, false);
+        return;
+    }
+    // No other item draws the load: it becomes this item's own.
+    SharedLoad::withdraw(*shared);
+    for (const QString &message : qAsConst(shared->heard)) {
+        if (!heardMessages.contains(message))
+            heardMessages.append(message);
+    }
+    if (!ownRenderers)
+        image = shared->composition;
+    if (clipDocument && !clipPoints && !clipDocument->adjustablePoints().isEmpty()) {
+        clipPoints = std::make_unique<StyleState>();
+        StyleRegistry::registerStyleAttributes(*clipDocument, *clipPoints, {PosXAttribute, PosYAttribute});
+    }
+    shared.reset();
+}
+
+bool TinySvgItem::Private::drawsTogether(int time)
+{
+    if (!shared || ownRenderers)
+        return false;
+    // The frame that another item drew last, or the next one of items that
+    // move in step (one clock for all): the renderers are read or advanced.
+    if (shared->drawnTime == time || lastDrawTime == SharedLoad::NoTime || lastDrawTime == shared->drawnTime)
+        return true;
+    // Out of step with the others (a time of its own): taking turns would
+    // make every frame of every item start anew, so its frames are drawn
+    // by renderers of its own from now on.
+    ownRenderers = true;
+    frameRenderer = std::make_shared<FrameRenderer>();
+    clipFrameRenderer = clipDocument ? std::make_shared<FrameRenderer>() : nullptr;
+    image = QImage();
+    return false;
+}
+
+void TinySvgItem::Private::setDrawer(TinySvgItem *item)
+{
     auto newDrawer = std::make_unique<CachedDrawer>([this](DrawContext *context) {
-        draw(context->painter(), paintTime, frameRenderer.get(), clipFrameRenderer.get(), image);
+        const bool together = drawsTogether(paintTime);
+        draw(context->painter(), paintTime, frameRenderer.get(), clipFrameRenderer.get(),
+             together ? shared->composition : image);
+        if (together) {
+            shared->drawnTime = paintTime;
+            lastDrawTime = paintTime;
+        }
         if (!domReleased) {
             document->releaseDom();
             if (clipDocument)

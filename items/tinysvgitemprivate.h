@@ -9,6 +9,7 @@
 #include "items/itemchrome.h"
 #include "items/itemdiagnostics.h"
 #include "items/itemhosting.h"
+#include "items/sharedload.h"
 #include "model/playbackclock.h"
 #include "rendering/framerenderer.h"
 #include "styling/stylestate.h"
@@ -46,7 +47,28 @@ public:
     //! Reads the style that the svg element of svgText declares, loads the
     //! document and applies that style (or the one kept from before) to it,
     //! and gives \a item a new drawer.
-    void load(TinySvgItem *item);
+    //! Where \a share is true and no style is kept from before, an item
+    //! that holds a load of the same text lends it (SharedLoad), and a load
+    //! that declared no style is lent to later items.
+    void load(TinySvgItem *item, bool share = true);
+    /*!
+        Called before every edit of the documents: an item drawing a load
+        that other items hold loads its text again, for itself; one that
+        holds it alone keeps it and takes it out of the table. No-op for an
+        item whose documents are its own.
+    */
+    void detach(TinySvgItem *item);
+    //! Takes the documents and, where it has one, the renderer of \a load.
+    void adopt(TinySvgItem *item, std::shared_ptr<SharedLoad> load);
+    //! Gives \a item a new drawer of the current documents.
+    void setDrawer(TinySvgItem *item);
+    //! The load this item draws with others (null: its documents are its own).
+    std::shared_ptr<SharedLoad> shared;
+    //! Whether the paint at \a time draws with the shared load's renderers;
+    //! an item out of step with the others takes renderers of its own.
+    bool drawsTogether(int time);
+    bool ownRenderers = false; //!< draws the shared documents with renderers of its own
+    int lastDrawTime = SharedLoad::NoTime; //!< of its last paint with the shared renderers
 
     //! The document time (and whether to redraw) that item time \a time draws.
     PlaybackClock::Frame frameAt(int time) const;
@@ -90,7 +112,7 @@ public:
     QColor outlineColor;
     int outlineOpacity = -1;
     int outlineWidth = -1;
-    QImage image; // the composition image of the paints
+    QImage image; // the composition image of the paints (the shared load's while there is one)
     ItemChrome chrome; // the drawer, the hover frame, the host's highlight and styling object
     //! Of document, made on the first diagnostics() call.
     mutable std::shared_ptr<ItemDiagnostics> diagnostics;
@@ -99,9 +121,9 @@ public:
     //! diagnostics() instead of reaching the host's log.
     mutable QStringList heardMessages;
     void keepHeard(const MessageCapture &capture) const;
-    std::unique_ptr<FrameRenderer> frameRenderer; // for document
+    std::shared_ptr<FrameRenderer> frameRenderer; // for document; the shared load's while there is one
     bool domReleased = false; // the documents hold no DOM since their load or first frame
-    std::unique_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one
+    std::shared_ptr<FrameRenderer> clipFrameRenderer; // for clipDocument, where there is one; as frameRenderer
     // The same for drawFrame() and renderFrame(): renderers of their own, so
     // that those calls leave the paints' renderers as they were, kept across
     // calls so that a tool drawing many frames prepares the document once.

@@ -1,0 +1,82 @@
+#include "items/sharedload.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace {
+
+// A text is hashed once per load: the key keeps its hash.
+struct Key
+{
+    QString text;
+    int model;
+    SharedLoad::Hash hash;
+
+    bool operator==(const Key &other) const
+    {
+        return hash == other.hash && model == other.model && text == other.text;
+    }
+};
+
+SharedLoad::Hash qHash(const Key &key, SharedLoad::Hash seed = 0)
+{
+    return key.hash ^ seed;
+}
+
+using Table = QHash<Key, std::weak_ptr<SharedLoad>>;
+
+// Never destroyed: items that outlive static destruction still find it.
+Table &table()
+{
+    static auto *loads = new Table;
+    return *loads;
+}
+
+SharedLoad::Hash hashOf(const QString &text, TimingModel model)
+{
+    return qHash(text, static_cast<SharedLoad::Hash>(model));
+}
+
+} // namespace
+
+SharedLoad::SharedLoad(const QString &text, TimingModel model)
+    : m_text(text)
+    , m_model(model)
+    , m_hash(hashOf(text, model))
+{
+}
+
+SharedLoad::~SharedLoad()
+{
+    // The entry may already name a later load of the same text.
+    const auto entry = table().constFind(Key{m_text, static_cast<int>(m_model), m_hash});
+    if (entry != table().constEnd() && entry->expired())
+        table().erase(entry);
+}
+
+std::shared_ptr<SharedLoad> SharedLoad::find(const QString &text, TimingModel model)
+{
+    const auto entry = table().constFind(Key{text, static_cast<int>(model), hashOf(text, model)});
+    return entry == table().constEnd() ? nullptr : entry->lock();
+}
+
+void SharedLoad::publish(const std::shared_ptr<SharedLoad> &load)
+{
+    table().insert(Key{load->m_text, static_cast<int>(load->m_model), load->m_hash}, load);
+}
+
+void SharedLoad::withdraw(const SharedLoad &load)
+{
+    const auto entry = table().find(Key{load.m_text, static_cast<int>(load.m_model), load.m_hash});
+    if (entry != table().end() && entry->lock().get() == &load)
+        table().erase(entry);
+}
+
+int SharedLoad::count()
+{
+    int held = 0;
+    for (const auto &load : qAsConst(table()))
+        held += load.expired() ? 0 : 1;
+    return held;
+}
