@@ -1,10 +1,10 @@
 #include "rendering/frametextcache.h"
 
-#include "document/browsercomposer.h"
-#include "document/framecomposer.h"
 #include "document/svgdocument.h"
 #include "dom/domwriter.h"
 #include "dom/svgnames.h"
+#include "model/browserframes.h"
+#include "model/defaultframes.h"
 #include "model/documentframes.h"
 #include "model/framemodel.h"
 #include "platform/qtcompat.h"
@@ -75,7 +75,7 @@ QByteArray FrameTextCache::composeFrameText(const SvgDocument &document, int tim
         } else {
             m_pointPlaces = FrameReuse::pointElements(document, m_lowered);
             const int points = m_lowered.elementsByTagName(AdjustablePointTag).size();
-            m_targets = FrameComposer::resolve(document, m_lowered);
+            m_targets = DefaultFrames::targetsIn(document, m_lowered);
             m_loweredChanged = !FrameLowering::lower(m_lowered).isEmpty();
             m_pointsFollow = !m_loweredChanged || FrameReuse::keepsPoints(m_lowered, m_pointPlaces, points);
             m_loweredOrder = document.sourceAttributeOrder();
@@ -110,8 +110,7 @@ QByteArray FrameTextCache::composeFrameText(const SvgDocument &document, int tim
     if (!lowersOnce())
         return composedFrame(document, time);
     // The template writes the values into its places; without one, into the lowered DOM.
-    m_loweredChanged = (m_template.isNull() ? FrameComposer::compose(document, m_targets, time)
-                                            : FrameComposer::compose(document, m_targets, time, m_template))
+    m_loweredChanged = DefaultFrames::write(document, m_targets, time, m_template.isNull() ? nullptr : &m_template)
         || m_loweredChanged;
     if (!m_loweredChanged) {
         // Nothing written, nothing lowered: the source itself, its points replaced once.
@@ -202,7 +201,6 @@ void FrameTextCache::prepareTimeline(const SvgDocument &document)
     // As for the default model: a frame DOM prepared and lowered once per
     // change of the document, and a template of its text with the animated
     // attributes left open.
-    const BrowserComposer *composer = document.browserComposer();
     if (m_loweredRevision != document.revision()) {
         m_loweredRevision = document.revision();
         m_lowered = QDomDocument();
@@ -214,14 +212,14 @@ void FrameTextCache::prepareTimeline(const SvgDocument &document)
         m_transformGroups.clear();
         m_transformTexts.clear();
         forgetWrittenFrames();
-        const QVector<QPair<QString, QString>> animated = composer->animatedAttributes();
+        const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
         const bool lowered = std::any_of(animated.cbegin(), animated.cend(), [](const QPair<QString, QString> &a) {
             const QString local = SvgNames::localName(a.first);
             return FrameLowering::lowersAttribute(local, a.second) || TextLowering::lowersAttribute(local, a.second);
         });
         if (!lowered) {
             m_lowered = document.domCopy();
-            m_browserTargets = composer->prepare(m_lowered);
+            m_browserTargets = BrowserFrames::targetsIn(document, m_lowered);
             FrameLowering::lower(m_lowered);
             BrowserLowering::lower(m_lowered, document.rect());
             m_loweredOrder = document.sourceAttributeOrder();
@@ -252,16 +250,15 @@ void FrameTextCache::prepareTimeline(const SvgDocument &document)
 QByteArray FrameTextCache::browserFrameText(const SvgDocument &document, int time)
 {
     prepareTimeline(document);
-    const BrowserComposer *composer = document.browserComposer();
     if (!lowersOnce())
         return BrowserLowering::lowered(composedFrame(document, time), document.rect());
-    composer->compose(m_browserTargets, time);
+    BrowserFrames::write(document, m_browserTargets, time);
     return loweredText(document);
 }
 
 void FrameTextCache::writeTimelineValues(const SvgDocument &document, int time)
 {
-    document.browserComposer()->compose(m_browserTargets, time);
+    BrowserFrames::write(document, m_browserTargets, time);
 }
 
 QString FrameTextCache::transformText(int i) const

@@ -2,9 +2,9 @@
 #ifndef TINYSVG_FRAMETEXTCACHE_H
 #define TINYSVG_FRAMETEXTCACHE_H
 
-#include "document/browsercomposer.h"
-#include "document/framecomposer.h"
 #include "dom/domwriter.h"
+#include "model/browserframes.h"
+#include "model/defaultframes.h"
 #include "rendering/frametemplate.h"
 
 #include <QByteArray>
@@ -122,8 +122,8 @@ private:
     bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
     //! The document lowered once (let go once the template holds what frames need of it).
     QDomDocument m_lowered;
-    FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
-    BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
+    FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered (DefaultFrames)
+    BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model (BrowserFrames)
     DomWriter::AttributeOrder m_loweredOrder;
     FrameTemplate m_template; //!< the text of m_lowered with the animated values left open
     bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
