@@ -8,6 +8,7 @@
 #include "shapeinspector.h"
 
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +60,7 @@ struct CheckCases
                                          [make](benchmark::State &state) {
                                              const QString shape = make();
                                              for (auto _ : state) {
-                                                 const SvgDocument document(shape);
+                                                 const SvgDocument document = DocumentLoader::load(shape);
                                                  benchmark::DoNotOptimize(document.duration());
                                              }
                                          })

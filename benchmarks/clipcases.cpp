@@ -7,6 +7,7 @@
 
 #include "../tests/corpusfolder.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 
@@ -31,7 +32,7 @@ enum class Variant { Uncut, Composed, Floor, BrowserUncut, BrowserComposed };
 void runClipFrame(benchmark::State &state, const QString &text, Variant variant)
 {
     const bool browser = variant == Variant::BrowserUncut || variant == Variant::BrowserComposed;
-    SvgDocument document(text, browser ? TimingModel::Browser : TimingModel::Default);
+    SvgDocument document = DocumentLoader::load(text, browser ? TimingModel::Browser : TimingModel::Default);
     QImage image(document.rect().size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     const QByteArray lowered = FrameSanitizer::sanitize(document.substituted(document.source()), FrameTime);
     for (auto _ : state) {

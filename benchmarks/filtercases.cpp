@@ -6,6 +6,7 @@
 
 #include "../tests/corpusfolder.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,7 @@ constexpr int Step = 17; // ms between frames
 
 void runFilterFrame(benchmark::State &state, const QString &text)
 {
-    SvgDocument document(text, TimingModel::Browser);
+    SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     QImage image(Side, Side, QImage::Format_ARGB32_Premultiplied);
     FrameRenderer renderer;
     int time = 0;

@@ -6,6 +6,7 @@
 
 #include "document/framecomposer.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -24,7 +25,7 @@ constexpr int MaxSampledTime = 30000;
 } // namespace
 
 FrameSubject::FrameSubject(const QString &text, int timeCount, TimingModel model)
-    : m_document(std::make_shared<SvgDocument>(text, model))
+    : m_document(DocumentLoader::share(text, model))
     , m_renderer(std::make_unique<FrameRenderer>())
     , m_rect(m_document->rect())
 {

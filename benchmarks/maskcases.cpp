@@ -6,6 +6,7 @@
 
 #include "../tests/corpusfolder.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,7 @@ constexpr int FrameSide = 96;
 // agree (more times than layers are kept, so no frame finds itself kept).
 void runFrame(benchmark::State &state, const QString &text, int time)
 {
-    SvgDocument document(text, TimingModel::Browser);
+    SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     QImage image(FrameSide, FrameSide, QImage::Format_ARGB32_Premultiplied);
     const QRectF rect = document.rect();
     int step = 0;

@@ -13,6 +13,7 @@
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "model/framemodel.h"
+#include "rendering/frameprobe.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipcompositor.h"
 #include "rendering/framesanitizer.h"
@@ -294,7 +295,7 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
     QDomDocument author;
     QtCompat::setContent(author, text);
 
-    SvgDocument document(text, model);
+    SvgDocument document(text, FrameProbe(), FrameModel::of(model));
     const SourcePositions positions(text, author);
     ShapeReport report;
     report.timing = model;
@@ -329,6 +330,6 @@ ShapeReport ShapeReading::read(const QString &text, TimingModel model)
 
 QVector<ShapeReport::Override> ShapeReading::overrides(const QString &text, TimingModel model)
 {
-    SvgDocument document(text, model);
+    SvgDocument document(text, FrameProbe(), FrameModel::of(model));
     return readOverrides(OverrideReach(document));
 }

@@ -79,14 +79,9 @@ public:
     using UseIndex = QMap<QString, ElementList>;
 
     //! Loads \a text, asking Qt's renderer through \a renderer, timed by
-    //! \a timing (which outlives the document).
+    //! \a timing (which outlives the document). DocumentLoader loads a
+    //! text with Qt's renderer's check and the frame model of a TimingModel.
     SvgDocument(const QString &text, const RendererProbe &renderer, const DocumentTiming &timing);
-    //! Loads \a text, asking Qt's renderer through \a renderer, timed by
-    //! the frame model of \a model (FrameModel::of()).
-    SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model = TimingModel::Default);
-    //! Loads \a text, asking Qt's renderer as frames reach it (FrameProbe),
-    //! timed by the frame model of \a model.
-    explicit SvgDocument(const QString &text, TimingModel model = TimingModel::Default);
     ~SvgDocument();
 
     SvgDocument(const SvgDocument &) = delete;

@@ -3,6 +3,7 @@
 #include "document/clockvalue.h"
 #include "dom/svgnames.h"
 #include "model/framemodel.h"
+#include "rendering/frameprobe.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipdocumentbuilder.h"
 #include "styling/gradientrecolourer.h"
@@ -147,7 +148,7 @@ void TinySvgItem::Private::load(TinySvgItem *item, bool share)
             return;
         }
     }
-    document = std::make_shared<SvgDocument>(svgText, timingModel);
+    document = std::make_shared<SvgDocument>(svgText, FrameProbe(), FrameModel::of(timingModel));
 
     // Style declared on the root svg element applies to the whole shape, as
     // the text wrote it: read from the document's DOM, or from a parse of the

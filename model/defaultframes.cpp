@@ -14,3 +14,14 @@ bool DefaultFrames::compose(const SvgDocument &document, QDomDocument &dom, int 
 {
     return FrameComposer::compose(document, dom, t);
 }
+
+FrameComposer::Targets DefaultFrames::targetsIn(const SvgDocument &document, const QDomDocument &dom)
+{
+    return FrameComposer::resolve(document, dom);
+}
+
+bool DefaultFrames::write(const SvgDocument &document, const FrameComposer::Targets &targets, int t,
+                          FrameComposer::Writer *writer)
+{
+    return writer ? FrameComposer::compose(document, targets, t, *writer) : FrameComposer::compose(document, targets, t);
+}

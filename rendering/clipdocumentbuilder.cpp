@@ -2,6 +2,8 @@
 
 #include "dom/domwriter.h"
 #include "document/svgdocument.h"
+#include "rendering/frameprobe.h"
+#include "model/framemodel.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 
@@ -143,5 +145,6 @@ std::shared_ptr<SvgDocument> ClipDocumentBuilder::buildClipDocument(SvgDocument 
     copyReferencedDefinitions(wrapper, root, nodes);
     copyAdjustablePoints(wrapper, root, nodes);
 
-    return std::make_shared<SvgDocument>(DomWriter::toString(wrapper, 1, document.sourceAttributeOrder()));
+    return std::make_shared<SvgDocument>(DomWriter::toString(wrapper, 1, document.sourceAttributeOrder()), FrameProbe(),
+                                         FrameModel::of(TimingModel::Default));
 }

@@ -1,7 +1,5 @@
 #include "rendering/frameprobe.h"
 
-#include "document/svgdocument.h"
-#include "model/framemodel.h"
 #include "rendering/framesanitizer.h"
 
 #include <QSvgRenderer>
@@ -31,19 +29,4 @@ bool FrameProbe::load(const QByteArray &sanitized, int *animationLength)
     if (animationLength)
         *animationLength = renderer.animationDuration();
     return true;
-}
-
-// The document's everyday constructors ask Qt's renderer through a
-// FrameProbe and time the document by the frame model of a TimingModel.
-// They are defined here, with the code they reach, so that the document
-// itself includes nothing above it: its load asks the timing model through
-// DocumentTiming and the renderer through RendererProbe.
-SvgDocument::SvgDocument(const QString &text, TimingModel model)
-    : SvgDocument(text, FrameProbe(), FrameModel::of(model))
-{
-}
-
-SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, TimingModel model)
-    : SvgDocument(text, renderer, FrameModel::of(model))
-{
 }

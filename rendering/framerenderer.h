@@ -2,25 +2,19 @@
 #ifndef TINYSVG_FRAMERENDERER_H
 #define TINYSVG_FRAMERENDERER_H
 
-#include "document/browsercomposer.h"
-#include "dom/domwriter.h"
-#include "document/framecomposer.h"
 #include "document/rendererreading.h"
 #include "rendering/framesanitizer.h"
-#include "rendering/frametemplate.h"
+#include "rendering/frametextcache.h"
 #include "rendering/renderersession.h"
 #include "rendering/transformlayers.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QRectF>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-class DocumentFrames;
-class FrameModel;
 class QPainter;
 class SvgDocument;
 
@@ -81,74 +75,35 @@ public:
         composedFrame(), lowered already where the document could be
         lowered once (then the sanitiser finds nothing to lower).
     */
-    QByteArray frameText(const SvgDocument &document, int time);
+    QByteArray frameText(const SvgDocument &document, int time) { return m_texts.frameText(document, time); }
     /*!
         The static frame of \a document at \a time as its timing model
         composes it (DocumentFrames), neither lowered nor sanitised: the
         text a host reads as the frame.
     */
-    QByteArray composedFrame(const SvgDocument &document, int time);
+    QByteArray composedFrame(const SvgDocument &document, int time) { return m_texts.composedFrame(document, time); }
 
 private:
-    //! frameText() of a document in the default timing model, composed anew.
-    QByteArray composeFrameText(const SvgDocument &document, int time);
-    //! The text of m_lowered as its animated values stand, the points' references replaced.
-    QByteArray loweredText(const SvgDocument &document);
-    //! Forgets the frames written from the previous m_lowered.
-    void forgetWrittenFrames();
     /*!
-        Brings m_lowered to the points' coordinates after they moved, with
-        nothing made anew; false when its frames cannot follow them so
-        (the lowering copied or dropped a point): then it is made anew.
+        Takes the sanitiser's verdict anew and rebuilds the layers when the
+        frame texts were lowered anew (FrameTextCache::generation()).
     */
-    bool followPoints(const SvgDocument &document);
-    /*!
-        Whether the frames of the document are written into a copy lowered
-        once (m_lowered, or the template kept of it). Otherwise (the lowering
-        would change an animated value) each frame is the model's
-        composition, composedFrame(), lowered by the sanitiser on its own.
-    */
-    bool lowersOnce() const { return !m_lowered.isNull() || !m_template.isNull(); }
-    //! Lets the lowered DOM go once the template holds what frames need of it.
-    void keepTemplateOnly();
-    //! frameText() of a document in the browser timing model.
-    QByteArray browserFrameText(const SvgDocument &document, int time);
-    //! Lowers, prepares and templates a browser-model document once per change of it.
-    void prepareBrowserFrames(const SvgDocument &document);
+    void followTexts(const SvgDocument &document);
     //! Splits the prepared frame into transform layers where it can (TransformLayers).
     void buildLayers(const SvgDocument &document);
     //! Draws the frame at \a time from the transform layers; false when this frame cannot be.
     bool drawLayers(const SvgDocument &document, QPainter *painter, int time);
 
-    //! The document's structure revision (browser model: revision) m_lowered was made from; 0: none.
-    quint64 m_loweredRevision = 0;
-    int m_pointMoves = 0; //!< the document's point moves m_lowered follows
-    //! The element of each of the document's adjustable points in m_lowered (null where none).
-    QVector<QDomElement> m_pointPlaces;
-    bool m_pointsFollow = false; //!< m_lowered holds its points at m_pointPlaces, each once
-    bool m_pointsReachAnalysis = false; //!< a point reference lies where the sanitiser reads
-    //! The document lowered once (let go once the template holds what frames need of it).
-    QDomDocument m_lowered;
-    FrameComposer::Targets m_targets; //!< where the animated values go in m_lowered
-    BrowserComposer::Targets m_browserTargets; //!< the same in the browser timing model
-    DomWriter::AttributeOrder m_loweredOrder;
-    FrameTemplate m_template; //!< the text of m_lowered with the animated values left open
-    bool m_loweredChanged = false; //!< m_lowered no longer reads as the source
-    //! The text last filled in (m_writtenFrame itself without points), kept
-    //! only when the template cannot tell a change (FrameTemplate::revision())
-    QByteArray m_writtenText;
-    qint64 m_writtenRevision = -1; //!< the template's revision then
-    QByteArray m_writtenFrame; //!< the frame made of it (points replaced); null when none
-    QByteArray m_sourceFrame; //!< the source with the points replaced, once needed; null until then
+    FrameTextCache m_texts; //!< the frame texts, lowered once per change of the document
+    quint64 m_textsGeneration = 0; //!< the generation of m_texts that m_verdict and m_layers are of
 
-    // What the sanitiser makes of the frames of m_lowered.
+    // What the sanitiser makes of the frame texts of one generation of m_texts.
     enum class Verdict {
         PerFrame, //!< each frame is sanitised on its own
         Unknown, //!< frames differ only where the sanitiser does not read (or in transforms): the next one decides
         Clean, //!< frames need nothing before m_verdictUntil, while their transforms fit
     };
     Verdict m_verdict = Verdict::PerFrame;
-    Verdict m_firstVerdict = Verdict::PerFrame; //!< m_verdict when m_lowered was made
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     int m_verdictAnimations = 0; //!< live renderer animations in the frame that made m_verdict Clean
     //! Frames sanitised one by one: the last with renderer animations, its
@@ -156,30 +111,12 @@ private:
     QByteArray m_animatedFrame;
     QByteArray m_animatedSanitized;
     int m_animatedUntil = 0;
-    //! The animated transform attributes, the one value the verdict reads that frames change.
-    QVector<QDomElement> m_transformPlaces;
-    //! Of the default timing model: per transform place its group (the
-    //! template's target node), or -1 for a static transform that carries a
-    //! point; and, once the lowered DOM is let go, the static ones' texts.
-    QVector<int> m_transformGroups;
-    QStringList m_transformTexts;
-    QVector<int> m_transformIndices; //!< their elements' indices in m_sanitized.analysis
 
     //! Whether this frame's animated transforms keep the verdict (see FrameAnalysis::recheckTransforms).
     bool transformsStillFit(const SvgDocument &document);
 
     TransformLayers m_layers; //!< the browser-model frame in layers, or null
     std::vector<RendererSession> m_layerRenderers; //!< one per layer, loaded once
-
-    // The frame text composed last, and the document state and time it is of.
-    QByteArray m_composedFrame;
-    quint64 m_composedRevision = 0; //!< the document's structure revision then
-    int m_composedPointMoves = 0;
-    int m_composedTime = 0;
-
-    //! The frames of the document as its model composes them, made at the first need.
-    std::unique_ptr<DocumentFrames> m_frames;
-    const FrameModel *m_framesModel = nullptr; //!< the model m_frames is of
 
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in

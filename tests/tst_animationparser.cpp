@@ -4,6 +4,7 @@
 #include "attributes/animatableattributefloatlist.h"
 #include "attributes/animatableattributetext.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgelement.h"
 
 #include <QDomDocument>
@@ -88,7 +89,7 @@ void TestAnimationParser::kinds()
     QFETCH(QString, animation);
     QFETCH(QString, kind);
     QFETCH(int, valueCount);
-    const SvgDocument document(
+    const SvgDocument document = DocumentLoader::load(
         svg(QStringLiteral("<rect><animate attributeName=\"x\" ") + animation + QStringLiteral("/></rect>")));
     QCOMPARE(document.attributes().size(), 1);
     QCOMPARE(kindOf(document.attributes().first()), kind);
@@ -133,7 +134,7 @@ void TestAnimationParser::timing()
     QFETCH(int, repeatCount);
     QFETCH(bool, freeze);
     QFETCH(bool, interpolate);
-    const SvgDocument document(svg(QStringLiteral("<rect><animate attributeName=\"x\" values=\"0;1\" ") + animation
+    const SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<rect><animate attributeName=\"x\" values=\"0;1\" ") + animation
                                    + QStringLiteral("/></rect>")));
     QCOMPARE(document.attributes().size(), 1);
     const auto &attribute = document.attributes().first();
@@ -146,7 +147,7 @@ void TestAnimationParser::timing()
 
 void TestAnimationParser::onlyAnimateElementsWithAnAttributeName()
 {
-    const SvgDocument document(svg(QStringLiteral(
+    const SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<rect>"
         "<animate values=\"0;1\" begin=\"0s\" dur=\"9s\"/>"
         "<animate attributeName=\"\" values=\"0;1\" dur=\"1s\"/>"
@@ -165,14 +166,14 @@ void TestAnimationParser::onlyAnimateElementsWithAnAttributeName()
 
 void TestAnimationParser::durationCoversTheAnimations()
 {
-    const SvgDocument document(svg(QStringLiteral(
+    const SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<rect><animate attributeName=\"x\" values=\"0;1\" begin=\"1s\" dur=\"3s\"/></rect>"
         "<rect><animate attributeName=\"x\" values=\"0;1\" begin=\"2s\" dur=\"4s\"/></rect>"
         "<rect><animate attributeName=\"y\" values=\"0;1\" begin=\"0s\" dur=\"5s\"/></rect>")));
     QCOMPARE(document.duration(), 6000);
 
     // The renderer's own animations can be the longer ones.
-    const SvgDocument longer(svg(QStringLiteral(
+    const SvgDocument longer = DocumentLoader::load(svg(QStringLiteral(
         "<rect><animate attributeName=\"x\" values=\"0;1\" dur=\"1s\"/>"
         "<animateTransform attributeName=\"transform\" type=\"translate\" from=\"0 0\" to=\"1 0\" dur=\"7s\"/>"
         "</rect>")));
@@ -191,7 +192,7 @@ void TestAnimationParser::locatorsMatchTheElements()
         "<g><!-- c --><rect y=\"2\"><animate attributeName=\"y\" values=\"p1.posY;1\"/></rect></g></g>\n"
         "<rect id=\"top\"><animate attributeName=\"width\" values=\"0;1\"/></rect>"
         "<animate attributeName=\"height\" values=\"0;1\"/>"));
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.attributes().size(), 6);
 
     QDomDocument dom;

@@ -4,6 +4,7 @@
 #include "attributes/animatableattributefloatlist.h"
 #include "attributes/animatableattributetext.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -357,7 +358,7 @@ void TestAttributes::pointProxyBindsToSubstitutedTexts()
 
 void TestAttributes::pointProxyInADocument()
 {
-    const SvgDocument document(QStringLiteral(
+    const SvgDocument document = DocumentLoader::load(QStringLiteral(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
         "<adjustablePoint id=\"p1\" posX=\"20.00\" posY=\"40\"/>"
         "<rect width=\"10\" height=\"10\"><animate attributeName=\"x\" values=\"p1.posX;50;p1.posX\" "

@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/fontchoice.h"
 #include "rendering/framerenderer.h"
 
@@ -154,7 +155,7 @@ void TestBrowserText::framesAgreeWithTheBrowser()
     QFETCH(int, time);
     const QImage expected(reference);
     QVERIFY(!expected.isNull());
-    SvgDocument document(readText(svg), TimingModel::Browser);
+    SvgDocument document = DocumentLoader::load(readText(svg), TimingModel::Browser);
     QVERIFY(!document.rect().isEmpty());
     QImage drawn(expected.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
@@ -209,7 +210,7 @@ void TestBrowserText::documentBoxFromWidthAndHeight()
     const TinySvgLoadVerdict::Kind refused = rejected ? TinySvgLoadVerdict::RejectedByRenderer
                                                       : TinySvgLoadVerdict::NoViewBox;
     QCOMPARE(browser.loadVerdict().kind(), box.isEmpty() ? refused : TinySvgLoadVerdict::Loaded);
-    SvgDocument document(text, TimingModel::Browser);
+    SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     QCOMPARE(document.rect(), box.isEmpty() ? QRectF() : QRectF(QPointF(0, 0), box));
     const bool warned = std::any_of(browser.diagnostics().cbegin(), browser.diagnostics().cend(),
                                     [](const TinySvgDiagnostic &d) { return d.code == QLatin1String("no-viewbox"); });
@@ -222,7 +223,7 @@ void TestBrowserText::documentBoxFromWidthAndHeight()
 
 void TestBrowserText::frameTextNamesOneInstalledFamily()
 {
-    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1in" height="0.5in">
+    SvgDocument document = DocumentLoader::load(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="1in" height="0.5in">
   <g font-family="Inter, Arial, serif"><text y="20" style="font-family:'Nope', monospace;fill:red">a</text>
   <text y="30" font-family="inherit">b</text></g></svg>)"),
                          TimingModel::Browser);
@@ -239,7 +240,7 @@ void TestBrowserText::defaultModelKeepsTheTextAsWritten()
 {
     const QString text = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
   <text y="20" font-family="Inter, serif" dominant-baseline="middle" letter-spacing="2">ab</text></svg>)");
-    SvgDocument document(text, TimingModel::Default);
+    SvgDocument document = DocumentLoader::load(text, TimingModel::Default);
     const QString frame = QString::fromUtf8(FrameRenderer().frameText(document, 0));
     QVERIFY2(frame.contains(QLatin1String("font-family=\"Inter, serif\"")), qPrintable(frame));
     QVERIFY2(frame.contains(QLatin1String(">ab</text>")), qPrintable(frame));
@@ -263,7 +264,7 @@ void TestBrowserText::extremeTextIsLeftAsWritten()
     const QString text = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">
   <text y="20" %1>%2</text></svg>)")
                              .arg(attributes, QString(characters, QLatin1Char('W')));
-    SvgDocument document(text, TimingModel::Browser);
+    SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     const QByteArray frame = FrameRenderer().frameText(document, 0);
     for (const char *written : {"x=\"nan", "y=\"nan", "x=\"inf", "y=\"inf", "x=\"-inf", "y=\"-inf"})
         QVERIFY2(!frame.contains(written), frame.constData());

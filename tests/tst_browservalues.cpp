@@ -2,6 +2,7 @@
 #include "rendering.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
+#include "model/framemodel.h"
 #include "rendering/frameprobe.h"
 
 #if __has_include(<tinysvg/timingmodel.h>)
@@ -41,7 +42,8 @@ constexpr bool browserModel = true;
 
 std::unique_ptr<SvgDocument> loadDocument(const QString &text)
 {
-    return std::make_unique<SvgDocument>(text, browserModel ? TimingModel::Browser : TimingModel::Default);
+    return std::make_unique<SvgDocument>(text, FrameProbe(),
+                                         FrameModel::of(browserModel ? TimingModel::Browser : TimingModel::Default));
 }
 
 // A disagreement that is known, and why; an empty text or a time of -1 matches any.

@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 
 #include "rendering.h"
@@ -30,7 +31,7 @@ QString document(const QString &content)
 QImage composed(const QString &text, int time, bool compose, TimingModel model = TimingModel::Default,
                 int *loads = nullptr)
 {
-    SvgDocument document(text, model);
+    SvgDocument document = DocumentLoader::load(text, model);
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

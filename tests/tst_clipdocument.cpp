@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/treewalker.h"
 #include "rendering/clipdocumentbuilder.h"
 
@@ -111,11 +112,11 @@ QPair<int, int> erasedSpan(const QImage &image)
 
 void TestClipDocument::noClipPathNoWrapper()
 {
-    SvgDocument plain(svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")));
+    SvgDocument plain = DocumentLoader::load(svg(QStringLiteral("<rect width=\"10\" height=\"10\"/>")));
     QVERIFY(!ClipDocumentBuilder::buildClipDocument(plain));
 
     // The gate matched only inside a comment: the wrapper is empty and erases nothing.
-    SvgDocument commented(svg(QStringLiteral("<!-- <clipPath> --><rect width=\"10\" height=\"10\"/>")));
+    SvgDocument commented = DocumentLoader::load(svg(QStringLiteral("<!-- <clipPath> --><rect width=\"10\" height=\"10\"/>")));
     const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(commented);
     QVERIFY(wrapper);
     QVERIFY(!wrapper->dom().documentElement().hasChildNodes());
@@ -123,7 +124,7 @@ void TestClipDocument::noClipPathNoWrapper()
 
 void TestClipDocument::wrapperRootKeepsOnlySizeAndNamespaces()
 {
-    SvgDocument document(QString::fromUtf8(RootAttributes));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(RootAttributes));
     const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(document);
     QVERIFY(wrapper);
     const QDomNamedNodeMap attributes = wrapper->dom().documentElement().attributes();
@@ -169,7 +170,7 @@ void TestClipDocument::wrapperGathersClipContent()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, children);
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     const std::shared_ptr<SvgDocument> wrapper = ClipDocumentBuilder::buildClipDocument(document);
     QVERIFY(wrapper);
     const QDomElement root = wrapper->dom().documentElement();

@@ -1,5 +1,6 @@
 #include "document/conditionaltiming.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -196,7 +197,7 @@ void TestConditionalTiming::resolution()
 {
     QFETCH(QString, content);
     QFETCH(Begins, expected);
-    const SvgDocument document(svg(content));
+    const SvgDocument document = DocumentLoader::load(svg(content));
     QCOMPARE(begins(document), expected);
 }
 
@@ -223,7 +224,7 @@ void TestConditionalTiming::cyclesTerminateWithDefinedBegins()
 {
     QFETCH(QString, content);
     QFETCH(Begins, expected);
-    const SvgDocument document(svg(content));
+    const SvgDocument document = DocumentLoader::load(svg(content));
     QCOMPARE(begins(document), expected);
     // The parsed attributes carry the rewritten begins.
     QCOMPARE(document.attributes().size(), expected.size());
@@ -238,7 +239,7 @@ void TestConditionalTiming::longChainResolvesWithoutRecursion()
     for (int i = 0; i < count - 1; ++i)
         content += animate(QStringLiteral("a%1").arg(i), QStringLiteral("a%1.end").arg(i + 1), QStringLiteral("1ms"));
     content += animate(QStringLiteral("a%1").arg(count - 1), QStringLiteral("0s"), QStringLiteral("1ms"));
-    const SvgDocument document(svg(content));
+    const SvgDocument document = DocumentLoader::load(svg(content));
     const Begins result = begins(document);
     QCOMPARE(result.value(QStringLiteral("a0")), QStringLiteral("%1ms").arg(count - 1));
     QCOMPARE(result.value(QStringLiteral("a%1").arg(count - 2)), QStringLiteral("1ms"));
@@ -248,14 +249,14 @@ void TestConditionalTiming::longChainResolvesWithoutRecursion()
 void TestConditionalTiming::documentWithoutReferencesKeepsItsBytes()
 {
     const QString text = svg(animate("a", "1s", "2s") + QStringLiteral("<!-- keep   this -->"));
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.source(), text.toUtf8());
 }
 
 void TestConditionalTiming::stepRunsOnlyWithAnimate()
 {
     // Without an animate element the step does not run and references stay as written.
-    const SvgDocument document(svg(animate("t", "1s", "1s", "animateTransform")
+    const SvgDocument document = DocumentLoader::load(svg(animate("t", "1s", "1s", "animateTransform")
                                    + animate("u", "t.end", "1s", "animateTransform")));
     QVERIFY(!document.hasAnimation());
     QCOMPARE(begins(document).value(QStringLiteral("u")), QStringLiteral("t.end"));
@@ -296,7 +297,7 @@ void TestConditionalTiming::conclusion()
     QFETCH(QString, content);
     QFETCH(int, duration);
     QFETCH(int, conclusionDuration);
-    const SvgDocument document(svg(content));
+    const SvgDocument document = DocumentLoader::load(svg(content));
     QCOMPARE(document.duration(), duration);
     QCOMPARE(document.conclusionDuration(), conclusionDuration);
 }

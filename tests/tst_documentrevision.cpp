@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgnames.h"
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
@@ -28,8 +29,8 @@ const QString Shape = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" 
 
 void TestDocumentRevision::editsChangeTheRevision()
 {
-    SvgDocument document(Shape);
-    const SvgDocument other(Shape);
+    SvgDocument document = DocumentLoader::load(Shape);
+    const SvgDocument other = DocumentLoader::load(Shape);
     QVERIFY(document.revision() != other.revision());
     QVERIFY(document.structureRevision() != other.structureRevision());
 
@@ -52,7 +53,7 @@ void TestDocumentRevision::editsChangeTheRevision()
 
 void TestDocumentRevision::framesFollowTheRevision()
 {
-    SvgDocument document(Shape);
+    SvgDocument document = DocumentLoader::load(Shape);
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, {QStringLiteral("fill")});
     QVERIFY(TestRendering::frameAt(document, 0).contains("fill=\"red\""));

@@ -1,5 +1,6 @@
 #include "dom/domwriter.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering.h"
 
 #include <tinysvg/tinysvgitem.h>
@@ -59,7 +60,7 @@ QByteArray outputs()
     item.setAdjustablePointPos(0, QPointF(30, 10));
     QByteArray bytes = item.toSvgText().toUtf8();
 
-    SvgDocument document(QString::fromUtf8(Busy));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(Busy));
     for (const int time : {500, 2500}) {
         TestRendering::renderFrame(document, time);
         bytes += "\n--\n" + document.substituted(document.source());
@@ -122,7 +123,7 @@ void TestDomWriter::attributesKeepTheSourceOrder()
     QFETCH(QString, edit);
     QFETCH(QByteArray, saved);
 
-    SvgDocument document(source);
+    SvgDocument document = DocumentLoader::load(source);
     document.reloadDom();
     QDomElement element = document.dom().documentElement().firstChildElement();
     for (const QString &name : edit.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -194,7 +195,7 @@ void TestDomWriter::reencodedTextDeclaresUtf8()
                           : QString()));
 
     // The frame text, as the renderer and --frame-svg get it.
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     TestRendering::renderFrame(document, 500);
     const QByteArray frame = document.substituted(document.source());
     QCOMPARE(textContent(frame), cafe);

@@ -1,5 +1,6 @@
 #include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 
 #include "corpusfolder.h"
@@ -122,7 +123,7 @@ void TestFrameComposer::winnersAndRestores()
     QFETCH(int, t);
     QFETCH(QString, expected);
 
-    SvgDocument document(svg(QStringLiteral("<rect id=\"r\" width=\"1\" height=\"1\" %1>%2</rect>")
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<rect id=\"r\" width=\"1\" height=\"1\" %1>%2</rect>")
                                  .arg(baseAttributes, animations)));
     FrameComposer::composeFrame(document, t);
     const QString name = expected.startsWith(QLatin1Char('#')) ? QStringLiteral("fill") : QStringLiteral("x");
@@ -142,7 +143,7 @@ void TestFrameComposer::groupsAreElementsNotKeyTexts()
                              + animate("0;10", "0s", "1s") + QStringLiteral("</rect></g>") + middle
                              + QStringLiteral("<g><rect/><rect/><rect id=\"b\" x=\"7\">")
                              + animate("100;200", "2s", "1s") + QStringLiteral("</rect></g>"));
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.attributes().size(), 2);
     QCOMPARE(document.attributes().at(0)->element().path(), (QVector<int>{1, 12}));
     QCOMPARE(document.attributes().at(1)->element().path(), (QVector<int>{11, 2}));
@@ -165,8 +166,8 @@ void TestFrameComposer::frameDoesNotDependOnEarlierFrames()
     const QString text = svg(QStringLiteral("<rect id=\"r\" x=\"3\" fill=\"red\">") + animate("0;10", "1s", "2s")
                              + animate("#000000;#ffffff", "2s", "1s", true, "fill")
                              + animate("20;30", "4s", "1s") + QStringLiteral("</rect>"));
-    SvgDocument fresh(text);
-    SvgDocument replayed(text);
+    SvgDocument fresh = DocumentLoader::load(text);
+    SvgDocument replayed = DocumentLoader::load(text);
     for (int t : {4500, 0, 2500, 9999, 1500})
         FrameComposer::composeFrame(replayed, t);
     for (int t : {0, 1500, 2500, 3500, 4500, 6000}) {
@@ -188,7 +189,7 @@ void TestFrameComposer::manySiblingsGetTheirOwnValues()
                       QStringLiteral("1s"))
             + QStringLiteral("</rect>");
     }
-    SvgDocument document(svg(content));
+    SvgDocument document = DocumentLoader::load(svg(content));
     QCOMPARE(document.attributes().size(), count);
     FrameComposer::composeFrame(document, 3500);
     const QDomDocument dom = parsed(document);
@@ -204,7 +205,7 @@ void TestFrameComposer::manySiblingsGetTheirOwnValues()
 
 void TestFrameComposer::definitionVisibilityGoesToUseElements()
 {
-    SvgDocument document(svg(QStringLiteral(
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<defs><rect id=\"d\" width=\"1\" height=\"1\" visibility=\"visible\">"
         "<animate attributeName=\"visibility\" values=\"visible;hidden\" begin=\"0s\" dur=\"2s\"/></rect>"
         "<rect id=\"lonely\" visibility=\"visible\">"
@@ -254,7 +255,7 @@ void TestFrameComposer::visibilityTexts()
     QFETCH(QString, text);
     QFETCH(QString, written);
     // Each animation holds the text throughout its interval.
-    SvgDocument document(svg(QStringLiteral(
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<defs><rect id=\"d\" width=\"1\" height=\"1\"><animate attributeName=\"visibility\" values=\"%1\" dur=\"1s\"/>"
         "</rect></defs><use id=\"u\" xlink:href=\"#d\"/>"
         "<rect id=\"plain\"><animate attributeName=\"visibility\" values=\"%1\" dur=\"1s\"/></rect>").arg(text)));
@@ -275,7 +276,7 @@ void TestFrameComposer::restoresRunInKeyOrder()
     QString filler;
     for (int i = 3; i < 10; ++i)
         filler += QStringLiteral("<rect/>");
-    SvgDocument document(svg(QStringLiteral("<defs><rect/><rect/><rect id=\"d\" width=\"1\" height=\"1\" visibility=\"hidden\">")
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<defs><rect/><rect/><rect id=\"d\" width=\"1\" height=\"1\" visibility=\"hidden\">")
                              + animate("visible", "5s", "1s", false, "visibility") + QStringLiteral("</rect>")
                              + filler + QStringLiteral("<rect id=\"d\" width=\"1\" height=\"1\" visibility=\"visible\">")
                              + animate("hidden", "5s", "1s", false, "visibility")
@@ -292,7 +293,7 @@ void TestFrameComposer::noAttributesWritesNothing()
 {
     // The gate sees an animate in the comment, but there is nothing to animate.
     const QString text = svg(QStringLiteral("<!-- <animate attributeName=\"x\"/> -->  <rect   x=\"1\"/>"));
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QVERIFY(document.hasAnimation());
     QVERIFY(document.attributes().isEmpty());
     const QByteArray before = document.source();
@@ -317,8 +318,8 @@ void TestFrameComposer::frameAtIsTheComposedSource()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const SvgDocument value(text);
-    SvgDocument composed(text);
+    const SvgDocument value = DocumentLoader::load(text);
+    SvgDocument composed = DocumentLoader::load(text);
     const int d = value.duration();
     for (const int t : {0, 150, d / 3, 999, 1000, 1001, d / 2, 2500, d - 1, d, d + 1, 6000, 450, 0}) {
         FrameComposer::composeFrame(composed, t);
@@ -344,7 +345,7 @@ void TestFrameComposer::paintingLeavesTheDocumentAlone()
     }
     QCOMPARE(item.toSvgText(), exported);
 
-    const SvgDocument document(QString::fromUtf8(text));
+    const SvgDocument document = DocumentLoader::load(QString::fromUtf8(text));
     const QByteArray source = document.source();
     const QByteArray first = TestRendering::frameAt(document, 300);
     QPainter painter(&image);

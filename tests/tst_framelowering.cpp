@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framelowering.h"
 #include "rendering/framesanitizer.h"
 
@@ -128,7 +129,7 @@ void TestFrameLowering::drawsLikeTheHandWrittenEquivalent()
     QFETCH(QString, expected);
     QFETCH(int, time);
 
-    SvgDocument svgDocument(lowered);
+    SvgDocument svgDocument = DocumentLoader::load(lowered);
     const QImage drawn = TestRendering::renderFrame(svgDocument, time, QSize(40, 40));
     const QImage reference = drawnByQt(expected);
     QVERIFY2(!TestRendering::isTransparent(reference) || expected.count(QLatin1Char('<')) <= 2, "empty reference");
@@ -167,7 +168,7 @@ void TestFrameLowering::loweringIsSilentForTheRenderer()
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &message) { messages.append(message); });
-    SvgDocument svgDocument(text);
+    SvgDocument svgDocument = DocumentLoader::load(text);
     const QImage drawn = TestRendering::renderFrame(svgDocument, 0, QSize(40, 40));
     qInstallMessageHandler(previous);
     QCOMPARE(messages, QStringList());
@@ -221,7 +222,7 @@ void TestFrameLowering::whatQtCannotReadIsWrittenOut()
     const QImage reference = drawnByQt(expected);
     QVERIFY(!TestRendering::isTransparent(reference));
     for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
-        SvgDocument svgDocument(lowered, model);
+        SvgDocument svgDocument = DocumentLoader::load(lowered, model);
         QCOMPARE(differingPixels(TestRendering::renderFrame(svgDocument, 0, QSize(40, 40)), reference), 0);
     }
 }

@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgnames.h"
 #include "rendering/browserlowering.h"
 #include "rendering/filtercompositor.h"
@@ -126,14 +127,14 @@ void TestFrameRenderer::rendererClockFollowsFrameTime()
 {
     QFETCH(int, time);
     QFETCH(int, edge);
-    SvgDocument document(QString::fromUtf8(SlidingSquare));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(SlidingSquare));
     QCOMPARE(document.rect(), QRectF(0, 0, 100, 20));
     QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, time)), edge);
 }
 
 void TestFrameRenderer::rendererPlaysResolvedBegins()
 {
-    SvgDocument document(QString::fromUtf8(ResolvedBegin));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(ResolvedBegin));
     QCOMPARE(document.duration(), 10000);
     QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, 500)), 0);
     QCOMPARE(TestRendering::leftEdge(TestRendering::renderFrame(document, 5500)), 45);
@@ -152,7 +153,7 @@ void TestFrameRenderer::viewBoxBeyondIntRange()
     // The renderer takes the size in whole units; the conversion of a size
     // beyond the int range must stay defined (a sanitizer build checks it).
     QFETCH(QString, viewBox);
-    SvgDocument document(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1\">"
+    SvgDocument document = DocumentLoader::load(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1\">"
                                         "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>")
                              .arg(viewBox));
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
@@ -229,7 +230,7 @@ void TestFrameRenderer::rendererAnimationsEndExclusive()
         item.setCurrentTime(time);
         image = TestRendering::paintItem(item);
     } else {
-        SvgDocument document(text);
+        SvgDocument document = DocumentLoader::load(text);
         image = TestRendering::renderFrame(document, time);
     }
     const QColor drawn = image.pixelColor(75, 10);
@@ -245,7 +246,7 @@ void TestFrameRenderer::rendererAnimationsBeforeZeroKeepTheClock()
     // nothing for a cycle that ends before 0. Had the ended animateColor left
     // the frame at 1.5 s, the frame's length would be 0, by which the
     // renderer's clock cannot be seeked: such documents keep their frames.
-    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
+    SvgDocument document = DocumentLoader::load(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 20">
   <rect width="100" height="20" fill="#0000ff">
     <animateColor attributeName="fill" from="#ff0000" to="#ff0000" dur="1s"/>
   </rect>
@@ -299,7 +300,7 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
     // pictures are those of a fresh renderer, in any order of times.
     QFETCH(QString, text);
     QFETCH(int, loads);
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
     for (const int t : {500, 2000, 1200, 300, 9500, 100, 999, 3000, 0}) {
         QImage reused(100, 20, QImage::Format_ARGB32_Premultiplied);
@@ -327,7 +328,7 @@ void TestFrameRenderer::documentLoweredOnceGivesTheLoweredFrame()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
-        const SvgDocument document(text, model);
+        const SvgDocument document = DocumentLoader::load(text, model);
         FrameRenderer renderer;
         const int d = document.duration();
         QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
@@ -350,7 +351,7 @@ void TestFrameRenderer::writtenValuesAreEscapedAsTheDomWritesThem()
     // Values written into the prepared frame text (UTF-8) read as those the
     // DOM writer gives: markup characters, quotes, tabs and line breaks
     // escaped, other characters in UTF-8. One key to a quarter of the 3 s.
-    const SvgDocument document(svg(QStringLiteral(R"(<text x="0" y="15" font-family="Sans">Ab
+    const SvgDocument document = DocumentLoader::load(svg(QStringLiteral(R"(<text x="0" y="15" font-family="Sans">Ab
         <animate attributeName="font-family" dur="3s" fill="freeze"
                  values="Serif;&quot;Co&quot;;&amp; &lt;b&gt;&#9;&#10;x ]]&gt;;Sérif 日本 😀"/></text>
         <rect width="10" height="10"><animate attributeName="width" from="10" to="90" dur="3s"/></rect>)")));
@@ -394,7 +395,7 @@ void TestFrameRenderer::movedUsesGiveTheLoweredFrame_data()
 void TestFrameRenderer::movedUsesGiveTheLoweredFrame()
 {
     QFETCH(QString, text);
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
     for (const int t : {0, 500, 1000, 1999, 3000, 250}) {
         QCOMPARE(TestRendering::canonical(FrameSanitizer::sanitize(renderer.frameText(document, t), t)),
@@ -441,7 +442,7 @@ void TestFrameRenderer::sanitiserVerdictIsKeptOnlyWhereItHolds()
 {
     QFETCH(QString, text);
     QFETCH(QVector<int>, times);
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
     for (const int t : qAsConst(times)) {
         QImage kept(100, 20, QImage::Format_ARGB32_Premultiplied);
@@ -470,7 +471,7 @@ void TestFrameRenderer::animatedTransformsAreCheckedEveryFrame()
     for (int i = 0; i < 5; ++i)
         text += QStringLiteral("</g>");
     text += QStringLiteral("</svg>");
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
     QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
     for (const int t : {0, 500, 1500, 3000, 200}) {
@@ -515,7 +516,7 @@ void TestFrameRenderer::browserFramesDrawWhatQtDrawsOfTheirText()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const SvgDocument document(text, TimingModel::Browser);
+    const SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     if (document.rect().isEmpty() || document.rect().width() * document.rect().height() > 1e6)
         QSKIP("not drawn at its own size");
     // Filter effects are drawn over Qt's pictures of the layers around them
@@ -528,7 +529,7 @@ void TestFrameRenderer::browserFramesDrawWhatQtDrawsOfTheirText()
                  qPrintable(QStringLiteral("at %1 ms").arg(t)));
         // A frame is a function of its time alone: a document that drew
         // nothing before gives the same text.
-        const SvgDocument fresh(text, TimingModel::Browser);
+        const SvgDocument fresh = DocumentLoader::load(text, TimingModel::Browser);
         QCOMPARE(TestRendering::canonical(renderer.frameText(document, t)),
                  TestRendering::canonical(FrameRenderer().frameText(fresh, t)));
     }
@@ -573,7 +574,7 @@ void TestFrameRenderer::turningElementsAreDrawnFromLayersParsedOnce()
 {
     QFETCH(QString, text);
     QFETCH(bool, layered);
-    const SvgDocument document(text, TimingModel::Browser);
+    const SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     FrameRenderer renderer;
     browserFrame(renderer, document, 0);
     const int loads = renderer.loads();
@@ -635,7 +636,7 @@ void TestFrameRenderer::movedPointsReachTheFrames()
                                  ? QString(content).replace(QLatin1String("viewBox=\"0 0 50 20\">"),
                                                             QLatin1String("viewBox=\"0 0 50 20\">") + point)
                                  : point + content);
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, {PosXAttribute, PosYAttribute});
     FrameRenderer renderer;
@@ -673,7 +674,7 @@ void TestFrameRenderer::repeatedMomentIsKnown()
         "height=\"10\" fill=\"#ff0000\"><animate attributeName=\"x\" from=\"0\" to=\"90\" dur=\"9s\"/></rect>"
         "<clipPath id=\"c\"><rect x=\"60\" width=\"40\" height=\"20\"/></clipPath>"
         "<rect y=\"15\" width=\"100\" height=\"5\" fill=\"#0000ff\" clip-path=\"url(#c)\"/></svg>");
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, {QStringLiteral("fill")});
     FrameRenderer renderer;
@@ -736,7 +737,7 @@ void TestFrameRenderer::degenerateAnimationsLeaveThePictureDrawn()
     // element it sits in and the rest of the picture are drawn as they are.
     QFETCH(QString, animation);
     QFETCH(int, model);
-    SvgDocument document(svg(QStringLiteral(R"svg(<rect width="50" height="20" fill="#ff0000">%1</rect>
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral(R"svg(<rect width="50" height="20" fill="#ff0000">%1</rect>
   <rect x="50" width="50" height="20" fill="#0000ff"/>)svg").arg(animation)), TimingModel(model));
     for (const int t : {0, 500, 2000}) {
         const QImage image = TestRendering::renderFrame(document, t);
@@ -789,7 +790,7 @@ void TestFrameRenderer::translucentColoursKeepTheirAlpha()
     QFETCH(int, time);
     QFETCH(QColor, centre);
 
-    SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" )"
+    SvgDocument document = DocumentLoader::load(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" )"
                                         R"(viewBox="0 0 10 10">)")
                              + content + QStringLiteral("</svg>"),
                          TimingModel::Browser);

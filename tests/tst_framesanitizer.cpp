@@ -1,6 +1,7 @@
 #include "dom/domwriter.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 #include "rendering/framesanitizer.h"
 
@@ -59,7 +60,7 @@ QString svg(const QString &viewBoxAndContent)
 
 QImage renderDocument(const QString &text, int time)
 {
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QImage image(document.rect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -1,5 +1,6 @@
 #include "attributes/adjustableattribute.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "styling/gradientrecolourer.h"
 #include "styling/styleregistry.h"
 #include "styling/stylestate.h"
@@ -109,7 +110,7 @@ void TestGradientRecolourer::stopsFollowTheFill()
     QFETCH(QString, fill);
     QFETCH(QStringList, expected);
 
-    SvgDocument document(gradientDocument(stops));
+    SvgDocument document = DocumentLoader::load(gradientDocument(stops));
     StyleState style;
     prepare(document, style);
     // An earlier fill change must not become the basis of the next one.
@@ -122,7 +123,7 @@ void TestGradientRecolourer::translucentStopsStepByTheirColour()
 {
     // The browser model keeps rgba() stops as written: their steps are
     // those of their colours, not of black.
-    SvgDocument document(gradientDocument({"rgba(255,0,0,0.5)", "rgba(255,128,0,0.5)", "#ffa000"}),
+    SvgDocument document = DocumentLoader::load(gradientDocument({"rgba(255,0,0,0.5)", "rgba(255,128,0,0.5)", "#ffa000"}),
                          TimingModel::Browser);
     StyleState style;
     prepare(document, style);
@@ -132,7 +133,7 @@ void TestGradientRecolourer::translucentStopsStepByTheirColour()
 
 void TestGradientRecolourer::retainedAndRadialGradientsKeepTheirColours()
 {
-    SvgDocument document(QString::fromUtf8(KeptGradients));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(KeptGradients));
     StyleState style;
     prepare(document, style);
     QCOMPARE(style.gradientStops.size(), size_t(2));
@@ -148,7 +149,7 @@ void TestGradientRecolourer::retainedAndRadialGradientsKeepTheirColours()
 
 void TestGradientRecolourer::withoutLinearGradientsNothingIsSaved()
 {
-    SvgDocument document(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"   viewBox=\"0 0 10 10\">"
+    SvgDocument document = DocumentLoader::load(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"   viewBox=\"0 0 10 10\">"
                                         "<radialGradient id=\"r\"><stop stop-color=\"#ff0000\"/></radialGradient>"
                                         "<rect   width=\"10\" height=\"10\" fill=\"url(#r)\"/></svg>"));
     StyleState style;

@@ -1,5 +1,6 @@
 #include "document/sourcenormaliser.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
 
 #include <QImage>
@@ -78,7 +79,7 @@ void TestSourceNormaliser::fixRgbaColors()
 
 void TestSourceNormaliser::rgbaFillIsDrawnInItsColour()
 {
-    SvgDocument document(QString::fromUtf8(RgbaSquare));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(RgbaSquare));
     QVERIFY(document.source().contains(R"t(fill="#ff8000")t"));
     QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -111,7 +112,7 @@ void TestSourceNormaliser::documentRectangle()
 {
     QFETCH(QString, text);
     QFETCH(QRectF, rect);
-    QCOMPARE(SvgDocument(text).rect(), rect);
+    QCOMPARE(DocumentLoader::load(text).rect(), rect);
 }
 
 QTEST_MAIN(TestSourceNormaliser)

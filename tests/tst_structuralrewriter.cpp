@@ -1,5 +1,6 @@
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgelement.h"
 #include "rendering.h"
 
@@ -102,7 +103,7 @@ void TestStructuralRewriter::deeplyNestedDocumentLoads()
 {
     // Deep content inside defs (walked for visibility) and a deep use element (indexed).
     const QString definition = QStringLiteral("<rect id=\"a\" width=\"20\" height=\"20\"/>");
-    SvgDocument document(svg(QStringLiteral("<defs>") + nested(definition) + QStringLiteral("</defs>")
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<defs>") + nested(definition) + QStringLiteral("</defs>")
                              + nested(QStringLiteral("<use xlink:href=\"#a\"/>"))));
     const SvgDocument::ElementList uses = document.useIndex().value(QStringLiteral("a"));
     QCOMPARE(uses.size(), 1);
@@ -112,7 +113,7 @@ void TestStructuralRewriter::deeplyNestedDocumentLoads()
 
 void TestStructuralRewriter::useIndex()
 {
-    SvgDocument document(QString::fromUtf8(Uses));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(Uses));
     const SvgDocument::UseIndex &index = document.useIndex();
     // Bare ids and empty references are not indexed; an id naming no element
     // is, and a plain href counts where xlink:href is absent.
@@ -173,7 +174,7 @@ void TestStructuralRewriter::defsVisibility()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, visibilities);
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(useVisibilities(document), visibilities);
     // What the DOM holds is what the source holds: the next step re-parses it.
     QDomDocument reparsed;
@@ -196,7 +197,7 @@ void TestStructuralRewriter::untouchedDocumentKeepsItsBytes_data()
 void TestStructuralRewriter::untouchedDocumentKeepsItsBytes()
 {
     QFETCH(QString, text);
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.source(), text.toUtf8());
 }
 
@@ -204,9 +205,9 @@ void TestStructuralRewriter::hiddenDefinitionHidesItsUses()
 {
     // Qt's renderer draws a hidden definition through a use element: the
     // visibility has to reach the use elements themselves.
-    SvgDocument shown(twoUses(QString()));
+    SvgDocument shown = DocumentLoader::load(twoUses(QString()));
     QCOMPARE(drawnHalves(render(shown, 0)), qMakePair(true, true));
-    SvgDocument hidden(twoUses(QStringLiteral("visibility=\"hidden\"")));
+    SvgDocument hidden = DocumentLoader::load(twoUses(QStringLiteral("visibility=\"hidden\"")));
     QCOMPARE(drawnHalves(render(hidden, 0)), qMakePair(false, false));
 }
 
@@ -223,7 +224,7 @@ void TestStructuralRewriter::animatedDefinitionVisibilityReachesItsUses()
 {
     QFETCH(int, time);
     QFETCH(bool, drawn);
-    SvgDocument document(twoUses(QStringLiteral("visibility=\"hidden\""),
+    SvgDocument document = DocumentLoader::load(twoUses(QStringLiteral("visibility=\"hidden\""),
                                  QStringLiteral("<animate attributeName=\"visibility\" from=\"visible\" "
                                                 "to=\"visible\" begin=\"1s\" dur=\"2s\"/>")));
     QCOMPARE(drawnHalves(render(document, time)), qMakePair(drawn, drawn));

@@ -1,6 +1,7 @@
 #include "attributes/adjustableattribute.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgelement.h"
 #include "dom/treewalker.h"
 #include "styling/paintvalue.h"
@@ -155,7 +156,7 @@ void TestStyleRegistry::exclusions()
     QFETCH(QString, name);
     QFETCH(QStringList, expected);
 
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, ItemNames);
     QCOMPARE(registered(document, style, name), expected);
@@ -178,7 +179,7 @@ void TestStyleRegistry::exclusions()
 
 void TestStyleRegistry::everyListedNameHasAnEntry()
 {
-    SvgDocument document(svg(QStringLiteral("<rect id=\"a\" fill=\"#ff0000\"/>")));
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<rect id=\"a\" fill=\"#ff0000\"/>")));
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, {"fill", "opacity", "fill"});
     QCOMPARE(style.occurrences.keys(), QStringList({"fill", "opacity"}));
@@ -194,7 +195,7 @@ void TestStyleRegistry::everyListedNameHasAnEntry()
 
 void TestStyleRegistry::setterWritesOnlyRegisteredOccurrences()
 {
-    SvgDocument document(svg(QStringLiteral(
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<rect id=\"a\" fill=\"#000000\"/><rect id=\"b\" fill=\"none\"/><rect id=\"c\" fill=\"#111111\"/>"
         "<rect id=\"c_retainFill\" fill=\"#222222\"/>")));
     StyleState style;
@@ -213,7 +214,7 @@ void TestStyleRegistry::setterWritesOnlyRegisteredOccurrences()
 
 void TestStyleRegistry::idFilter()
 {
-    SvgDocument document(svg(QStringLiteral(
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral(
         "<adjustablePoint id=\"p1\" posX=\"1\" posY=\"1\"/><adjustablePoint id=\"P1\" posX=\"1\" posY=\"1\"/>"
         "<adjustablePoint id=\"p10\" posX=\"1\" posY=\"1\"/><adjustablePoint id=\"p1\" posX=\"1\" posY=\"1\"/>")));
     StyleState style;
@@ -244,7 +245,7 @@ void TestStyleRegistry::nothingWrittenMeansNothingSaved()
     QFETCH(QString, id);
     QFETCH(QString, value);
     // Saving would reformat this text, so any save shows in the source bytes.
-    SvgDocument document(svg(QStringLiteral("<rect   id=\"a\"   fill=\"#000000\"   opacity=\"1\"/>")));
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<rect   id=\"a\"   fill=\"#000000\"   opacity=\"1\"/>")));
     StyleState style;
     StyleRegistry::registerStyleAttributes(document, style, ItemNames);
     const QByteArray before = document.source();

@@ -2,6 +2,7 @@
 #include "document/rendererprobe.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "dom/svgelement.h"
 #include "attributes/animatableattribute.h"
 #include "styling/styleregistry.h"
@@ -101,7 +102,7 @@ void TestSvgDocument::loadGates()
     QFETCH(bool, hasAnimation);
     QFETCH(bool, hasClipPath);
     QFETCH(int, duration);
-    SvgDocument document(text);
+    SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.hasAnimation(), hasAnimation);
     QCOMPARE(document.hasClipPath(), hasClipPath);
     QCOMPARE(document.duration(), duration);
@@ -112,7 +113,7 @@ void TestSvgDocument::rejectedSourceYieldsEmptyDocument()
 {
     for (const QString &text : {QStringLiteral("not xml at all"), QString(),
                                 QStringLiteral("<html><body><animate/></body></html>")}) {
-        SvgDocument document(text);
+        SvgDocument document = DocumentLoader::load(text);
         QVERIFY2(document.rect().isNull(), qPrintable(text));
         QCOMPARE(document.duration(), 0);
         QVERIFY(!document.hasAnimation());
@@ -122,7 +123,7 @@ void TestSvgDocument::rejectedSourceYieldsEmptyDocument()
     }
 
     // The structural steps run whatever the renderer said of the text.
-    SvgDocument rejected(QStringLiteral("<html xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs>"
+    SvgDocument rejected = DocumentLoader::load(QStringLiteral("<html xmlns:xlink=\"http://www.w3.org/1999/xlink\"><defs>"
                                         "<rect id=\"a\" visibility=\"hidden\"/></defs><use xlink:href=\"#a\"/></html>"));
     QVERIFY(rejected.rect().isNull());
     QCOMPARE(rejected.useIndex().value(QStringLiteral("a")).size(), 1);
@@ -256,7 +257,7 @@ void TestSvgDocument::saveDomLeavesNoStaleBytes()
 {
     // Long comments and indentation make the saved text much shorter than the source.
     const QString padding(4000, QLatin1Char(' '));
-    SvgDocument document(svg(padding + QStringLiteral("<rect width=\"10\" height=\"10\"/>") + padding));
+    SvgDocument document = DocumentLoader::load(svg(padding + QStringLiteral("<rect width=\"10\" height=\"10\"/>") + padding));
     const int before = document.source().size();
     document.reloadDom();
     document.saveDom();
@@ -274,7 +275,7 @@ void TestSvgDocument::deepTreesAreSavedWithoutIndentation()
 {
     // Indented, 3000 nested groups would take about 4.5 million spaces.
     const int depth = 3000;
-    SvgDocument document(svg(QStringLiteral("<g>").repeated(depth) + QStringLiteral("<rect width=\"1\" height=\"1\"/>")
+    SvgDocument document = DocumentLoader::load(svg(QStringLiteral("<g>").repeated(depth) + QStringLiteral("<rect width=\"1\" height=\"1\"/>")
                              + QStringLiteral("</g>").repeated(depth)));
     document.reloadDom();
     document.saveDom();
@@ -285,14 +286,14 @@ void TestSvgDocument::deepTreesAreSavedWithoutIndentation()
 
 void TestSvgDocument::collectsOnlyCompletePoints()
 {
-    SvgDocument document(QString::fromUtf8(PointShape));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(PointShape));
     QCOMPARE(document.adjustablePoints().size(), 1);
     QCOMPARE(document.adjustablePoints().first()->id(), QStringLiteral("p1"));
 }
 
 void TestSvgDocument::substitutionReplacesReferences()
 {
-    SvgDocument document(QString::fromUtf8(PointShape));
+    SvgDocument document = DocumentLoader::load(QString::fromUtf8(PointShape));
     QByteArray bytes = "points=\"p1.posX p1.posY 90 90\" values=\"p1.posX;5\"";
     document.substituteAdjustablePoints(bytes);
     QCOMPARE(bytes, QByteArray("points=\"10 20 90 90\" values=\"10;5\""));
@@ -351,7 +352,7 @@ void TestSvgDocument::substitutionRespectsNameBoundaries()
     QFETCH(QString, points);
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, expected);
-    SvgDocument document(svg(points));
+    SvgDocument document = DocumentLoader::load(svg(points));
     QCOMPARE(document.adjustablePoints().size(), points.count(QStringLiteral("<adjustablePoint")));
     document.substituteAdjustablePoints(bytes);
     QCOMPARE(bytes, expected);
@@ -377,12 +378,12 @@ void TestSvgDocument::rendererAnswersDecideDrawingAndLength()
         <adjustablePoint id="p" posX="4" posY="5"/><rect width="p.posX" height="10"/></svg>)");
     Probe refusing;
     refusing.accept = false;
-    QVERIFY(SvgDocument(text, refusing).rect().isNull());
-    QVERIFY(SvgDocument(text, refusing).adjustablePoints().isEmpty());
+    QVERIFY(DocumentLoader::load(text, refusing).rect().isNull());
+    QVERIFY(DocumentLoader::load(text, refusing).adjustablePoints().isEmpty());
 
     Probe playing;
     playing.length = 4000;
-    const SvgDocument document(text, playing);
+    const SvgDocument document = DocumentLoader::load(text, playing);
     QCOMPARE(document.rect(), QRectF(0, 0, 10, 10));
     QCOMPARE(document.duration(), 4000);
     // Asked about the text as frames reach the renderer: references replaced.
@@ -481,13 +482,13 @@ void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText()
     withParse = withParse && QtCompat::setContent(parse, text.toUtf8());
     for (const auto model : {TimingModel::Default, TimingModel::Browser}) {
         ComparingProbe probe;
-        const SvgDocument document(text, probe, model);
+        const SvgDocument document = DocumentLoader::load(text, probe, model);
         QCOMPARE(probe.disagreements, QStringList());
         QCOMPARE(probe.withParse + probe.textOnly, 1);
         // The browser model resolves no begins.
         if (model == TimingModel::Default || !text.contains(QLatin1String("begin=")))
             QCOMPARE(probe.withParse, int(withParse));
-        const SvgDocument fromText(text, FrameProbe(), model);
+        const SvgDocument fromText = DocumentLoader::load(text, FrameProbe(), model);
         QCOMPARE(document.rect(), fromText.rect());
         QCOMPARE(document.duration(), fromText.duration());
     }
@@ -506,7 +507,7 @@ void TestSvgDocument::rendererCheckAgreesBothWaysOnTheCorpus()
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         ComparingProbe probe;
-        const SvgDocument document(text, probe);
+        const SvgDocument document = DocumentLoader::load(text, probe);
         QVERIFY2(probe.disagreements.isEmpty(),
                  qPrintable(corpus.relativeFilePath(path) + QStringLiteral(": ") + probe.disagreements.join(QStringLiteral(", "))));
         withParse += probe.withParse;
@@ -545,7 +546,7 @@ void TestSvgDocument::loadParsesTheSourceOnce()
 {
     QFETCH(QString, text);
     QFETCH(int, serialisations);
-    const SvgDocument document(text);
+    const SvgDocument document = DocumentLoader::load(text);
     QCOMPARE(document.domParses(), 1);
     QCOMPARE(document.serialisations(), serialisations);
 }
@@ -577,8 +578,8 @@ void TestSvgDocument::pointBindingReadsAsTheSubstitutedText()
     // DOM holds; a text with a character reference is bound against a parse
     // of the substituted text instead. Both read the same keys.
     QFETCH(QString, body);
-    SvgDocument inPlace(svg(body));
-    SvgDocument reparsed(svg(QStringLiteral("<desc>&#x41;</desc>") + body));
+    SvgDocument inPlace = DocumentLoader::load(svg(body));
+    SvgDocument reparsed = DocumentLoader::load(svg(QStringLiteral("<desc>&#x41;</desc>") + body));
     QCOMPARE(inPlace.domParses(), 1);
     QCOMPARE(reparsed.domParses(), 2);
     QVERIFY(!inPlace.attributes().isEmpty());
@@ -612,7 +613,7 @@ void TestSvgDocument::valueEditsWriteTheSourceOnceWhenRead()
                                                      {QStringLiteral("fill-opacity"), QStringLiteral("0.5")},
                                                      {QStringLiteral("stroke"), QStringLiteral("#123456")}};
 
-    SvgDocument eager(text);
+    SvgDocument eager = DocumentLoader::load(text);
     StyleState eagerStyle;
     StyleRegistry::registerStyleAttributes(eager, eagerStyle, names);
     for (const auto &edit : edits) {
@@ -620,7 +621,7 @@ void TestSvgDocument::valueEditsWriteTheSourceOnceWhenRead()
         eager.saveDom();
     }
 
-    SvgDocument lazy(text);
+    SvgDocument lazy = DocumentLoader::load(text);
     StyleState lazyStyle;
     StyleRegistry::registerStyleAttributes(lazy, lazyStyle, names);
     for (const auto &edit : edits)
@@ -663,8 +664,8 @@ void TestSvgDocument::releasedDomIsParsedAgainWhenRead()
     QFETCH(QString, text);
     QFETCH(bool, editBeforeRelease);
     const QStringList names = {QStringLiteral("fill"), QStringLiteral("posX")};
-    SvgDocument kept(text);
-    SvgDocument released(text);
+    SvgDocument kept = DocumentLoader::load(text);
+    SvgDocument released = DocumentLoader::load(text);
     StyleState keptStyle;
     StyleState releasedStyle;
     StyleRegistry::registerStyleAttributes(kept, keptStyle, names);
@@ -717,7 +718,7 @@ void TestSvgDocument::loopsDrawAlikeHoursLater()
     QFETCH(QString, content);
     QFETCH(int, period);
 
-    const SvgDocument document(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)")
+    const SvgDocument document = DocumentLoader::load(QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40">)")
                                    + content + QStringLiteral("</svg>"),
                                TimingModel::Browser);
     for (const int late : {25000000, 1000000000, 2000000000}) {

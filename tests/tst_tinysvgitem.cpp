@@ -1,4 +1,5 @@
 #include "document/svgdocument.h"
+#include "rendering/documentloader.h"
 #include "model/playbackclock.h"
 #include "platform/qtcompat.h"
 #include "itemevents.h"
@@ -575,7 +576,7 @@ void TestTinySvgItem::frameSvgFollowsTheClock()
     QVERIFY(!frame.contains(QLatin1String("p.posX")));
 
     // The document's own frame text, up to its root element's end.
-    SvgDocument unmoved(text, model);
+    SvgDocument unmoved = DocumentLoader::load(text, model);
     TinySvgItem plain(text, model);
     const QString own = QString::fromUtf8(TestRendering::frameAt(unmoved, documentTime));
     const QString plainFrame = plain.frameSvg(documentTime, TinySvgItem::Clock::Document);

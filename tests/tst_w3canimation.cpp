@@ -3,6 +3,8 @@
 #include "framevalues.h"
 
 #include "document/svgdocument.h"
+#include "rendering/frameprobe.h"
+#include "model/framemodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -1426,7 +1428,7 @@ void TestW3cAnimation::values()
     if (!document) {
         QFile source(w3cFolder() + QLatin1Char('/') + file + QStringLiteral(".svg"));
         QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
-        document = std::make_unique<SvgDocument>(QString::fromUtf8(source.readAll()), TimingModel::Browser);
+        document = std::make_unique<SvgDocument>(QString::fromUtf8(source.readAll()), FrameProbe(), FrameModel::of(TimingModel::Browser));
     }
 
     const QByteArray frame = TestRendering::frameAt(*document, ms);
