@@ -1,6 +1,7 @@
 #include "rendering/filtercompositor.h"
 
 #include "document/rendererreading.h"
+#include "dom/styledeclarations.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "platform/qtcompat.h"
@@ -8,6 +9,7 @@
 #include "rendering/clipsitetree.h"
 #include "rendering/filtereffect.h"
 #include "rendering/filterpixels.h"
+#include "rendering/layerdocuments.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -26,18 +28,6 @@ const QString FilterProperty = QStringLiteral("filter");
 const QString OpacityProperty = QStringLiteral("opacity");
 const QString ClipPathProperty = QStringLiteral("clip-path");
 
-// The value of \a name in \a element's style attribute, or its attribute.
-QString styledValue(const QDomElement &element, const QString &name)
-{
-    const QString style = element.attribute(SvgNames::StyleAttribute);
-    for (const QString &declaration : style.split(QLatin1Char(';'))) {
-        const int colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon > 0 && declaration.left(colon).trimmed() == name)
-            return declaration.mid(colon + 1).trimmed();
-    }
-    return element.attribute(name).trimmed();
-}
-
 // Removes \a name from \a element's attributes and style.
 void removeProperty(QDomElement element, const QString &name)
 {
@@ -51,38 +41,6 @@ void removeProperty(QDomElement element, const QString &name)
             kept.append(declaration);
     }
     element.setAttribute(SvgNames::StyleAttribute, kept.join(QLatin1Char(';')));
-}
-
-// A copy of \a dom that draws only the elements of [first, lastIndex] and
-// their ancestors; \a keptElement receives the copy of element \a first.
-QDomDocument keepRange(const QDomDocument &dom, const ClipSiteTree &tree, int first, int lastIndex,
-                       QDomElement *keptElement = nullptr)
-{
-    QDomDocument copy = dom.cloneNode(true).toDocument();
-    const ClipSiteTree copied(copy);
-    if (keptElement)
-        *keptElement = copied.elements.value(first);
-    QVector<QDomElement> removed;
-    for (int i = 1; i < copied.elements.size(); ++i) {
-        if (!tree.drawn.at(i))
-            continue;
-        if (tree.last.at(i) < first || i > lastIndex) {
-            removed.append(copied.elements.at(i));
-            i = tree.last.at(i);
-        }
-    }
-    for (QDomElement &element : removed)
-        element.parentNode().removeChild(element);
-    return copy;
-}
-
-bool drawsAnything(const ClipSiteTree &tree, int first, int lastIndex)
-{
-    for (int i = std::max(first, 1); i <= lastIndex; ++i) {
-        if (tree.drawn.at(i) && tree.last.at(i) <= lastIndex)
-            return true;
-    }
-    return false;
 }
 
 // The view box of the root (else its width and height) scaled onto \a
@@ -116,7 +74,7 @@ bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapp
 // The filter element that \a element's filter names, or null.
 QDomElement filterOf(const QDomElement &element, const ClipSiteTree &tree)
 {
-    const QString value = styledValue(element, FilterProperty);
+    const QString value = StyleDeclarations::property(element, FilterProperty);
     if (value.isEmpty() || value == QLatin1String("none"))
         return QDomElement();
     const QString id = ClipGeometry::urlReference(value);
@@ -130,7 +88,7 @@ QDomElement filterOf(const QDomElement &element, const ClipSiteTree &tree)
 
 double opacityOf(const QDomElement &element)
 {
-    const QString text = styledValue(element, OpacityProperty);
+    const QString text = StyleDeclarations::property(element, OpacityProperty);
     if (text.isEmpty())
         return 1;
     bool ok = false;
@@ -164,7 +122,7 @@ void expandUses(QDomDocument &dom)
                 continue; // a use inside what it shows
             bool holds = false;
             for (int k = target; k <= tree.last.at(target) && !holds; ++k)
-                holds = !styledValue(tree.elements.at(k), FilterProperty).isEmpty();
+                holds = !StyleDeclarations::property(tree.elements.at(k), FilterProperty).isEmpty();
             if (holds)
                 pending.append(i);
         }
@@ -218,15 +176,15 @@ public:
 
     void drawRange(const QDomDocument &dom, const ClipSiteTree &tree, int first, int lastIndex)
     {
-        if (drawsAnything(tree, first, lastIndex))
-            m_drawText(keepRange(dom, tree, first, lastIndex).toByteArray(-1), m_painter);
+        if (LayerDocuments::drawsAnything(tree, first, lastIndex))
+            m_drawText(LayerDocuments::keepRange(dom, tree, first, lastIndex).toByteArray(-1), m_painter);
     }
 
     // Draws site \a site as if it had no filter (what it holds may have).
     void drawUnfiltered(const QDomDocument &dom, const ClipSiteTree &tree, int site)
     {
         QDomElement kept;
-        QDomDocument layer = keepRange(dom, tree, site, tree.last.at(site), &kept);
+        QDomDocument layer = LayerDocuments::keepRange(dom, tree, site, tree.last.at(site), &kept);
         removeProperty(kept, FilterProperty);
         m_drawText(layer.toByteArray(-1), m_painter);
     }
@@ -250,7 +208,7 @@ public:
         if (!toDevice.isInvertible())
             return true; // nothing to see
         QDomElement kept;
-        QDomDocument layerDom = keepRange(dom, tree, site, tree.last.at(site), &kept);
+        QDomDocument layerDom = LayerDocuments::keepRange(dom, tree, site, tree.last.at(site), &kept);
         // The site's opacity, and its ancestors', apply to what the filter
         // made, once (as a browser composites a group): the layer is drawn opaque.
         double opacity = 1;
@@ -264,7 +222,7 @@ public:
         // (Clip paths in bounding-box units keep cutting the layer.)
         QDomDocument coverageDom;
         QDomElement coverageSite;
-        const QString clipValue = styledValue(kept, ClipPathProperty);
+        const QString clipValue = StyleDeclarations::property(kept, ClipPathProperty);
         const int clipIndex = tree.byId.value(ClipGeometry::urlReference(clipValue), -1);
         if (clipIndex >= 0
             && tree.elements.at(clipIndex).attribute(SvgNames::ClipPathUnitsAttribute).trimmed()
@@ -392,7 +350,7 @@ private:
 
 QString FilterCompositor::unsupportedReason(const QDomElement &element, const Lookup &lookup)
 {
-    const QString value = styledValue(element, FilterProperty);
+    const QString value = StyleDeclarations::property(element, FilterProperty);
     if (value.isEmpty() || value == QLatin1String("none"))
         return QString();
     if (!value.startsWith(QLatin1String("url(")) || !value.endsWith(QLatin1Char(')')))

@@ -1,5 +1,6 @@
 #include "rendering/filtereffect.h"
 
+#include "dom/styledeclarations.h"
 #include "dom/svgnames.h"
 #include "rendering/filterpixels.h"
 
@@ -16,25 +17,6 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-
-QString localName(const QString &name)
-{
-    const int colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.mid(colon + 1);
-}
-
-// A presentation attribute or the same property in the style attribute
-// (which wins), trimmed; empty when neither is given.
-QString property(const QDomElement &element, const QString &name)
-{
-    const QString style = element.attribute(QStringLiteral("style"));
-    for (const QString &declaration : style.split(QLatin1Char(';'))) {
-        const int colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon > 0 && declaration.left(colon).trimmed() == name)
-            return declaration.mid(colon + 1).trimmed();
-    }
-    return element.attribute(name).trimmed();
-}
 
 QVector<double> numbers(const QString &text)
 {
@@ -193,7 +175,7 @@ std::array<std::array<quint8, 256>, 4> transferTables(const QDomElement &element
     }
     static const char *const names[] = {"feFuncA", "feFuncR", "feFuncG", "feFuncB"};
     for (QDomElement f = element.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
-        const QString local = localName(f.tagName());
+        const QString local = SvgNames::localName(f.tagName());
         int index = -1;
         for (int n = 0; n < 4; ++n) {
             if (local == QLatin1String(names[n]))
@@ -255,7 +237,7 @@ FilterEffect::FilterEffect(const QDomElement &filter)
     QString filterSpace;
     for (QDomNode node = filter; node.isElement() && (filterSpace.isEmpty() || filterSpace == QLatin1String("inherit"));
          node = node.parentNode())
-        filterSpace = property(node.toElement(), QStringLiteral("color-interpolation-filters"));
+        filterSpace = StyleDeclarations::property(node.toElement(), QStringLiteral("color-interpolation-filters"));
     const bool filterLinear = filterSpace != QLatin1String("sRGB") && filterSpace != QLatin1String("auto");
     static const QStringList kinds = {QStringLiteral("GaussianBlur"), QStringLiteral("Offset"),
                                       QStringLiteral("Flood"),        QStringLiteral("ColorMatrix"),
@@ -263,7 +245,7 @@ FilterEffect::FilterEffect(const QDomElement &filter)
                                       QStringLiteral("Blend"),        QStringLiteral("DropShadow"),
                                       QStringLiteral("ComponentTransfer"), QStringLiteral("Morphology")};
     for (QDomElement child = filter.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        const QString local = localName(child.tagName());
+        const QString local = SvgNames::localName(child.tagName());
         if (!local.startsWith(QLatin1String("fe")))
             continue; // descriptions, animations
         Primitive primitive;
@@ -272,7 +254,7 @@ FilterEffect::FilterEffect(const QDomElement &filter)
         primitive.in = child.attribute(QStringLiteral("in")).trimmed();
         primitive.in2 = child.attribute(QStringLiteral("in2")).trimmed();
         primitive.result = child.attribute(QStringLiteral("result")).trimmed();
-        const QString space = property(child, QStringLiteral("color-interpolation-filters"));
+        const QString space = StyleDeclarations::property(child, QStringLiteral("color-interpolation-filters"));
         primitive.linear = space.isEmpty() || space == QLatin1String("inherit")
             ? filterLinear
             : space == QLatin1String("linearRGB");
@@ -284,7 +266,7 @@ FilterEffect::FilterEffect(const QDomElement &filter)
         }
         if (primitive.kind == QLatin1String("Merge")) {
             for (QDomElement node = child.firstChildElement(); !node.isNull(); node = node.nextSiblingElement()) {
-                if (localName(node.tagName()) != QLatin1String("feMergeNode"))
+                if (SvgNames::localName(node.tagName()) != QLatin1String("feMergeNode"))
                     continue;
                 primitive.mergeInputs.append(node.attribute(QStringLiteral("in")).trimmed());
                 if (isUnavailableInput(primitive.mergeInputs.last()))
@@ -423,9 +405,9 @@ QImage FilterEffect::apply(const QImage &source, const QRect &area, const QTrans
         return toDevice.map(d) - toDevice.map(QPointF(0, 0));
     };
     const auto floodColour = [](const QDomElement &e) {
-        const QString text = property(e, QStringLiteral("flood-color"));
+        const QString text = StyleDeclarations::property(e, QStringLiteral("flood-color"));
         QColor c = text.isEmpty() ? QColor(Qt::black) : colour(text);
-        const QString opacity = property(e, QStringLiteral("flood-opacity"));
+        const QString opacity = StyleDeclarations::property(e, QStringLiteral("flood-opacity"));
         if (!opacity.isEmpty()) {
             double o = opacity.endsWith(QLatin1Char('%')) ? opacity.chopped(1).toDouble() / 100 : opacity.toDouble();
             c.setAlphaF(std::clamp(c.alphaF() * o, 0.0, 1.0));

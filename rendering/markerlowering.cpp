@@ -1,6 +1,7 @@
 #include "rendering/markerlowering.h"
 
 #include "document/rendererreading.h"
+#include "dom/styledeclarations.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "platform/qtcompat.h"
@@ -18,32 +19,14 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-QString localName(const QString &name)
-{
-    const int colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.mid(colon + 1);
-}
-
-// \a name of \a element: its style declaration, else its attribute; empty when neither.
-QString ownProperty(const QDomElement &element, const QString &name)
-{
-    const QString style = element.attribute(SvgNames::StyleAttribute);
-    for (const QString &declaration : style.split(QLatin1Char(';'))) {
-        const int colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon > 0 && declaration.left(colon).trimmed() == name)
-            return declaration.mid(colon + 1).trimmed();
-    }
-    return element.attribute(name).trimmed();
-}
-
 // An inherited property as \a element computes it: its own or its nearest ancestor's.
 QString inherited(const QDomElement &element, const QString &name, const QString &shorthand = QString())
 {
     for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
         const QDomElement e = node.toElement();
-        QString value = ownProperty(e, name);
+        QString value = StyleDeclarations::property(e, name);
         if (value.isEmpty() && !shorthand.isEmpty())
-            value = ownProperty(e, shorthand);
+            value = StyleDeclarations::property(e, shorthand);
         if (!value.isEmpty() && value != QLatin1String("inherit"))
             return value;
     }
@@ -129,7 +112,7 @@ void stripIds(QDomElement element)
 bool insideMarker(const QDomElement &element)
 {
     for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
-        if (localName(node.toElement().tagName()) == SvgNames::MarkerTag)
+        if (SvgNames::localName(node.toElement().tagName()) == SvgNames::MarkerTag)
             return true;
     }
     return false;
@@ -186,7 +169,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
     }
     const auto markerNamed = [&byId](const QString &value) {
         const QDomElement target = byId.value(ClipGeometry::urlReference(value));
-        return !target.isNull() && localName(target.tagName()) == SvgNames::MarkerTag ? target : QDomElement();
+        return !target.isNull() && SvgNames::localName(target.tagName()) == SvgNames::MarkerTag ? target : QDomElement();
     };
 
     const ClipGeometry::Lookup lookup = [&byId](const QString &id) { return byId.value(id); };
@@ -194,7 +177,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
     int clips = 0;
     QDomElement clipDefs;
     for (const QDomElement &shape : elements) {
-        const QString local = localName(shape.tagName());
+        const QString local = SvgNames::localName(shape.tagName());
         if (local != QLatin1String("path") && local != QLatin1String("line") && local != QLatin1String("polyline")
             && local != QLatin1String("polygon"))
             continue;
@@ -203,7 +186,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
                                         markerNamed(inherited(shape, QStringLiteral("marker-end"), QStringLiteral("marker")))};
         if (markers[0].isNull() && markers[1].isNull() && markers[2].isNull())
             continue;
-        if (insideMarker(shape) || ownProperty(shape, QStringLiteral("display")) == QLatin1String("none"))
+        if (insideMarker(shape) || StyleDeclarations::property(shape, QStringLiteral("display")) == QLatin1String("none"))
             continue;
         QVector<MarkerVertices::Vertex> vertices;
         if (local == QLatin1String("path")) {
@@ -281,7 +264,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
             }
             // Cut to the viewport only where the content reaches past it:
             // each cut is a clip the frame composes, and a frame composes few.
-            const QString overflow = ownProperty(marker, QStringLiteral("overflow"));
+            const QString overflow = StyleDeclarations::property(marker, QStringLiteral("overflow"));
             if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto") && clips < MaxClips
                 && !staysInside(marker, viewport, lookup)) {
                 if (clipDefs.isNull()) {

@@ -1,6 +1,7 @@
 #include "rendering/maskcompositor.h"
 
 #include "document/rendererreading.h"
+#include "dom/styledeclarations.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "rendering/clipgeometry.h"
@@ -40,24 +41,10 @@ bool isContainer(const QString &local)
         || local == QLatin1String("svg") || local == QLatin1String("symbol") || local == QLatin1String("use");
 }
 
-// The value of property \a name in \a element's style attribute, null when absent.
-QString styleValue(const QDomElement &element, const QString &name)
-{
-    const QString style = element.attribute(SvgNames::StyleAttribute);
-    if (style.isEmpty())
-        return QString();
-    for (const QString &declaration : style.split(QLatin1Char(';'))) {
-        const int colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon > 0 && declaration.left(colon).trimmed() == name)
-            return declaration.mid(colon + 1).trimmed();
-    }
-    return QString();
-}
-
 // \a element's value of property \a name: its style, else its attribute; null when neither.
 QString propertyOf(const QDomElement &element, const QString &name)
 {
-    const QString styled = styleValue(element, name);
+    const QString styled = StyleDeclarations::declaration(element, name);
     if (!styled.isNull())
         return styled;
     return element.hasAttribute(name) ? element.attribute(name).trimmed() : QString();

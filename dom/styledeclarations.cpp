@@ -1,0 +1,28 @@
+#include "dom/styledeclarations.h"
+
+#include "dom/svgnames.h"
+
+namespace StyleDeclarations {
+
+QString declaration(const QDomElement &element, const QString &name)
+{
+    const QString style = element.attribute(SvgNames::StyleAttribute);
+    if (style.isEmpty())
+        return QString();
+    for (const QString &declared : style.split(QLatin1Char(';'))) {
+        const int colon = declared.indexOf(QLatin1Char(':'));
+        if (colon > 0 && declared.left(colon).trimmed() == name) {
+            const QString value = declared.mid(colon + 1).trimmed();
+            return value.isNull() ? QString(QLatin1String("")) : value; // declared empty is not absent
+        }
+    }
+    return QString();
+}
+
+QString property(const QDomElement &element, const QString &name)
+{
+    const QString declared = declaration(element, name);
+    return declared.isNull() ? element.attribute(name).trimmed() : declared;
+}
+
+} // namespace StyleDeclarations
