@@ -26,9 +26,12 @@
     box, and the tiles lie in the space of patternTransform. Attributes and
     content the pattern does not give itself come through href, as in SVG.
     A tile whose content reaches past it is cut to it while the frame's
-    clips stay within MaxClips. A shape whose tiles would number more than
-    MaxTiles, beyond the frame's budgets, or that is not geometry (text), is
-    left as it was, as is a pattern stroke.
+    clips stay within MaxClips. A pattern stroke is drawn alike, just after
+    the shape: its tiles cover the stroke's own bounds and are clipped to
+    the stroke's outline (width, caps, joins, miter limit and dashes made
+    into a path); the tile units still measure the shape's geometry. A shape
+    whose tiles would number more than MaxTiles, beyond the frame's budgets,
+    or that is not geometry (text), is left as it was.
 */
 class PatternLowering
 {

@@ -698,7 +698,10 @@ void TestToolsCheck::browserEffects_data()
     QTest::newRow("pattern fill") << with("\n<rect width=\"20\" height=\"20\" fill=\"url(#p)\"/>") << "pattern" << 6
                                   << QString();
     QTest::newRow("pattern stroke") << with("\n<rect width=\"20\" height=\"20\" fill=\"none\" stroke=\"url(#p)\"/>")
-                                    << "pattern" << 6 << "pattern strokes are not drawn";
+                                    << "pattern" << 6 << QString();
+    QTest::newRow("pattern stroke of text")
+        << with("\n<text y=\"20\" fill=\"none\" stroke=\"url(#p)\">a</text>") << "pattern" << 6
+        << "pattern strokes of text";
     QTest::newRow("pattern fill of text") << with("\n<text y=\"20\" fill=\"url(#p)\">a</text>") << "pattern" << 6
                                           << "pattern fills of text";
     QTest::newRow("marker") << with("\n<path d=\"M0 0L9 9\" stroke=\"#000\" marker-end=\"url(#k)\"/>") << "marker" << 6
