@@ -59,6 +59,12 @@ void setProperty(QDomElement element, const QString &name, const QString &value)
     element.setAttribute(name, value);
 }
 
+void removeProperty(QDomElement element, const QString &name)
+{
+    setProperty(element, name, QString());
+    element.removeAttribute(name);
+}
+
 double number(const QString &text, double fallback)
 {
     bool ok = false;
@@ -152,7 +158,7 @@ struct Pattern
     QString value(const char *name) const { return attributes.value(QLatin1String(name)); }
 };
 
-Pattern resolve(const QDomElement &pattern, const QHash<QString, QDomElement> &byId)
+Pattern resolve(const QDomElement &pattern, const ClipGeometry::Lookup &byId)
 {
     static const char *const names[] = {"x", "y", "width", "height", "patternUnits", "patternContentUnits",
                                         "patternTransform", "viewBox", "preserveAspectRatio", "overflow"};
@@ -166,7 +172,7 @@ Pattern resolve(const QDomElement &pattern, const QHash<QString, QDomElement> &b
         }
         if (resolved.content.isNull() && !e.firstChildElement().isNull())
             resolved.content = e;
-        const QDomElement next = byId.value(ClipGeometry::reference(e));
+        const QDomElement next = byId(ClipGeometry::reference(e));
         e = !next.isNull() && localName(next.tagName()) == SvgNames::PatternTag && next != pattern ? next : QDomElement();
     }
     return resolved;
@@ -274,6 +280,31 @@ bool strokeRegion(const QDomElement &shape, QPainterPath *region)
     *region = stroker.createStroke(outline);
     return true;
 }
+bool stroked(const QDomElement &element)
+{
+    const QString stroke = inherited(element, QStringLiteral("stroke"));
+    return !stroke.isEmpty() && stroke != QLatin1String("none");
+}
+
+// Whether a text may be filled with \a pattern: its tiles and content in user space, as no text has a box here.
+bool fillsText(const Pattern &pattern)
+{
+    return pattern.value("patternUnits").trimmed() == QLatin1String("userSpaceOnUse")
+        && (pattern.value("patternContentUnits").trimmed() != QLatin1String("objectBoundingBox")
+            || !viewBoxOf(pattern.value("viewBox")).isEmpty());
+}
+
+// Text properties a copy of a text in a mask takes from where the text stands.
+const QStringList &textProperties()
+{
+    static const QStringList names = {QStringLiteral("font-family"), QStringLiteral("font-size"),
+                                      QStringLiteral("font-weight"), QStringLiteral("font-style"),
+                                      QStringLiteral("font-variant"), QStringLiteral("text-anchor"),
+                                      QStringLiteral("letter-spacing"), QStringLiteral("word-spacing"),
+                                      QStringLiteral("dominant-baseline"), QStringLiteral("font")};
+    return names;
+}
+
 } // namespace
 
 QString PatternLowering::unsupportedReason(const QDomElement &element, const QString &paint,
@@ -286,8 +317,15 @@ QString PatternLowering::unsupportedReason(const QDomElement &element, const QSt
     if (target.isNull() || localName(target.tagName()) != SvgNames::PatternTag)
         return QString();
     const QString local = localName(element.tagName());
+    if (local == QLatin1String("text") && paint == QLatin1String("fill")) {
+        if (stroked(element))
+            return QStringLiteral("pattern fills of stroked text are not drawn");
+        return fillsText(resolve(target, lookup))
+            ? QString()
+            : QStringLiteral("pattern fills of text are drawn only in patternUnits userSpaceOnUse");
+    }
     if (local == QLatin1String("text") || local == QLatin1String("tspan") || local == QLatin1String("textPath"))
-        return paint == QLatin1String("fill") ? QStringLiteral("pattern fills of text are not drawn")
+        return paint == QLatin1String("fill") ? QStringLiteral("pattern fills of text are drawn only on the text element")
                                               : QStringLiteral("pattern strokes of text are not drawn");
     return QString();
 }
@@ -321,12 +359,16 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
     int lowered = 0;
     int frameTiles = 0;
     int clips = 0; // clip sites the frame gets
+    int masks = 0; // masks of text fills the frame gets
     QDomElement defs;
     for (const QDomElement &shape : elements) {
-        if (!shapes.contains(localName(shape.tagName())) || insideDefinition(shape))
+        const bool isText = localName(shape.tagName()) == QLatin1String("text");
+        if ((!isText && !shapes.contains(localName(shape.tagName()))) || insideDefinition(shape))
             continue;
         for (const QString &paintName : {SvgNames::FillProperty, SvgNames::StrokeProperty}) {
             const bool isStroke = paintName == SvgNames::StrokeProperty;
+            if (isText && (isStroke || masks >= MaxTextMasks))
+                continue;
             const QString fill = inherited(shape, paintName);
             if (!fill.startsWith(QLatin1String("url(")))
                 continue;
@@ -336,13 +378,24 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
             QRectF box;
             QDomElement bare = shape.cloneNode(false).toElement();
             bare.removeAttribute(SvgNames::TransformAttribute);
-            if (!ClipGeometry::boundingBox(bare, lookup, &box))
+            if (isText) {
+                // No box: the tiles cover the view box as the text's own space sees it.
+                if (!fillsText(resolve(target, lookup)) || rootBox.isEmpty() || stroked(shape))
+                    continue;
+                QTransform toRoot;
+                for (QDomNode node = shape; node.isElement() && node != dom.documentElement(); node = node.parentNode())
+                    toRoot = toRoot * ClipGeometry::transformOf(node.toElement());
+                if (!toRoot.isInvertible())
+                    continue;
+                box = toRoot.inverted().mapRect(QRectF(rootBox.at(0), rootBox.at(1), rootBox.at(2), rootBox.at(3)));
+            } else if (!ClipGeometry::boundingBox(bare, lookup, &box)) {
                 continue;
+            }
             QPainterPath strokeArea;
             if (isStroke && !strokeRegion(shape, &strokeArea))
                 continue;
             const QRectF paintedBox = isStroke ? strokeArea.boundingRect() : box;
-            const Pattern pattern = resolve(target, byId);
+            const Pattern pattern = resolve(target, lookup);
             const bool inBox = pattern.value("patternUnits").trimmed() != QLatin1String("userSpaceOnUse");
             const double x = tileLength(pattern.value("x"), inBox, box.x(), box.width(), viewport.width(), 0);
             const double y = tileLength(pattern.value("y"), inBox, box.y(), box.height(), viewport.height(), 0);
@@ -385,17 +438,44 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
             }
             const QString overflow = pattern.value("overflow").trimmed();
             const bool cutTiles = !inside && overflow != QLatin1String("visible") && clips + tiles + 1 <= MaxClips;
-            clips += cutTiles ? int(tiles) + 1 : 1;
+            clips += (cutTiles ? int(tiles) : 0) + (isText ? 0 : 1);
+            masks += isText ? 1 : 0;
 
             if (defs.isNull()) {
                 defs = dom.createElement(SvgNames::DefsTag);
                 dom.documentElement().insertBefore(defs, dom.documentElement().firstChild());
             }
             const QString shapeClipId = QStringLiteral("tinysvg-pattern-shape-%1").arg(lowered);
-            QDomElement shapeClip = dom.createElement(SvgNames::ClipPathTag);
+            QDomElement shapeClip = dom.createElement(isText ? SvgNames::MaskTag : SvgNames::ClipPathTag);
             shapeClip.setAttribute(SvgNames::IdAttribute, shapeClipId);
             QDomElement outline;
-            if (isStroke) {
+            if (isText) {
+                // The text in white, with what it inherits where it stands, as a mask of the tiles.
+                shapeClip.setAttribute(QStringLiteral("maskUnits"), QStringLiteral("userSpaceOnUse"));
+                shapeClip.setAttribute(QStringLiteral("x"), QString::number(box.x(), 'g', 12));
+                shapeClip.setAttribute(QStringLiteral("y"), QString::number(box.y(), 'g', 12));
+                shapeClip.setAttribute(SvgNames::WidthAttribute, QString::number(box.width(), 'g', 12));
+                shapeClip.setAttribute(SvgNames::HeightAttribute, QString::number(box.height(), 'g', 12));
+                outline = shape.cloneNode(true).toElement();
+                stripIds(outline);
+                for (const QString &name : textProperties()) {
+                    const QString value = inherited(shape, name);
+                    if (!value.isEmpty() && ownProperty(shape, name).isEmpty())
+                        outline.setAttribute(name, value);
+                }
+                for (const char *name : {"transform", "opacity", "mask", "clip-path", "filter"})
+                    removeProperty(outline, QLatin1String(name));
+                for (TreeWalker walk(outline); !walk.atEnd(); walk.next()) {
+                    if (!walk.node().isElement())
+                        continue;
+                    QDomElement part = walk.node().toElement();
+                    if (part == outline || !ownProperty(part, QStringLiteral("fill")).isEmpty())
+                        setProperty(part, QStringLiteral("fill"), QStringLiteral("#fff"));
+                    for (const char *name : {"fill-opacity", "stroke"})
+                        removeProperty(part, QLatin1String(name));
+                }
+                outline.setAttribute(QStringLiteral("stroke"), QStringLiteral("none"));
+            } else if (isStroke) {
                 outline = dom.createElement(QStringLiteral("path"));
                 outline.setAttribute(SvgNames::PathDataAttribute, pathDataOf(strokeArea));
                 outline.setAttribute(QStringLiteral("clip-rule"), QStringLiteral("nonzero"));
@@ -451,7 +531,8 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
             const QString shapeTransform = shape.attribute(SvgNames::TransformAttribute).trimmed();
             if (!shapeTransform.isEmpty())
                 paint.setAttribute(SvgNames::TransformAttribute, shapeTransform);
-            paint.setAttribute(QStringLiteral("clip-path"), QStringLiteral("url(#%1)").arg(shapeClipId));
+            paint.setAttribute(isText ? QStringLiteral("mask") : QStringLiteral("clip-path"),
+                               QStringLiteral("url(#%1)").arg(shapeClipId));
             const double opacity = number(ownProperty(shape, QStringLiteral("opacity")), 1)
                 * number(inherited(shape, isStroke ? QStringLiteral("stroke-opacity")
                                                    : QStringLiteral("fill-opacity")), 1);
