@@ -26,9 +26,20 @@
     box, and the tiles lie in the space of patternTransform. Attributes and
     content the pattern does not give itself come through href, as in SVG.
     A tile whose content reaches past it is cut to it while the frame's
-    clips stay within MaxClips. A shape whose tiles would number more than
-    MaxTiles, beyond the frame's budgets, or that is not geometry (text), is
-    left as it was, as is a pattern stroke.
+    clips stay within MaxClips. A pattern stroke is drawn alike, just after
+    the shape: its tiles cover the stroke's own bounds and are clipped to
+    the stroke's outline (width, caps, joins, miter limit and dashes made
+    into a path); the tile units still measure the shape's geometry. A shape
+    whose tiles would number more than MaxTiles, beyond the frame's budgets,
+    or whose bounding box cannot be measured, is left as it was.
+
+    A \c text element whose fill names a pattern in patternUnits
+    userSpaceOnUse gets its tiles over the view box, masked by a copy of
+    the text in white (up to MaxTextMasks a frame); a text cannot be measured
+    here, so a pattern in bounding box units leaves it as it was, as do a
+    stroke on the text (Qt's renderer fills stroked text in black when its
+    fill is none), a pattern stroke of text and a pattern fill named by a
+    tspan.
 */
 class PatternLowering
 {
@@ -39,6 +50,8 @@ public:
     static constexpr int MaxFrameTiles = 8192;
     //! Clips (one a shape, one a cut tile) one frame may get: each is a clip site the frame composes.
     static constexpr int MaxClips = 24;
+    //! Texts one frame may fill with patterns: each is a mask the frame composes.
+    static constexpr int MaxTextMasks = 8;
 
     /*!
         Why a pattern that \a element's own \a paint (fill or stroke)

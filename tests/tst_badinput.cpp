@@ -576,6 +576,13 @@ void TestBadInput::badInputIsHandled_data()
   <pattern id="t" width="1" height="1" patternTransform="scale(1e-300)"><rect width="1" height="1"/></pattern>
   <rect width="10" height="10" fill="#ff0000"/><rect width="10" height="10" fill="url(#p)"/><rect width="4" height="4" fill="url(#t)"/></svg>)svg")
                                                  << int(DrawsRed) << none;
+    QTest::newRow("pattern strokes of a million dashes, NaN widths and huge tiles") << svg(R"svg(viewBox="0 0 10 10">
+  <pattern id="p" width="1e-3" height="1" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="#00f"/></pattern>
+  <pattern id="q" width="2" height="2" patternUnits="userSpaceOnUse"><rect width="1" height="1" fill="#00f"/></pattern>
+  <rect width="10" height="10" fill="#ff0000"/><path d="M0 5H1e6" stroke="url(#q)" stroke-dasharray="0.5 0.5"/>
+  <circle r="3" stroke="url(#q)" stroke-width="nan" stroke-dasharray="1 -1"/><rect width="4" height="4" stroke="url(#p)"/>
+  <rect width="4" height="4" stroke="url(#q)" stroke-width="1e300" stroke-dasharray="0 0"/></svg>)svg")
+        << int(DrawsRed) << none;
     QTest::newRow("markers on 200,000 vertices, in markers and with NaN") << manyMarkers(200000) << 0 << none;
 }
 

@@ -27,6 +27,8 @@ private slots:
     void filtersThatCannotBeDrawnLeaveTheElement();
     void emptyFiltersDrawNothing();
     void manyMarkersKeepTheFramesClips();
+    void patternFillsOfTextShowTheirTiles_data();
+    void patternFillsOfTextShowTheirTiles();
     void onlyTheBrowserModelDrawsThem_data();
     void onlyTheBrowserModelDrawsThem();
 };
@@ -145,6 +147,37 @@ void TestBrowserDrawing::emptyFiltersDrawNothing()
         <line x1="2" y1="30" x2="30" y2="30" stroke="#06c" stroke-width="2" filter="url(#b)"/>)svg"),
                               TimingModel::Browser);
     QVERIFY(!FrameComparison::showsSomething(image));
+}
+
+void TestBrowserDrawing::patternFillsOfTextShowTheirTiles_data()
+{
+    // The browser's text is set in other fonts than the test fonts, so a
+    // pattern fill of text is compared with the text filled as its tiles show.
+    QTest::addColumn<QString>("patterned");
+    QTest::addColumn<QString>("painted");
+    const char *const solid = R"svg(<pattern id="p" width="3" height="3" patternUnits="userSpaceOnUse" patternTransform="rotate(30)">
+        <rect x="-1" y="-1" width="5" height="5" fill="#0a4"/></pattern>)svg";
+    QTest::newRow("inherited font, anchored")
+        << document((QByteArray(solid) + R"svg(<g font-size="24" font-weight="bold"><text x="16" y="24" text-anchor="middle"
+        fill="url(#p)">Hx</text></g>)svg").constData())
+        << document(R"svg(<g font-size="24" font-weight="bold"><text x="16" y="24" text-anchor="middle"
+        fill="#0a4">Hx</text></g>)svg");
+    QTest::newRow("transformed, translucent, with a tspan")
+        << document((QByteArray(solid) + R"svg(<g transform="translate(2 3) scale(0.8)"><text y="24" font-size="26"
+        fill="url(#p)" fill-opacity="0.6">W<tspan font-size="14">a</tspan></text></g>)svg").constData())
+        << document(R"svg(<g transform="translate(2 3) scale(0.8)"><text y="24" font-size="26"
+        fill="#0a4" fill-opacity="0.6">W<tspan font-size="14">a</tspan></text></g>)svg");
+}
+
+void TestBrowserDrawing::patternFillsOfTextShowTheirTiles()
+{
+    QFETCH(QString, patterned);
+    QFETCH(QString, painted);
+    const QImage reference = draw(painted, TimingModel::Browser);
+    QVERIFY(FrameComparison::showsSomething(reference));
+    const double share = FrameComparison::differingShare(draw(patterned, TimingModel::Browser), reference);
+    QVERIFY2(share <= FrameComparison::Agreement,
+             qPrintable(QStringLiteral("%1 %% of the pixels differ").arg(share * 100, 0, 'f', 2)));
 }
 
 void TestBrowserDrawing::manyMarkersKeepTheFramesClips()

@@ -698,9 +698,19 @@ void TestToolsCheck::browserEffects_data()
     QTest::newRow("pattern fill") << with("\n<rect width=\"20\" height=\"20\" fill=\"url(#p)\"/>") << "pattern" << 6
                                   << QString();
     QTest::newRow("pattern stroke") << with("\n<rect width=\"20\" height=\"20\" fill=\"none\" stroke=\"url(#p)\"/>")
-                                    << "pattern" << 6 << "pattern strokes are not drawn";
+                                    << "pattern" << 6 << QString();
+    QTest::newRow("pattern stroke of text")
+        << with("\n<text y=\"20\" fill=\"none\" stroke=\"url(#p)\">a</text>") << "pattern" << 6
+        << "pattern strokes of text";
     QTest::newRow("pattern fill of text") << with("\n<text y=\"20\" fill=\"url(#p)\">a</text>") << "pattern" << 6
-                                          << "pattern fills of text";
+                                          << QString();
+    QTest::newRow("pattern fill of stroked text")
+        << with("\n<text y=\"20\" fill=\"url(#p)\" stroke=\"#000\">a</text>") << "pattern" << 6
+        << "pattern fills of stroked text";
+    QTest::newRow("pattern fill of text in box units")
+        << wrap("<pattern id=\"b\" width=\"0.5\" height=\"0.5\"><rect width=\"1\" height=\"1\"/></pattern>\n"
+                "<text y=\"20\" fill=\"url(#b)\">a</text>")
+        << "pattern" << 2 << "only in patternUnits userSpaceOnUse";
     QTest::newRow("marker") << with("\n<path d=\"M0 0L9 9\" stroke=\"#000\" marker-end=\"url(#k)\"/>") << "marker" << 6
                             << QString();
     QTest::newRow("font") << with("\n<text y=\"20\" font-family=\"serif\">a</text>") << "font" << 6 << QString();
