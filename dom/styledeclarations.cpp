@@ -25,4 +25,17 @@ QString property(const QDomElement &element, const QString &name)
     return declared.isNull() ? element.attribute(name).trimmed() : declared;
 }
 
+QString inherited(const QDomElement &element, const QString &name, const QString &shorthand)
+{
+    for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
+        const QDomElement e = node.toElement();
+        QString value = property(e, name);
+        if (value.isEmpty() && !shorthand.isEmpty())
+            value = property(e, shorthand);
+        if (!value.isEmpty() && value != QLatin1String("inherit"))
+            return value;
+    }
+    return QString();
+}
+
 } // namespace StyleDeclarations

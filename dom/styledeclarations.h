@@ -24,6 +24,11 @@ QString declaration(const QDomElement &element, const QString &name);
 //! attribute), else its presentation attribute, trimmed; empty when neither.
 QString property(const QDomElement &element, const QString &name);
 
+//! An inherited property as \a element computes it: property() of the
+//! element or of its nearest ancestor that sets it (`inherit` passes it on),
+//! also under \a shorthand where given; empty when none sets it.
+QString inherited(const QDomElement &element, const QString &name, const QString &shorthand = QString());
+
 } // namespace StyleDeclarations
 
 #endif // TINYSVG_STYLEDECLARATIONS_H

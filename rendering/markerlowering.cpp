@@ -19,20 +19,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// An inherited property as \a element computes it: its own or its nearest ancestor's.
-QString inherited(const QDomElement &element, const QString &name, const QString &shorthand = QString())
-{
-    for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
-        const QDomElement e = node.toElement();
-        QString value = StyleDeclarations::property(e, name);
-        if (value.isEmpty() && !shorthand.isEmpty())
-            value = StyleDeclarations::property(e, shorthand);
-        if (!value.isEmpty() && value != QLatin1String("inherit"))
-            return value;
-    }
-    return QString();
-}
-
 double length(const QString &text, double fallback)
 {
     QString t = text.trimmed();
@@ -135,7 +121,7 @@ bool staysInside(const QDomElement &marker, const QRectF &viewport, const ClipGe
 {
     for (QDomElement child = marker.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         QRectF box;
-        const QString stroke = inherited(child, QStringLiteral("stroke"));
+        const QString stroke = StyleDeclarations::inherited(child, QStringLiteral("stroke"));
         if (!(stroke.isEmpty() || stroke == QLatin1String("none")) || !ClipGeometry::boundingBox(child, lookup, &box))
             return false;
         box = ClipGeometry::transformOf(child).mapRect(box);
@@ -181,9 +167,9 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
         if (local != QLatin1String("path") && local != QLatin1String("line") && local != QLatin1String("polyline")
             && local != QLatin1String("polygon"))
             continue;
-        const QDomElement markers[3] = {markerNamed(inherited(shape, QStringLiteral("marker-start"), QStringLiteral("marker"))),
-                                        markerNamed(inherited(shape, QStringLiteral("marker-mid"), QStringLiteral("marker"))),
-                                        markerNamed(inherited(shape, QStringLiteral("marker-end"), QStringLiteral("marker")))};
+        const QDomElement markers[3] = {markerNamed(StyleDeclarations::inherited(shape, QStringLiteral("marker-start"), QStringLiteral("marker"))),
+                                        markerNamed(StyleDeclarations::inherited(shape, QStringLiteral("marker-mid"), QStringLiteral("marker"))),
+                                        markerNamed(StyleDeclarations::inherited(shape, QStringLiteral("marker-end"), QStringLiteral("marker")))};
         if (markers[0].isNull() && markers[1].isNull() && markers[2].isNull())
             continue;
         if (insideMarker(shape) || StyleDeclarations::property(shape, QStringLiteral("display")) == QLatin1String("none"))
@@ -201,7 +187,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
         }
         if (vertices.isEmpty())
             continue;
-        const double strokeWidth = length(inherited(shape, QStringLiteral("stroke-width")), 1);
+        const double strokeWidth = length(StyleDeclarations::inherited(shape, QStringLiteral("stroke-width")), 1);
         QDomNode after = shape;
         for (int i = 0; i < vertices.size(); ++i) {
             const int kind = i == 0 ? 0 : i == vertices.size() - 1 ? 2 : 1;

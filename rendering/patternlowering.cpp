@@ -1,6 +1,7 @@
 #include "rendering/patternlowering.h"
 
 #include "document/rendererreading.h"
+#include "dom/styledeclarations.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
 #include "platform/qtcompat.h"
@@ -15,33 +16,6 @@
 #include <cmath>
 
 namespace {
-
-QString localName(const QString &name)
-{
-    const int colon = name.indexOf(QLatin1Char(':'));
-    return colon < 0 ? name : name.mid(colon + 1);
-}
-
-QString ownProperty(const QDomElement &element, const QString &name)
-{
-    const QString style = element.attribute(SvgNames::StyleAttribute);
-    for (const QString &declaration : style.split(QLatin1Char(';'))) {
-        const int colon = declaration.indexOf(QLatin1Char(':'));
-        if (colon > 0 && declaration.left(colon).trimmed() == name)
-            return declaration.mid(colon + 1).trimmed();
-    }
-    return element.attribute(name).trimmed();
-}
-
-QString inherited(const QDomElement &element, const QString &name)
-{
-    for (QDomNode node = element; node.isElement(); node = node.parentNode()) {
-        const QString value = ownProperty(node.toElement(), name);
-        if (!value.isEmpty() && value != QLatin1String("inherit"))
-            return value;
-    }
-    return QString();
-}
 
 // Sets \a name on \a element as the style would: in the style when it has it there.
 void setProperty(QDomElement element, const QString &name, const QString &value)
@@ -143,7 +117,7 @@ bool insideDefinition(const QDomElement &element)
     static const QStringList names = {SvgNames::PatternTag, SvgNames::MarkerTag, SvgNames::ClipPathTag,
                                       SvgNames::MaskTag};
     for (QDomNode node = element.parentNode(); node.isElement(); node = node.parentNode()) {
-        if (names.contains(localName(node.toElement().tagName())))
+        if (names.contains(SvgNames::localName(node.toElement().tagName())))
             return true;
     }
     return false;
@@ -173,7 +147,7 @@ Pattern resolve(const QDomElement &pattern, const ClipGeometry::Lookup &byId)
         if (resolved.content.isNull() && !e.firstChildElement().isNull())
             resolved.content = e;
         const QDomElement next = byId(ClipGeometry::reference(e));
-        e = !next.isNull() && localName(next.tagName()) == SvgNames::PatternTag && next != pattern ? next : QDomElement();
+        e = !next.isNull() && SvgNames::localName(next.tagName()) == SvgNames::PatternTag && next != pattern ? next : QDomElement();
     }
     return resolved;
 }
@@ -241,21 +215,21 @@ bool strokeRegion(const QDomElement &shape, QPainterPath *region)
     QPainterPath outline;
     if (!ClipGeometry::shapeOutline(shape, Qt::WindingFill, &outline))
         return false;
-    const double width = lengthNumber(inherited(shape, QStringLiteral("stroke-width")), 1);
+    const double width = lengthNumber(StyleDeclarations::inherited(shape, QStringLiteral("stroke-width")), 1);
     if (!(width > 0)) {
         *region = QPainterPath();
         return true;
     }
     QPainterPathStroker stroker;
     stroker.setWidth(width);
-    const QString cap = inherited(shape, QStringLiteral("stroke-linecap"));
+    const QString cap = StyleDeclarations::inherited(shape, QStringLiteral("stroke-linecap"));
     stroker.setCapStyle(cap == QLatin1String("round") ? Qt::RoundCap
                             : cap == QLatin1String("square") ? Qt::SquareCap : Qt::FlatCap);
-    const QString join = inherited(shape, QStringLiteral("stroke-linejoin"));
+    const QString join = StyleDeclarations::inherited(shape, QStringLiteral("stroke-linejoin"));
     stroker.setJoinStyle(join == QLatin1String("round") ? Qt::RoundJoin
                              : join == QLatin1String("bevel") ? Qt::BevelJoin : Qt::SvgMiterJoin);
-    stroker.setMiterLimit(std::max(1.0, number(inherited(shape, QStringLiteral("stroke-miterlimit")), 4)));
-    const QString dashes = inherited(shape, QStringLiteral("stroke-dasharray"));
+    stroker.setMiterLimit(std::max(1.0, number(StyleDeclarations::inherited(shape, QStringLiteral("stroke-miterlimit")), 4)));
+    const QString dashes = StyleDeclarations::inherited(shape, QStringLiteral("stroke-dasharray"));
     if (!dashes.isEmpty() && dashes != QLatin1String("none")) {
         QString list = dashes;
         list.replace(QLatin1Char(','), QLatin1Char(' '));
@@ -274,7 +248,7 @@ bool strokeRegion(const QDomElement &shape, QPainterPath *region)
             return false; // too many dashes to outline: left as it was
         if (total > 0) {
             stroker.setDashPattern(pattern);
-            stroker.setDashOffset(lengthNumber(inherited(shape, QStringLiteral("stroke-dashoffset")), 0) / width);
+            stroker.setDashOffset(lengthNumber(StyleDeclarations::inherited(shape, QStringLiteral("stroke-dashoffset")), 0) / width);
         }
     }
     *region = stroker.createStroke(outline);
@@ -282,7 +256,7 @@ bool strokeRegion(const QDomElement &shape, QPainterPath *region)
 }
 bool stroked(const QDomElement &element)
 {
-    const QString stroke = inherited(element, QStringLiteral("stroke"));
+    const QString stroke = StyleDeclarations::inherited(element, QStringLiteral("stroke"));
     return !stroke.isEmpty() && stroke != QLatin1String("none");
 }
 
@@ -310,13 +284,13 @@ const QStringList &textProperties()
 QString PatternLowering::unsupportedReason(const QDomElement &element, const QString &paint,
                                            const std::function<QDomElement(const QString &id)> &lookup)
 {
-    const QString value = ownProperty(element, paint);
+    const QString value = StyleDeclarations::property(element, paint);
     if (!value.startsWith(QLatin1String("url(")))
         return QString();
     const QDomElement target = lookup(ClipGeometry::urlReference(value));
-    if (target.isNull() || localName(target.tagName()) != SvgNames::PatternTag)
+    if (target.isNull() || SvgNames::localName(target.tagName()) != SvgNames::PatternTag)
         return QString();
-    const QString local = localName(element.tagName());
+    const QString local = SvgNames::localName(element.tagName());
     if (local == QLatin1String("text") && paint == QLatin1String("fill")) {
         if (stroked(element))
             return QStringLiteral("pattern fills of stroked text are not drawn");
@@ -362,18 +336,18 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
     int masks = 0; // masks of text fills the frame gets
     QDomElement defs;
     for (const QDomElement &shape : elements) {
-        const bool isText = localName(shape.tagName()) == QLatin1String("text");
-        if ((!isText && !shapes.contains(localName(shape.tagName()))) || insideDefinition(shape))
+        const bool isText = SvgNames::localName(shape.tagName()) == QLatin1String("text");
+        if ((!isText && !shapes.contains(SvgNames::localName(shape.tagName()))) || insideDefinition(shape))
             continue;
         for (const QString &paintName : {SvgNames::FillProperty, SvgNames::StrokeProperty}) {
             const bool isStroke = paintName == SvgNames::StrokeProperty;
             if (isText && (isStroke || masks >= MaxTextMasks))
                 continue;
-            const QString fill = inherited(shape, paintName);
+            const QString fill = StyleDeclarations::inherited(shape, paintName);
             if (!fill.startsWith(QLatin1String("url(")))
                 continue;
             const QDomElement target = byId.value(ClipGeometry::urlReference(fill));
-            if (target.isNull() || localName(target.tagName()) != SvgNames::PatternTag)
+            if (target.isNull() || SvgNames::localName(target.tagName()) != SvgNames::PatternTag)
                 continue;
             QRectF box;
             QDomElement bare = shape.cloneNode(false).toElement();
@@ -430,7 +404,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
             for (QDomElement child = pattern.content.firstChildElement(); !child.isNull() && inside;
                  child = child.nextSiblingElement()) {
                 QRectF childBox;
-                const QString stroke = inherited(child, QStringLiteral("stroke"));
+                const QString stroke = StyleDeclarations::inherited(child, QStringLiteral("stroke"));
                 inside = ClipGeometry::boundingBox(child, lookup, &childBox) && (stroke.isEmpty() || stroke == QLatin1String("none"));
                 const QRectF mapped = content.mapRect(childBox);
                 inside = inside && mapped.left() >= -1e-9 && mapped.top() >= -1e-9 && mapped.right() <= w + 1e-9
@@ -459,8 +433,8 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                 outline = shape.cloneNode(true).toElement();
                 stripIds(outline);
                 for (const QString &name : textProperties()) {
-                    const QString value = inherited(shape, name);
-                    if (!value.isEmpty() && ownProperty(shape, name).isEmpty())
+                    const QString value = StyleDeclarations::inherited(shape, name);
+                    if (!value.isEmpty() && StyleDeclarations::property(shape, name).isEmpty())
                         outline.setAttribute(name, value);
                 }
                 for (const char *name : {"transform", "opacity", "mask", "clip-path", "filter"})
@@ -469,7 +443,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                     if (!walk.node().isElement())
                         continue;
                     QDomElement part = walk.node().toElement();
-                    if (part == outline || !ownProperty(part, QStringLiteral("fill")).isEmpty())
+                    if (part == outline || !StyleDeclarations::property(part, QStringLiteral("fill")).isEmpty())
                         setProperty(part, QStringLiteral("fill"), QStringLiteral("#fff"));
                     for (const char *name : {"fill-opacity", "stroke"})
                         removeProperty(part, QLatin1String(name));
@@ -487,7 +461,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                     if (shapesGeometry(name))
                         outline.setAttribute(name, attributes.item(a).nodeValue());
                 }
-                const QString fillRule = inherited(shape, QStringLiteral("fill-rule"));
+                const QString fillRule = StyleDeclarations::inherited(shape, QStringLiteral("fill-rule"));
                 if (!fillRule.isEmpty())
                     outline.setAttribute(QStringLiteral("clip-rule"), fillRule);
             }
@@ -533,8 +507,8 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
                 paint.setAttribute(SvgNames::TransformAttribute, shapeTransform);
             paint.setAttribute(isText ? QStringLiteral("mask") : QStringLiteral("clip-path"),
                                QStringLiteral("url(#%1)").arg(shapeClipId));
-            const double opacity = number(ownProperty(shape, QStringLiteral("opacity")), 1)
-                * number(inherited(shape, isStroke ? QStringLiteral("stroke-opacity")
+            const double opacity = number(StyleDeclarations::property(shape, QStringLiteral("opacity")), 1)
+                * number(StyleDeclarations::inherited(shape, isStroke ? QStringLiteral("stroke-opacity")
                                                    : QStringLiteral("fill-opacity")), 1);
             if (opacity < 1)
                 paint.setAttribute(QStringLiteral("opacity"), QString::number(std::max(0.0, opacity), 'g', 6));
