@@ -100,3 +100,14 @@ QVector<QDomElement> TreeWalker::elements(const QDomNode &root, QVector<int> *pa
     }
     return list;
 }
+
+QHash<QString, QDomElement> TreeWalker::idIndex(const QVector<QDomElement> &elements)
+{
+    QHash<QString, QDomElement> byId;
+    for (const QDomElement &element : elements) {
+        const QString id = element.attribute(SvgNames::IdAttribute);
+        if (!id.isEmpty() && !byId.contains(id))
+            byId.insert(id, element);
+    }
+    return byId;
+}

@@ -5,6 +5,7 @@
 #include "dom/svgelement.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QDomNode>
 #include <QVector>
 
@@ -76,6 +77,8 @@ public:
     //! What lies under a node of another kind below the root (an entity
     //! reference) is passed over, as QDomElement's element links do.
     static QVector<QDomElement> elements(const QDomNode &root, QVector<int> *parents = nullptr);
+    //! The \a elements by their id; of elements sharing one, the first.
+    static QHash<QString, QDomElement> idIndex(const QVector<QDomElement> &elements);
 
 private:
     struct Level

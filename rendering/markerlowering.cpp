@@ -147,12 +147,7 @@ QByteArray MarkerLowering::lower(const QByteArray &frame)
     if (!QtCompat::setContent(dom, frame, false))
         return frame;
     const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement());
-    QHash<QString, QDomElement> byId;
-    for (const QDomElement &element : elements) {
-        const QString id = element.attribute(SvgNames::IdAttribute);
-        if (!id.isEmpty() && !byId.contains(id))
-            byId.insert(id, element);
-    }
+    const QHash<QString, QDomElement> byId = TreeWalker::idIndex(elements);
     const auto markerNamed = [&byId](const QString &value) {
         const QDomElement target = byId.value(ClipGeometry::urlReference(value));
         return !target.isNull() && SvgNames::localName(target.tagName()) == SvgNames::MarkerTag ? target : QDomElement();

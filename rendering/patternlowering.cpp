@@ -317,12 +317,7 @@ QByteArray PatternLowering::lower(const QByteArray &frame)
     if (!QtCompat::setContent(dom, frame, false))
         return frame;
     const QVector<QDomElement> elements = TreeWalker::elements(dom.documentElement());
-    QHash<QString, QDomElement> byId;
-    for (const QDomElement &element : elements) {
-        const QString id = element.attribute(SvgNames::IdAttribute);
-        if (!id.isEmpty() && !byId.contains(id))
-            byId.insert(id, element);
-    }
+    const QHash<QString, QDomElement> byId = TreeWalker::idIndex(elements);
     const ClipGeometry::Lookup lookup = [&byId](const QString &id) { return byId.value(id); };
     const QVector<double> rootBox = viewBoxOf(dom.documentElement().attribute(SvgNames::ViewBoxAttribute));
     const QSizeF viewport = rootBox.isEmpty() ? QSizeF(100, 100) : QSizeF(rootBox.at(2), rootBox.at(3));
