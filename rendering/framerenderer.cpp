@@ -7,6 +7,7 @@
 #include "rendering/framereuse.h"
 #include "rendering/framecompositor.h"
 #include "rendering/markerlowering.h"
+#include "rendering/painterframe.h"
 #include "rendering/patternlowering.h"
 #include "rendering/framesanitizer.h"
 #include "rendering/renderersession.h"
@@ -106,6 +107,20 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
 }
 
 
+bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, int time)
+{
+    PainterFrame *frame = m_texts.painterFrame(document, time);
+    followTexts(document);
+    // The text path's verdict on an earlier frame of this generation says
+    // the sanitiser leaves these frames as they are, their transforms checked again.
+    if (!frame || m_verdict != Verdict::Clean || time >= m_sanitized.until || !transformsStillFit(document))
+        return false;
+    if (!frame->draw(painter, document.rect()))
+        return false;
+    ++m_directDraws;
+    return true;
+}
+
 bool FrameRenderer::transformsStillFit(const SvgDocument &document)
 {
     const QVector<int> &indices = m_texts.transformIndices();
@@ -135,6 +150,9 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         if (!m_layers.isNull() && drawLayers(document, painter, time))
             return;
     }
+    // Frames the painter draws from what was built once: no text written, nothing parsed.
+    if (m_directDrawing && drawDirect(document, painter, time))
+        return;
     const QByteArray frame = m_texts.frameText(document, time);
     followTexts(document);
     const QRectF rect = document.rect();

@@ -56,6 +56,15 @@ public:
     bool repeatsLastDraw(const SvgDocument &document, int time);
     //! Renderer documents loaded so far (each a parse of a frame text).
     int loads() const { return m_loads; }
+    /*!
+        Whether frames that PainterFrame draws are drawn by the painter
+        (the default) instead of through a text; off, every frame takes the
+        text path, the reference the painter's picture matches. For tests
+        and benchmarks.
+    */
+    void setDirectDrawing(bool on) { m_directDrawing = on; }
+    //! Frames drawn by the painter so far, without a text.
+    int directDraws() const { return m_directDraws; }
     //! The text the renderer document drawn last was loaded from.
     const QByteArray &loadedText() const { return m_text; }
 
@@ -111,6 +120,11 @@ private:
     QByteArray m_animatedFrame;
     QByteArray m_animatedSanitized;
     int m_animatedUntil = 0;
+
+    //! Draws the frame at \a time with PainterFrame; false when it cannot be.
+    bool drawDirect(const SvgDocument &document, QPainter *painter, int time);
+    bool m_directDrawing = true;
+    int m_directDraws = 0;
 
     //! Whether this frame's animated transforms keep the verdict (see FrameAnalysis::recheckTransforms).
     bool transformsStillFit(const SvgDocument &document);

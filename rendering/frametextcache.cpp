@@ -1,5 +1,6 @@
 #include "rendering/frametextcache.h"
 
+#include "attributes/animatableattribute.h"
 #include "document/svgdocument.h"
 #include "dom/domwriter.h"
 #include "dom/svgnames.h"
@@ -50,6 +51,23 @@ QByteArray FrameTextCache::frameText(const SvgDocument &document, int time)
 
 QByteArray FrameTextCache::composeFrameText(const SvgDocument &document, int time)
 {
+    prepareDefault(document);
+    if (!lowersOnce())
+        return composedFrame(document, time);
+    // The template writes the values into its places; without one, into the lowered DOM.
+    m_loweredChanged = DefaultFrames::write(document, m_targets, time, m_template.isNull() ? nullptr : &m_template)
+        || m_loweredChanged;
+    if (!m_loweredChanged) {
+        // Nothing written, nothing lowered: the source itself, its points replaced once.
+        if (m_sourceFrame.isNull())
+            m_sourceFrame = document.substituted(document.source());
+        return m_sourceFrame;
+    }
+    return loweredText(document);
+}
+
+void FrameTextCache::prepareDefault(const SvgDocument &document)
+{
     // A copy of the document lowered once after each change of the document,
     // and the places of its animated values in it: a frame writes only the
     // values, with no lowering, parse or walk of its own. Moved points only
@@ -62,6 +80,7 @@ QByteArray FrameTextCache::composeFrameText(const SvgDocument &document, int tim
         m_pointMoves = document.pointMoves();
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
+        m_painterFrame.reset();
         ++m_generation;
         m_judgedOnce = false;
         m_layerable = false;
@@ -103,22 +122,12 @@ QByteArray FrameTextCache::composeFrameText(const SvgDocument &document, int tim
                 }
             }
             m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
-            if (!m_template.isNull())
+            if (!m_template.isNull()) {
+                buildPainterFrame(document);
                 keepTemplateOnly();
+            }
         }
     }
-    if (!lowersOnce())
-        return composedFrame(document, time);
-    // The template writes the values into its places; without one, into the lowered DOM.
-    m_loweredChanged = DefaultFrames::write(document, m_targets, time, m_template.isNull() ? nullptr : &m_template)
-        || m_loweredChanged;
-    if (!m_loweredChanged) {
-        // Nothing written, nothing lowered: the source itself, its points replaced once.
-        if (m_sourceFrame.isNull())
-            m_sourceFrame = document.substituted(document.source());
-        return m_sourceFrame;
-    }
-    return loweredText(document);
 }
 
 QByteArray FrameTextCache::loweredText(const SvgDocument &document)
@@ -206,6 +215,7 @@ void FrameTextCache::prepareTimeline(const SvgDocument &document)
         m_lowered = QDomDocument();
         m_template = FrameTemplate();
         m_targets = FrameComposer::Targets();
+        m_painterFrame.reset();
         ++m_generation;
         m_judgedOnce = false;
         m_layerable = false;
@@ -243,6 +253,8 @@ void FrameTextCache::prepareTimeline(const SvgDocument &document)
                 m_judgedOnce = true;
             m_transformIndices = FrameReuse::elementIndices(m_lowered, m_transformPlaces);
             m_layerable = !readElsewhere && m_transformPlaces.size() == animated.size();
+            if (m_judgedOnce && !m_template.isNull())
+                buildPainterFrame(document);
         }
     }
 }
@@ -268,4 +280,59 @@ QString FrameTextCache::transformText(int i) const
     if (i < m_transformTexts.size())
         return m_transformGroups.at(i) < 0 ? m_transformTexts.at(i) : m_template.value(m_transformGroups.at(i));
     return m_transformPlaces.at(i).attribute(SvgNames::TransformAttribute);
+}
+
+void FrameTextCache::buildPainterFrame(const SvgDocument &document)
+{
+    // Frames drawn by the painter stand for texts the sanitiser judged once,
+    // with no points to replace in them.
+    if (!m_judgedOnce || !document.adjustablePoints().isEmpty())
+        return;
+    QVector<PainterFrame::Place> places;
+    if (FrameModel::of(document).composition() == FrameModel::Composition::Timeline) {
+        const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
+        for (int g = 0; g < animated.size(); ++g)
+            places.append({m_browserTargets.elements.at(g), animated.at(g).second});
+    } else {
+        // One place per target node, as the template keeps them.
+        const SvgDocument::AttributeList &attributes = document.attributes();
+        places.resize(m_targets.nodes.size());
+        for (int g = 0; g < m_targets.firstOfGroup.size(); ++g) {
+            if (const SvgDocument::ElementList *uses = m_targets.visibility.at(g)) {
+                for (int u = 0; u < uses->size(); ++u) {
+                    const int node = m_targets.firstTarget.at(g) + u;
+                    places[node] = {m_targets.nodes.at(node).toElement(), SvgNames::VisibilityProperty};
+                }
+            } else {
+                places[g] = {m_targets.nodes.at(g).toElement(), attributes.at(m_targets.firstOfGroup.at(g))->name()};
+            }
+        }
+    }
+    m_painterFrame = PainterFrame::build(m_lowered, places);
+}
+
+PainterFrame *FrameTextCache::painterFrame(const SvgDocument &document, int time)
+{
+    if (!document.adjustablePoints().isEmpty())
+        return nullptr;
+    if (FrameModel::of(document).composition() == FrameModel::Composition::Timeline) {
+        prepareTimeline(document);
+        if (!m_painterFrame)
+            return nullptr;
+        BrowserFrames::write(document, m_browserTargets, time);
+        const QVector<QDomElement> &elements = m_browserTargets.elements;
+        const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
+        for (int g = 0; g < elements.size() && g < animated.size(); ++g)
+            m_painterFrame->setValue(g, elements.at(g).attribute(animated.at(g).second));
+    } else {
+        if (m_loweredRevision == document.structureRevision() && m_pointMoves != document.pointMoves())
+            return nullptr;
+        prepareDefault(document);
+        if (!m_painterFrame)
+            return nullptr;
+        m_loweredChanged = DefaultFrames::write(document, m_targets, time, &m_template) || m_loweredChanged;
+        for (int node = 0; node < m_targets.nodes.size(); ++node)
+            m_painterFrame->setValue(node, m_template.value(node));
+    }
+    return m_painterFrame->drawable() ? m_painterFrame.get() : nullptr;
 }

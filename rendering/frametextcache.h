@@ -6,6 +6,7 @@
 #include "model/browserframes.h"
 #include "model/defaultframes.h"
 #include "rendering/frametemplate.h"
+#include "rendering/painterframe.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -85,7 +86,19 @@ public:
     //! Writes the values at \a time into the lowered copy's animated attributes.
     void writeTimelineValues(const SvgDocument &document, int time);
 
+    /*!
+        The frame at \a time as painter calls (PainterFrame), its values
+        written, where the lowered copy holds only what those calls draw,
+        its frames were judged once by the sanitiser and no point reference
+        is to be replaced; otherwise null. Made once per generation().
+    */
+    PainterFrame *painterFrame(const SvgDocument &document, int time);
+
 private:
+    //! The default model's lowered copy, template and places, made once per change of the document.
+    void prepareDefault(const SvgDocument &document);
+    //! Builds m_painterFrame from m_lowered and the places of this generation.
+    void buildPainterFrame(const SvgDocument &document);
     //! frameText() of a document in the default timing model, composed anew.
     QByteArray composeFrameText(const SvgDocument &document, int time);
     //! frameText() of a document in the browser timing model.
@@ -152,6 +165,8 @@ private:
     //! The frames of the document as its model composes them, made at the first need.
     std::unique_ptr<DocumentFrames> m_frames;
     const FrameModel *m_framesModel = nullptr; //!< the model m_frames is of
+    //! This generation's frame as painter calls, or null (painterFrame()).
+    std::unique_ptr<PainterFrame> m_painterFrame;
 };
 
 #endif // TINYSVG_FRAMETEXTCACHE_H

@@ -1,0 +1,98 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_PAINTERFRAME_H
+#define TINYSVG_PAINTERFRAME_H
+
+#include <QColor>
+#include <QDomElement>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QDomDocument;
+class QPainter;
+
+/*!
+    A frame DOM drawn with painter calls, as Qt's SVG Tiny renderer draws
+    the frame's text, without writing or parsing any text: built once per
+    lowered copy of a document, with its animated attributes left as places
+    that each frame gives their values.
+    \code
+        <svg viewBox="0 0 24 24"><circle cx="12" cy="12" r="[place 0]" fill="#f00"/></svg>
+        frame.setValue(0, "3.5");           r read as a number, nothing else
+        frame.draw(painter, bounds);        drawEllipse(QRectF(8.5, 8.5, 7, 7))
+    \endcode
+    The subset it draws: the root svg with its view box, groups, the basic
+    shapes and path data, with transforms, solid paint, the opacities,
+    stroke widths, caps, joins, miter limits, dash arrays and offsets, fill
+    rules, display and visibility, inherited as the renderer inherits them.
+    Anything else in the DOM (text, images, uses, references, style sheets,
+    the renderer's own animations, units other than px, an attribute not
+    modelled) makes build() decline; a value a frame gives that it cannot
+    read makes that frame not drawable(). Either way the caller draws the
+    frame through the renderer, the reference this picture matches.
+*/
+class PainterFrame
+{
+public:
+    //! An animated attribute of an element of the DOM.
+    struct Place
+    {
+        QDomElement element;
+        QString attribute;
+    };
+
+    PainterFrame();
+    ~PainterFrame();
+    PainterFrame(const PainterFrame &) = delete;
+    PainterFrame &operator=(const PainterFrame &) = delete;
+
+    /*!
+        The frame of \a dom, whose animated attributes are \a places (a null
+        element stands for a place that draws nothing), holding the values
+        the DOM has now; null when the DOM holds anything outside the subset.
+    */
+    static std::unique_ptr<PainterFrame> build(const QDomDocument &dom, const QVector<Place> &places);
+
+    //! Gives place \a place the text \a value (a null string: the attribute is absent).
+    void setValue(int place, const QString &value);
+    //! Whether every place holds a value drawn directly.
+    bool drawable() const { return m_refused == 0; }
+    /*!
+        Draws the frame into \a bounds as the renderer does when given
+        \a bounds as its size too; false (nothing drawn) when the frame is
+        not drawable() or \a bounds is empty.
+    */
+    bool draw(QPainter *painter, const QRectF &bounds) const;
+
+    //! The attributes an element's place may animate (every one the frame models).
+    enum class Attribute : quint8;
+    struct Node;
+
+private:
+    struct State;
+    //! Applies \a value (null: absent) of \a attribute to node \a node; false when outside the subset.
+    bool apply(Node &node, Attribute attribute, const QString &value);
+    void drawNode(QPainter *painter, int index, const QTransform &world, State state) const;
+    void drawShape(QPainter *painter, const Node &node, const State &state) const;
+
+    std::vector<Node> m_nodes; //!< in document order, the root first; each knows where its subtree ends
+    QRectF m_viewBox; //!< the root's, or null
+    //! Per place, its node (-1: none) and attribute, the text applied last and whether it was refused.
+    struct PlaceState
+    {
+        int node = -1;
+        Attribute attribute;
+        QString text;
+        bool refused = false;
+    };
+    QVector<PlaceState> m_places;
+    int m_refused = 0;
+};
+
+#endif // TINYSVG_PAINTERFRAME_H

@@ -1,0 +1,275 @@
+// Frames drawn by the painter from what was built once, against the same
+// frames drawn through their text by Qt's renderer.
+#include "corpusfolder.h"
+#include "rendering.h"
+
+#include "document/svgdocument.h"
+#include "rendering/documentloader.h"
+#include "rendering/framerenderer.h"
+#include "rendering/painterpathdata.h"
+
+#include <tinysvg/tinysvgsource.h>
+
+#include <QDir>
+#include <QMap>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// The times every file is drawn at, in order (a renderer keeps what frames share).
+const QVector<int> Times = {0, 90, 250, 420, 610, 800, 1030, 1300, 1700, 2100, 2650, 3400, 5200};
+
+// The largest difference of one channel between two images (of one size).
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+        }
+    }
+    return largest;
+}
+
+// Draws \a document at \a time with \a renderer into an image whose longer side is \a side.
+QImage draw(FrameRenderer &renderer, const SvgDocument &document, int time, int side = 64)
+{
+    const QRectF rect = document.rect();
+    const double scale = side / std::max(rect.width(), rect.height());
+    QImage image(QSize(std::max(1, int(std::ceil(rect.width() * scale))),
+                       std::max(1, int(std::ceil(rect.height() * scale)))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
+    renderer.render(document, &painter, time);
+    painter.end();
+    return image;
+}
+
+struct Comparison
+{
+    int direct = 0; //!< frames the painter drew
+    int frames = 0;
+    QStringList failures;
+};
+
+// Draws \a text at every time both ways; counts the frames the painter drew and notes those that differ.
+void compare(const QString &name, const QString &text, TimingModel model, Comparison &result,
+             const QVector<int> &times = Times)
+{
+    const SvgDocument document = DocumentLoader::load(text, model);
+    if (document.rect().isEmpty())
+        return;
+    FrameRenderer direct;
+    FrameRenderer reference;
+    reference.setDirectDrawing(false);
+    for (const int time : times) {
+        const int before = direct.directDraws();
+        const QImage drawn = draw(direct, document, time);
+        ++result.frames;
+        if (direct.directDraws() == before)
+            continue;
+        ++result.direct;
+        const QImage expected = draw(reference, document, time);
+        const int difference = largestDifference(drawn, expected);
+        if (difference > 1 && qEnvironmentVariableIsSet("PAINTERDUMP")) {
+            const QString base = QStringLiteral("/tmp/pp/%1-%2-%3").arg(QString(name).replace(QLatin1Char('/'), QLatin1Char('_'))).arg(int(model)).arg(time);
+            drawn.save(base + QStringLiteral("-direct.png"));
+            expected.save(base + QStringLiteral("-text.png"));
+            QFile f(base + QStringLiteral(".svg")); f.open(QIODevice::WriteOnly); f.write(reference.loadedText());
+        }
+        if (difference > 1)
+            result.failures.append(QStringLiteral("%1 %2 at %3 ms: %4 levels")
+                                       .arg(name, model == TimingModel::Browser ? QStringLiteral("browser")
+                                                                                  : QStringLiteral("default"))
+                                       .arg(time)
+                                       .arg(difference));
+    }
+}
+
+QString svg(const QString &content, const QString &box = QStringLiteral("0 0 40 40"))
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%1\">%2</svg>").arg(box, content);
+}
+
+} // namespace
+
+class TestPainterFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corpusFramesMatchTheirText();
+    void fixtures_data();
+    void fixtures();
+    void arcsAsQuarterTurns();
+};
+
+void TestPainterFrame::corpusFramesMatchTheirText()
+{
+    QStringList files = TestRendering::sampleAndCorpusFiles(corpusFolder());
+    if (!QDir(corpusFolder()).exists())
+        qInfo("no corpus at %s: sample shapes only", qPrintable(corpusFolder()));
+    Comparison result;
+    // Per folder and model, the frames drawn by the painter and all frames.
+    QMap<QString, QPair<int, int>> coverage;
+    for (const QString &file : qAsConst(files)) {
+        const TinySvgSource source = TinySvgSource::fromFile(file);
+        if (!source.isDecoded())
+            continue;
+        for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
+            const int direct = result.direct;
+            const int frames = result.frames;
+            compare(file.section(QLatin1Char('/'), -2), source.text(), model, result);
+            QPair<int, int> &counts = coverage[file.section(QLatin1Char('/'), -2, -2)
+                                               + (model == TimingModel::Browser ? QStringLiteral(", browser")
+                                                                                : QStringLiteral(", default"))];
+            counts.first += result.direct - direct;
+            counts.second += result.frames - frames;
+            if (qEnvironmentVariableIsSet("PAINTERFILES"))
+                qInfo("%s %d: %d/%d", qPrintable(file), int(model), result.direct - direct, result.frames - frames);
+        }
+    }
+    for (auto it = coverage.cbegin(); it != coverage.cend(); ++it)
+        qInfo("%s: %d of %d frames drawn by the painter", qPrintable(it.key()), it.value().first, it.value().second);
+    qInfo("%d of %d frames drawn by the painter", result.direct, result.frames);
+    QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+}
+
+void TestPainterFrame::fixtures_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("direct");
+    const auto row = [](const char *name, const QString &content, bool direct) {
+        QTest::newRow(name) << svg(content) << direct;
+    };
+    const QString sweep = QStringLiteral("<animate attributeName=\"%1\" values=\"%2\" dur=\"1s\" repeatCount=\"indefinite\"/>");
+    row("rounded rect, rx only",
+        QStringLiteral("<rect x=\"4\" y=\"4\" width=\"30\" height=\"20\" rx=\"6\" fill=\"#c03\">%1</rect>")
+            .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("30;10"))),
+        true);
+    row("rounded rect, radii past half the size",
+        QStringLiteral("<rect x=\"4\" y=\"4\" width=\"30\" height=\"20\" rx=\"40\" ry=\"3\" fill=\"#c03\">%1</rect>")
+            .arg(sweep.arg(QStringLiteral("ry"), QStringLiteral("3;30"))),
+        true);
+    row("dashes, odd count, offset",
+        QStringLiteral("<path d=\"M4 20h32\" stroke=\"#036\" stroke-width=\"3\" stroke-dasharray=\"5 2 1\">%1</path>")
+            .arg(sweep.arg(QStringLiteral("stroke-dashoffset"), QStringLiteral("0;16"))),
+        true);
+    row("dashes inherited, width on the shape",
+        QStringLiteral("<g stroke=\"#036\" stroke-dasharray=\"4 4\" fill=\"none\"><circle cx=\"20\" cy=\"20\" r=\"12\" "
+                       "stroke-width=\"2\">%1</circle></g>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("2;6"))),
+        true);
+    row("arcs, large and small, rotated",
+        QStringLiteral("<path d=\"M6 20a14 8 30 1 1 28 0a6 6 0 0 0-10 4z\" fill=\"#393\" stroke=\"#000\">%1</path>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;3"))),
+        true);
+    row("opacity nested in groups",
+        QStringLiteral("<g opacity=\"0.5\"><g opacity=\"0.6\" fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" "
+                       "fill=\"#00f\" stroke=\"#f00\" stroke-width=\"4\" stroke-opacity=\"0.7\">%1</rect></g></g>")
+            .arg(sweep.arg(QStringLiteral("opacity"), QStringLiteral("1;0.2"))),
+        true);
+    row("paint inherited, none on the child",
+        QStringLiteral("<g fill=\"#fa0\" stroke=\"#000\" stroke-width=\"2\" stroke-linejoin=\"round\" stroke-linecap=\"round\">"
+                       "<polyline points=\"4 4 20 30 36 4\">%1</polyline><polygon points=\"10 36 30 36 20 20\" "
+                       "stroke=\"none\"/></g>")
+            .arg(sweep.arg(QStringLiteral("fill"), QStringLiteral("#fa0;#0af"))),
+        true);
+    row("fill rule even-odd",
+        QStringLiteral("<path fill-rule=\"evenodd\" d=\"M2 2h36v36h-36zM10 10h20v20h-20z\" fill=\"#808\">%1</path>")
+            .arg(sweep.arg(QStringLiteral("d"), QStringLiteral("M2 2h36v36h-36zM10 10h20v20h-20z;M2 2h36v36h-36zM4 4h20v20h-20z"))),
+        true);
+    row("display and visibility",
+        QStringLiteral("<g visibility=\"hidden\"><rect width=\"20\" height=\"20\" visibility=\"visible\"/></g>"
+                       "<rect x=\"20\" width=\"20\" height=\"20\" fill=\"#0f0\">%1</rect>")
+            .arg(sweep.arg(QStringLiteral("display"), QStringLiteral("inline;none"))),
+        true);
+    row("miter limit and square caps",
+        QStringLiteral("<polyline points=\"4 30 20 6 36 30\" fill=\"none\" stroke=\"#000\" stroke-width=\"4\" "
+                       "stroke-linecap=\"square\" stroke-miterlimit=\"1.5\">%1</polyline>")
+            .arg(sweep.arg(QStringLiteral("stroke-miterlimit"), QStringLiteral("1;8"))),
+        true);
+    row("zero radius and zero width draw nothing, stroked",
+        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"0\" stroke=\"#000\" stroke-linecap=\"round\">%1</circle>"
+                       "<rect x=\"20\" y=\"4\" width=\"0\" height=\"30\" stroke=\"#000\" stroke-width=\"6\"/>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;4"))),
+        true);
+    row("arc flags without separators",
+        QStringLiteral("<path d=\"M8 20a12 12 0 1120 0a6 6 0 00-10 0\" fill=\"none\" stroke=\"#000\">%1</path>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;3"))),
+        true);
+    row("currentColor where it is given",
+        QStringLiteral("<g color=\"#f00\" fill=\"currentColor\"><rect width=\"20\" height=\"20\" color=\"#00f\"/>"
+                       "<rect x=\"20\" width=\"20\" height=\"20\" stroke=\"currentColor\" color=\"#0f0\">%1</rect></g>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;5"))),
+        true);
+    row("negative radius declines",
+        QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"-3\" stroke=\"#000\">%1</circle>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;4"))),
+        false);
+    row("empty ellipse declines",
+        QStringLiteral("<ellipse cx=\"20\" cy=\"20\" rx=\"0\" ry=\"9\" stroke=\"#000\">%1</ellipse>")
+            .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;4"))),
+        false);
+    row("gradient paint declines",
+        QStringLiteral("<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#f00\"/></linearGradient></defs>"
+                       "<rect width=\"20\" height=\"20\" fill=\"url(#g)\">%1</rect>")
+            .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("20;30"))),
+        false);
+    row("text declines",
+        QStringLiteral("<text x=\"2\" y=\"20\">A%1</text>").arg(sweep.arg(QStringLiteral("x"), QStringLiteral("2;20"))),
+        false);
+    row("units other than px decline",
+        QStringLiteral("<rect width=\"2mm\" height=\"20\">%1</rect>").arg(sweep.arg(QStringLiteral("height"), QStringLiteral("20;30"))),
+        false);
+}
+
+// Each fixture plays in both models; it is drawn by the painter, matching its text, or declines.
+void TestPainterFrame::fixtures()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, direct);
+    for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
+        Comparison result;
+        compare(QString::fromLatin1(QTest::currentDataTag()), text, model, result, {0, 130, 260, 510, 777});
+        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+        if (direct)
+            QCOMPARE(result.direct, result.frames - 1); // the first frame takes the sanitiser's verdict
+        else
+            QCOMPARE(result.direct, 0);
+    }
+}
+
+// A half turn is two cubics, a full turn's worth of large arc four; each ends on the circle.
+void TestPainterFrame::arcsAsQuarterTurns()
+{
+    QPainterPath half;
+    QVERIFY(PainterPathData::readPath(QStringLiteral("M0 10a10 10 0 0 1 20 0"), half));
+    QCOMPARE(half.elementCount(), 1 + 2 * 3);
+    QPainterPath large;
+    QVERIFY(PainterPathData::readPath(QStringLiteral("M10 0A10 10 0 1 0 0 10"), large));
+    QCOMPARE(large.elementCount(), 1 + 3 * 3);
+    // Three quarters of the circle about (0, 0), or about (10, 10): every segment ends on it.
+    const QPointF first = large.elementAt(3);
+    const QPointF centre = std::abs(std::hypot(first.x(), first.y()) - 10) < 1e-9 ? QPointF(0, 0) : QPointF(10, 10);
+    for (int i = 1; i < large.elementCount(); i += 3) {
+        const QPointF end = large.elementAt(i + 2);
+        QVERIFY(std::abs(std::hypot(end.x() - centre.x(), end.y() - centre.y()) - 10) < 1e-9);
+    }
+    QPainterPath refused;
+    QVERIFY(!PainterPathData::readPath(QStringLiteral("M0 0L5"), refused));
+    QVERIFY(!PainterPathData::readPath(QStringLiteral("L0 0"), refused));
+}
+
+QTEST_MAIN(TestPainterFrame)
+#include "tst_painterframe.moc"
