@@ -291,8 +291,11 @@ void FrameTextCache::buildPainterFrame(const SvgDocument &document)
     QVector<PainterFrame::Place> places;
     if (FrameModel::of(document).composition() == FrameModel::Composition::Timeline) {
         const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
-        for (int g = 0; g < animated.size(); ++g)
+        m_painterAttributes.clear();
+        for (int g = 0; g < animated.size(); ++g) {
             places.append({m_browserTargets.elements.at(g), animated.at(g).second});
+            m_painterAttributes.append(animated.at(g).second);
+        }
     } else {
         // One place per target node, as the template keeps them.
         const SvgDocument::AttributeList &attributes = document.attributes();
@@ -321,9 +324,8 @@ PainterFrame *FrameTextCache::painterFrame(const SvgDocument &document, int time
             return nullptr;
         BrowserFrames::write(document, m_browserTargets, time);
         const QVector<QDomElement> &elements = m_browserTargets.elements;
-        const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
-        for (int g = 0; g < elements.size() && g < animated.size(); ++g)
-            m_painterFrame->setValue(g, elements.at(g).attribute(animated.at(g).second));
+        for (int g = 0; g < elements.size() && g < m_painterAttributes.size(); ++g)
+            m_painterFrame->setValue(g, elements.at(g).attribute(m_painterAttributes.at(g)));
     } else {
         if (m_loweredRevision == document.structureRevision() && m_pointMoves != document.pointMoves())
             return nullptr;

@@ -167,6 +167,7 @@ private:
     const FrameModel *m_framesModel = nullptr; //!< the model m_frames is of
     //! This generation's frame as painter calls, or null (painterFrame()).
     std::unique_ptr<PainterFrame> m_painterFrame;
+    QStringList m_painterAttributes; //!< the browser model's animated attribute per place of m_painterFrame
 };
 
 #endif // TINYSVG_FRAMETEXTCACHE_H

@@ -705,8 +705,9 @@ void PainterFrame::drawShape(QPainter *painter, const Node &node, const State &s
             rx = std::min(rx, g[2] / 2);
             ry = std::min(ry, g[3] / 2);
             // The renderer keeps the radii as whole percentages of the half sides.
-            const int px = int(100 * rx / (g[2] / 2));
-            const int py = int(100 * ry / (g[3] / 2));
+            // (scaled as it scales them: a radius of half the side may give 99).
+            const int px = int(rx * (100 / (g[2] / 2)));
+            const int py = int(ry * (100 / (g[3] / 2)));
             if (px || py)
                 painter->drawRoundedRect(rect, px, py, Qt::RelativeSize);
             else

@@ -302,6 +302,7 @@ void TestFrameRenderer::unchangedFrameIsDrawnWithoutParsing()
     QFETCH(int, loads);
     const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
+    renderer.setDirectDrawing(false); // the loads of frames drawn through their text
     for (const int t : {500, 2000, 1200, 300, 9500, 100, 999, 3000, 0}) {
         QImage reused(100, 20, QImage::Format_ARGB32_Premultiplied);
         reused.fill(Qt::transparent);
@@ -473,6 +474,7 @@ void TestFrameRenderer::animatedTransformsAreCheckedEveryFrame()
     text += QStringLiteral("</svg>");
     const SvgDocument document = DocumentLoader::load(text);
     FrameRenderer renderer;
+    renderer.setDirectDrawing(false); // the texts that frames drawn through their text load
     QImage image(100, 20, QImage::Format_ARGB32_Premultiplied);
     for (const int t : {0, 500, 1500, 3000, 200}) {
         QPainter painter(&image);
@@ -576,6 +578,7 @@ void TestFrameRenderer::turningElementsAreDrawnFromLayersParsedOnce()
     QFETCH(bool, layered);
     const SvgDocument document = DocumentLoader::load(text, TimingModel::Browser);
     FrameRenderer renderer;
+    renderer.setDirectDrawing(false); // layers against frames drawn through their text
     browserFrame(renderer, document, 0);
     const int loads = renderer.loads();
     for (const int t : {125, 250, 333, 600, 875}) {

@@ -20,6 +20,10 @@
 
 namespace {
 
+// The largest difference of a channel between the painter's picture and the
+// renderer's: none, so that a picture kept of either is the same bytes.
+constexpr int Tolerance = 0;
+
 // The times every file is drawn at, in order (a renderer keeps what frames share).
 const QVector<int> Times = {0, 90, 250, 420, 610, 800, 1030, 1300, 1700, 2100, 2650, 3400, 5200};
 
@@ -79,15 +83,8 @@ void compare(const QString &name, const QString &text, TimingModel model, Compar
         if (direct.directDraws() == before)
             continue;
         ++result.direct;
-        const QImage expected = draw(reference, document, time);
-        const int difference = largestDifference(drawn, expected);
-        if (difference > 1 && qEnvironmentVariableIsSet("PAINTERDUMP")) {
-            const QString base = QStringLiteral("/tmp/pp/%1-%2-%3").arg(QString(name).replace(QLatin1Char('/'), QLatin1Char('_'))).arg(int(model)).arg(time);
-            drawn.save(base + QStringLiteral("-direct.png"));
-            expected.save(base + QStringLiteral("-text.png"));
-            QFile f(base + QStringLiteral(".svg")); f.open(QIODevice::WriteOnly); f.write(reference.loadedText());
-        }
-        if (difference > 1)
+        const int difference = largestDifference(drawn, draw(reference, document, time));
+        if (difference > Tolerance)
             result.failures.append(QStringLiteral("%1 %2 at %3 ms: %4 levels")
                                        .arg(name, model == TimingModel::Browser ? QStringLiteral("browser")
                                                                                   : QStringLiteral("default"))
@@ -135,8 +132,6 @@ void TestPainterFrame::corpusFramesMatchTheirText()
                                                                                 : QStringLiteral(", default"))];
             counts.first += result.direct - direct;
             counts.second += result.frames - frames;
-            if (qEnvironmentVariableIsSet("PAINTERFILES"))
-                qInfo("%s %d: %d/%d", qPrintable(file), int(model), result.direct - direct, result.frames - frames);
         }
     }
     for (auto it = coverage.cbegin(); it != coverage.cend(); ++it)
