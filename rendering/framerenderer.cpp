@@ -112,8 +112,11 @@ bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, i
     PainterFrame *frame = m_texts.painterFrame(document, time);
     followTexts(document);
     // The text path's verdict on an earlier frame of this generation says
-    // the sanitiser leaves these frames as they are, their transforms checked again.
-    if (!frame || m_verdict != Verdict::Clean || time >= m_sanitized.until || !transformsStillFit(document))
+    // the sanitiser leaves these frames as they are, their transforms
+    // checked again; and the renderer loaded that frame (a text it rejects
+    // draws nothing).
+    if (!frame || m_verdict != Verdict::Clean || !m_renderer || time >= m_sanitized.until
+        || !transformsStillFit(document))
         return false;
     if (!frame->draw(painter, document.rect()))
         return false;

@@ -551,10 +551,12 @@ std::unique_ptr<PainterFrame> PainterFrame::build(const QDomDocument &dom, const
             if (found == names.constEnd() || !frame->apply(frame->m_nodes.back(), found.value(), attribute.value()))
                 return false;
         }
-        // Declarations of a style attribute win over attributes.
+        // Which of a declaration and an attribute of the same property wins
+        // differs between Qt 5's renderer (the attribute) and Qt 6's.
         for (const auto &declaration : qAsConst(style)) {
             const auto found = names.constFind(declaration.first);
             if (found == names.constEnd() || isGeometry(found.value()) || found.value() == Attribute::Transform
+                || element.hasAttribute(declaration.first)
                 || !frame->apply(frame->m_nodes.back(), found.value(), declaration.second))
                 return false;
         }

@@ -143,9 +143,11 @@ void TestPainterFrame::corpusFramesMatchTheirText()
 void TestPainterFrame::fixtures_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("direct");
+    // Whether the painter draws the frames after the first, in the default and the browser model.
+    QTest::addColumn<bool>("directDefault");
+    QTest::addColumn<bool>("directBrowser");
     const auto row = [](const char *name, const QString &content, bool direct) {
-        QTest::newRow(name) << svg(content) << direct;
+        QTest::newRow(name) << svg(content) << direct << direct;
     };
     const QString sweep = QStringLiteral("<animate attributeName=\"%1\" values=\"%2\" dur=\"1s\" repeatCount=\"indefinite\"/>");
     row("rounded rect, rx only",
@@ -208,6 +210,27 @@ void TestPainterFrame::fixtures_data()
                        "<rect x=\"20\" width=\"20\" height=\"20\" stroke=\"currentColor\" color=\"#0f0\">%1</rect></g>")
             .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;5"))),
         true);
+    row("style declarations",
+        QStringLiteral("<g style=\"stroke: #00f\"><rect width=\"30\" height=\"30\" fill=\"#f00\" "
+                       "style=\"fill-opacity: 0.5; stroke-width: 4;stroke-dasharray:3 1\">%1</rect></g>")
+            .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("30;10"))),
+        true);
+    // Qt 5's renderer takes the attribute, Qt 6's the declaration.
+    row("a declaration and an attribute of one property decline",
+        QStringLiteral("<rect width=\"30\" height=\"30\" fill=\"#f00\" style=\"fill:#0a0\">%1</rect>")
+            .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("30;10"))),
+        false);
+    // The renderer turns the group itself in the default model; the browser model writes the turn.
+    QTest::newRow("a turn the renderer plays declines")
+        << svg(QStringLiteral("<g><animateTransform attributeName=\"transform\" type=\"rotate\" values=\"0 20 20;90 20 20\" "
+                              "dur=\"1s\" repeatCount=\"indefinite\"/><rect width=\"20\" height=\"10\">%1</rect></g>")
+                   .arg(sweep.arg(QStringLiteral("height"), QStringLiteral("10;20"))))
+        << false << true;
+    row("use declines",
+        QStringLiteral("<rect id=\"r\" width=\"10\" height=\"10\">%1</rect><use xlink:href=\"#r\" x=\"20\"/>")
+            .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("10;20")))
+            .replace(QLatin1String("<rect"), QLatin1String("<rect xmlns:xlink=\"http://www.w3.org/1999/xlink\"")),
+        false);
     row("negative radius declines",
         QStringLiteral("<circle cx=\"20\" cy=\"20\" r=\"-3\" stroke=\"#000\">%1</circle>")
             .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;4"))),
@@ -233,11 +256,14 @@ void TestPainterFrame::fixtures_data()
 void TestPainterFrame::fixtures()
 {
     QFETCH(QString, text);
-    QFETCH(bool, direct);
+    QFETCH(bool, directDefault);
+    QFETCH(bool, directBrowser);
     for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
+        const bool direct = model == TimingModel::Browser ? directBrowser : directDefault;
         Comparison result;
         compare(QString::fromLatin1(QTest::currentDataTag()), text, model, result, {0, 130, 260, 510, 777});
         QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+        QVERIFY(result.frames > 0);
         if (direct)
             QCOMPARE(result.direct, result.frames - 1); // the first frame takes the sanitiser's verdict
         else
