@@ -2,6 +2,8 @@
 #ifndef TINYSVG_PAINTERFRAME_H
 #define TINYSVG_PAINTERFRAME_H
 
+#include "rendering/painternode.h"
+
 #include <QColor>
 #include <QDomElement>
 #include <QPainterPath>
@@ -70,24 +72,19 @@ public:
     */
     bool draw(QPainter *painter, const QRectF &bounds) const;
 
-    //! The attributes an element's place may animate (every one the frame models).
-    enum class Attribute : quint8;
-    struct Node;
-
 private:
+    //! What a node hands down to its children.
     struct State;
-    //! Applies \a value (null: absent) of \a attribute to node \a node; false when outside the subset.
-    bool apply(Node &node, Attribute attribute, const QString &value);
     void drawNode(QPainter *painter, int index, const QTransform &world, State state) const;
-    void drawShape(QPainter *painter, const Node &node, const State &state) const;
+    void drawShape(QPainter *painter, const PainterNode &node, const State &state) const;
 
-    std::vector<Node> m_nodes; //!< in document order, the root first; each knows where its subtree ends
+    std::vector<PainterNode> m_nodes; //!< in document order, the root first; each knows where its subtree ends
     QRectF m_viewBox; //!< the root's, or null
     //! Per place, its node (-1: none) and attribute, the text applied last and whether it was refused.
     struct PlaceState
     {
         int node = -1;
-        Attribute attribute;
+        PainterNode::Attribute attribute = PainterNode::Attribute::Ignored;
         QString text;
         bool refused = false;
     };
