@@ -107,10 +107,13 @@ bool FrameRenderer::drawLayers(const SvgDocument &document, QPainter *painter, i
 }
 
 
-bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, int time)
+bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, int time, bool composeClips)
 {
     PainterFrame *frame = m_texts.painterFrame(document, time);
     followTexts(document);
+    // Opacity below 1 is what the compositors would compose in layers here.
+    if (frame && composeClips && frame->hasOpacity())
+        return false;
     // The text path's verdict on an earlier frame of this generation says
     // the sanitiser leaves these frames as they are, their transforms
     // checked again; and the renderer loaded that frame (a text it rejects
@@ -154,7 +157,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             return;
     }
     // Frames the painter draws from what was built once: no text written, nothing parsed.
-    if (m_directDrawing && drawDirect(document, painter, time))
+    if (m_directDrawing && drawDirect(document, painter, time, composeClips))
         return;
     const QByteArray frame = m_texts.frameText(document, time);
     followTexts(document);

@@ -122,7 +122,7 @@ private:
     int m_animatedUntil = 0;
 
     //! Draws the frame at \a time with PainterFrame; false when it cannot be.
-    bool drawDirect(const SvgDocument &document, QPainter *painter, int time);
+    bool drawDirect(const SvgDocument &document, QPainter *painter, int time, bool composeClips);
     bool m_directDrawing = true;
     int m_directDraws = 0;
 

@@ -189,6 +189,11 @@ void PainterFrame::setValue(int place, const QString &value)
     }
 }
 
+bool PainterFrame::hasOpacity() const
+{
+    return std::any_of(m_nodes.cbegin(), m_nodes.cend(), [](const PainterNode &node) { return node.opacity < 1; });
+}
+
 bool PainterFrame::draw(QPainter *painter, const QRectF &bounds) const
 {
     if (bounds.isEmpty() || m_refused != 0)

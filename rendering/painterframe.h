@@ -65,6 +65,9 @@ public:
     void setValue(int place, const QString &value);
     //! Whether every place holds a value drawn directly.
     bool drawable() const { return m_refused == 0; }
+    //! Whether any element has an opacity below 1 now (which a compositor
+    //! would draw as a group, where the renderer applies it to each part).
+    bool hasOpacity() const;
     /*!
         Draws the frame into \a bounds as the renderer does when given
         \a bounds as its size too; false (nothing drawn) when the frame is

@@ -42,7 +42,8 @@ int largestDifference(const QImage &a, const QImage &b)
     return largest;
 }
 
-// Draws \a document at \a time with \a renderer into an image whose longer side is \a side.
+// Draws \a document at \a time with \a renderer into an image whose longer
+// side is \a side, composing clips where its model does (as items draw).
 QImage draw(FrameRenderer &renderer, const SvgDocument &document, int time, int side = 64)
 {
     const QRectF rect = document.rect();
@@ -54,7 +55,7 @@ QImage draw(FrameRenderer &renderer, const SvgDocument &document, int time, int 
     QPainter painter(&image);
     painter.scale(scale, scale);
     painter.translate(-rect.topLeft());
-    renderer.render(document, &painter, time);
+    renderer.render(document, &painter, time, FrameModel::of(document).composesClips());
     painter.end();
     return image;
 }
@@ -171,10 +172,16 @@ void TestPainterFrame::fixtures_data()
         QStringLiteral("<path d=\"M6 20a14 8 30 1 1 28 0a6 6 0 0 0-10 4z\" fill=\"#393\" stroke=\"#000\">%1</path>")
             .arg(sweep.arg(QStringLiteral("stroke-width"), QStringLiteral("1;3"))),
         true);
-    row("opacity nested in groups",
-        QStringLiteral("<g opacity=\"0.5\"><g opacity=\"0.6\" fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" "
-                       "fill=\"#00f\" stroke=\"#f00\" stroke-width=\"4\" stroke-opacity=\"0.7\">%1</rect></g></g>")
-            .arg(sweep.arg(QStringLiteral("opacity"), QStringLiteral("1;0.2"))),
+    // The browser model composes group opacity in layers: that is left to the text path.
+    QTest::newRow("opacity nested in groups")
+        << svg(QStringLiteral("<g opacity=\"0.5\"><g opacity=\"0.6\" fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" "
+                              "fill=\"#00f\" stroke=\"#f00\" stroke-width=\"4\" stroke-opacity=\"0.7\">%1</rect></g></g>")
+                   .arg(sweep.arg(QStringLiteral("opacity"), QStringLiteral("1;0.2"))))
+        << true << false;
+    row("fill and stroke opacities",
+        QStringLiteral("<g fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" fill=\"#00f\" stroke=\"#f00\" "
+                       "stroke-width=\"4\">%1</rect></g>")
+            .arg(sweep.arg(QStringLiteral("stroke-opacity"), QStringLiteral("1;0.2"))),
         true);
     row("paint inherited, none on the child",
         QStringLiteral("<g fill=\"#fa0\" stroke=\"#000\" stroke-width=\"2\" stroke-linejoin=\"round\" stroke-linecap=\"round\">"
