@@ -96,8 +96,16 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     }
 
     if (!valid || target != deviceRect || context->rect() != itemRect || transform != deviceTransform) {
-        QImage fresh(target.size(), QImage::Format_ARGB32_Premultiplied);
+        // An image of the same size is drawn over (an animated item draws
+        // every frame anew: one buffer serves them all); another size gets
+        // a new one.
+        QImage fresh = std::move(image);
+        image = QImage();
+        valid = false;
+        if (fresh.size() != target.size())
+            fresh = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
         if (fresh.isNull()) {
+            CacheBudget::instance().remove(this);
             drawDirectly(context);
             return;
         }
