@@ -6,9 +6,58 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
 #include <memory>
 
 namespace {
+
+// Why a changing frame parses renderer documents: the attributes whose
+// values differ between the subject's frame texts (each such frame is a new
+// text), or, where the texts are the same, the renderer's own animations.
+QString parseNote(const FrameSubject &subject, double parsesPerFrame)
+{
+    if (parsesPerFrame < 0.005)
+        return QString();
+    static const QRegularExpression attribute(QStringLiteral("([A-Za-z_][\\w:.-]*)=\"([^\"]*)\""));
+    const auto attributes = [](const QByteArray &text) {
+        QVector<QPair<QString, QString>> found;
+        auto it = attribute.globalMatch(QString::fromUtf8(text));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            found.append({match.captured(1), match.captured(2)});
+        }
+        return found;
+    };
+    const auto first = attributes(subject.composed(0));
+    QSet<QString> changed;
+    bool structure = false;
+    for (int i = 1; i < subject.timeCount(); ++i) {
+        const auto other = attributes(subject.composed(i));
+        if (other.size() != first.size()) {
+            structure = true;
+            continue;
+        }
+        for (int j = 0; j < first.size(); ++j) {
+            if (first.at(j).first != other.at(j).first)
+                structure = true;
+            else if (first.at(j).second != other.at(j).second)
+                changed.insert(first.at(j).first);
+        }
+    }
+    QStringList names = changed.values();
+    names.sort();
+    QString why;
+    if (structure)
+        why = QStringLiteral("elements come and go");
+    if (!names.isEmpty())
+        why += QLatin1String(why.isEmpty() ? "" : "; ") + QStringLiteral("new values of ") + names.join(QLatin1Char(','));
+    if (why.isEmpty())
+        why = QStringLiteral("same text, renderer animations redrawn from a new parse");
+    return QStringLiteral("%1 parses/frame: %2").arg(parsesPerFrame, 0, 'f', 2).arg(why);
+}
 
 // The subject is built on first use and shared by the pair, so that both
 // variants draw the same document and only the cases that run pay for setup.
@@ -48,6 +97,7 @@ void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &
     // change from one frame to the next.
     const bool still = variant == Variant::Still || variant == Variant::Loaded;
     int index = 0;
+    const int loadsBefore = subject.rendererLoads();
     for (auto _ : state) {
         switch (variant) {
         case Variant::TinySvg:
@@ -66,6 +116,12 @@ void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &
             index = (index + 1) % subject.timeCount();
     }
     state.counters["pixels"] = image.width() * image.height();
+    if (variant == Variant::TinySvg && state.iterations() > 0) {
+        const double parses = double(subject.rendererLoads() - loadsBefore) / double(state.iterations());
+        const QString note = parseNote(subject, parses);
+        if (!note.isEmpty())
+            state.SetLabel(note.toStdString());
+    }
 }
 
 } // namespace
