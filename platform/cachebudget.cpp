@@ -2,6 +2,15 @@
 
 #include <QPixmapCache>
 
+namespace {
+
+// Dropped images kept for drawers that need a new one: how many, and at most
+// how large each (a 512 x 512 picture); beyond that an image is freed.
+constexpr std::size_t MaxSpares = 2;
+constexpr qint64 MaxSpareBytes = qint64(1) << 20;
+
+} // namespace
+
 CacheBudget &CacheBudget::instance()
 {
     static CacheBudget budget;
@@ -39,7 +48,9 @@ void CacheBudget::use(Entry *entry, qint64 bytes)
 
     const qint64 limit = limitLocked();
     for (auto it = m_order.begin(); m_total > limit && it->first != entry;) {
-        if (it->first->tryDrop()) {
+        QImage dropped;
+        if (it->first->tryDrop(&dropped)) {
+            keepSpare(std::move(dropped));
             m_total -= it->second;
             m_positions.erase(it->first);
             it = m_order.erase(it);
@@ -64,4 +75,33 @@ qint64 CacheBudget::total() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_total;
+}
+
+void CacheBudget::keepSpare(QImage image)
+{
+    if (image.isNull() || image.sizeInBytes() > MaxSpareBytes || !image.isDetached()
+        || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    if (m_spares.size() >= MaxSpares)
+        m_spares.erase(m_spares.begin());
+    m_spares.push_back(std::move(image));
+}
+
+QImage CacheBudget::takeSpare(const QSize &size)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_spares.rbegin(); it != m_spares.rend(); ++it) {
+        if (it->size() == size) {
+            QImage image = std::move(*it);
+            m_spares.erase(std::next(it).base());
+            return image;
+        }
+    }
+    return QImage();
+}
+
+int CacheBudget::spareCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_spares.size());
 }

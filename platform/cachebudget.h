@@ -2,11 +2,13 @@
 #ifndef TINYSVG_CACHEBUDGET_H
 #define TINYSVG_CACHEBUDGET_H
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 /*!
     One memory budget for the device-cache images of every CachedDrawer in
@@ -19,7 +21,10 @@
         painting A again draws it anew, and B's goes.
     \endcode
     The image just painted is never dropped, even when it alone is larger than
-    the limit. Drawers on several threads share the budget: an entry is
+    the limit. A dropped image is kept aside (a few, of a bounded size) for
+    the next drawer that needs a new one of its size: items of one size that
+    all draw anew at every frame, more of them than the limit holds, then
+    draw into the same few buffers instead of allocating one each. Drawers on several threads share the budget: an entry is
     dropped only when its own lock can be taken at once, so a drawer that is
     painting on another thread keeps its image.
 */
@@ -31,8 +36,9 @@ public:
     {
     public:
         virtual ~Entry() = default;
-        //! Drops the image unless its drawer is busy; whether it was dropped.
-        virtual bool tryDrop() = 0;
+        //! Drops the image unless its drawer is busy, handing it to \a spare;
+        //! whether it was dropped.
+        virtual bool tryDrop(QImage *spare) = 0;
     };
 
     static CacheBudget &instance();
@@ -50,17 +56,23 @@ public:
 
     //! Bytes held by all entries.
     qint64 total() const;
+    //! A dropped image of \a size (ARGB32, premultiplied) to draw over, or a null one.
+    QImage takeSpare(const QSize &size);
+    //! Dropped images kept for takeSpare(). For tests.
+    int spareCount() const;
 
 private:
     using Order = std::list<std::pair<Entry *, qint64>>;
 
     qint64 limitLocked() const;
+    void keepSpare(QImage image);
 
     mutable std::mutex m_mutex;
     Order m_order; // painted longest ago first
     std::unordered_map<Entry *, Order::iterator> m_positions;
     qint64 m_total = 0;
     qint64 m_limit = -1;
+    std::vector<QImage> m_spares; //!< dropped images, the latest last
 };
 
 #endif // TINYSVG_CACHEBUDGET_H

@@ -39,11 +39,12 @@ struct CachedDrawer::Private : CacheBudget::Entry
     // The budget drops the image of a drawer that has not painted for the
     // longest time; the lock keeps it from doing so while this one paints
     // (recursive, for a draw function that paints another drawer).
-    bool tryDrop() override
+    bool tryDrop(QImage *spare) override
     {
         std::unique_lock<std::recursive_mutex> held(lock, std::try_to_lock);
         if (!held.owns_lock())
             return false;
+        *spare = std::move(image);
         image = QImage();
         valid = false;
         return true;
@@ -97,13 +98,16 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
 
     if (!valid || target != deviceRect || context->rect() != itemRect || transform != deviceTransform) {
         // An image of the same size is drawn over (an animated item draws
-        // every frame anew: one buffer serves them all); another size gets
-        // a new one.
+        // every frame anew: one buffer serves them all), as is one the
+        // budget dropped from another drawer; otherwise a new one is made.
         QImage fresh = std::move(image);
         image = QImage();
         valid = false;
-        if (fresh.size() != target.size())
-            fresh = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+        if (fresh.size() != target.size()) {
+            fresh = CacheBudget::instance().takeSpare(target.size());
+            if (fresh.isNull())
+                fresh = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+        }
         if (fresh.isNull()) {
             CacheBudget::instance().remove(this);
             drawDirectly(context);
