@@ -21,7 +21,9 @@
         painting A again draws it anew, and B's goes.
     \endcode
     The image just painted is never dropped, even when it alone is larger than
-    the limit. A dropped image is kept aside (a few, of a bounded size) for
+    the limit. Images that are drawn anew at every paint (an animated item)
+    go before those that keep their picture (a still one): a scene of many
+    animations keeps the images of its still items. A dropped image is kept aside (a few, of a bounded size) for
     the next drawer that needs a new one of its size: items of one size that
     all draw anew at every frame, more of them than the limit holds, then
     draw into the same few buffers instead of allocating one each. Drawers on several threads share the budget: an entry is
@@ -49,8 +51,10 @@ public:
     void setLimit(qint64 bytes);
 
     //! \a entry holds \a bytes and was painted just now; the images painted
-    //! longest ago are dropped until the total fits the limit.
-    void use(Entry *entry, qint64 bytes);
+    //! longest ago are dropped until the total fits the limit, first those of
+    //! entries that are \a redrawing: drawn anew at each of their last paints
+    //! (an animation), whose images seldom serve another paint.
+    void use(Entry *entry, qint64 bytes, bool redrawing = false);
     //! \a entry holds no image any more (dropped by its drawer, or destroyed).
     void remove(Entry *entry);
 
@@ -68,8 +72,17 @@ private:
     void keepSpare(QImage image);
 
     mutable std::mutex m_mutex;
+    struct Place
+    {
+        Order *order;
+        Order::iterator position;
+    };
+    //! Drops the images of \a order, painted longest ago first, until the total fits \a limit.
+    void dropFrom(Order &order, const Entry *kept, qint64 limit);
+
     Order m_order; // painted longest ago first
-    std::unordered_map<Entry *, Order::iterator> m_positions;
+    Order m_redrawing; // the same, of the entries drawn anew at each paint: dropped first
+    std::unordered_map<Entry *, Place> m_positions;
     qint64 m_total = 0;
     qint64 m_limit = -1;
     std::vector<QImage> m_spares; //!< dropped images, the latest last

@@ -54,6 +54,10 @@ struct CachedDrawer::Private : CacheBudget::Entry
     DrawFunction draw;
     CacheType type = CachedDrawer::defaultCacheType;
     bool valid = false;
+    // Invalidated since the last paint, and so at the paint before: an
+    // image drawn anew at every paint goes first when the budget drops one.
+    bool invalidatedSincePaint = false;
+    bool invalidatedBeforeLastPaint = false;
 
     // DeviceCache: the picture in device pixels, and what it was drawn for
     // (deviceTransform maps item coordinates to those pixels).
@@ -141,7 +145,10 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     painter->scale(1 / remaining.m11(), 1 / remaining.m22());
     painter->drawImage(deviceRect.topLeft(), image);
     painter->restore();
-    CacheBudget::instance().use(this, image.sizeInBytes());
+    const bool redrawing = invalidatedSincePaint && invalidatedBeforeLastPaint;
+    invalidatedBeforeLastPaint = invalidatedSincePaint;
+    invalidatedSincePaint = false;
+    CacheBudget::instance().use(this, image.sizeInBytes(), redrawing);
 }
 
 void CachedDrawer::Private::paintPictureCache(DrawContext *context)
@@ -206,6 +213,7 @@ void CachedDrawer::invalidate()
 {
     std::lock_guard<std::recursive_mutex> held(d->lock);
     d->valid = false;
+    d->invalidatedSincePaint = true;
 }
 
 CacheType CachedDrawer::cacheType() const

@@ -29,6 +29,7 @@ private slots:
     void paintNeededOnlyOnCacheTypeChange();
     void sharedBudgetDropsImagesPaintedLongestAgo();
     void droppedImageDrawnOverByAnotherDrawer();
+    void budgetDropsImagesDrawnAnewAtEveryPaintFirst();
     void applyCommonDPISetsNinetySixDpi();
     void ignoresMissingInput();
 };
@@ -444,6 +445,31 @@ void TestCachedDrawer::droppedImageDrawnOverByAnotherDrawer()
     QCOMPARE(recorder.calls, 2);
     QCOMPARE(image.pixelColor(2, 5), QColor(Qt::red));
     QCOMPARE(image.pixelColor(12, 8), QColor(Qt::transparent));
+}
+
+// An animation draws anew at every paint: its image goes before that of a
+// still picture painted longer ago, which keeps being blitted.
+void TestCachedDrawer::budgetDropsImagesDrawnAnewAtEveryPaintFirst()
+{
+    const auto restore = qScopeGuard([] { CachedDrawer::setCacheLimit(-1); });
+    CachedDrawer::setCacheLimit(2); // two 20 x 10 images fit, three do not
+    std::array<Recorder, 3> recorders;
+    CachedDrawer still(recorders[0].function());
+    CachedDrawer animated(recorders[1].function());
+    CachedDrawer other(recorders[2].function());
+    QImage image = blankImage();
+
+    paintOnce(still, image);
+    for (int frame = 0; frame < 3; ++frame) {
+        animated.invalidate();
+        paintOnce(animated, image);
+    }
+    paintOnce(other, image); // one image too many: the animation's goes
+    paintOnce(still, image);
+    QCOMPARE(recorders[0].calls, 1);
+    paintOnce(animated, image);
+    QCOMPARE(recorders[1].calls, 4);
+    QCOMPARE(recorders[2].calls, 1);
 }
 
 void TestCachedDrawer::applyCommonDPISetsNinetySixDpi()
