@@ -6,9 +6,113 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
 #include <memory>
 
 namespace {
+
+// Why a changing frame parses renderer documents, read from the subject's
+// frame texts: elements that come and go, attributes written at some times
+// only, new values (each such frame is a new text), the renderer's own
+// animations written still at each time, or, where the texts are the same,
+// the renderer's animations drawn from a new parse.
+QString parseNote(const FrameSubject &subject, double parsesPerFrame)
+{
+    if (parsesPerFrame < 0.005)
+        return QString();
+    static const QRegularExpression tag(QStringLiteral("<([A-Za-z_][\\w:.-]*)([^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral("([A-Za-z_][\\w:.-]*)=\"([^\"]*)\""));
+    struct Element
+    {
+        QString name;
+        QVector<QPair<QString, QString>> attributes;
+    };
+    const auto elements = [](const QByteArray &text) {
+        QVector<Element> found;
+        auto tags = tag.globalMatch(QString::fromUtf8(text));
+        while (tags.hasNext()) {
+            const QRegularExpressionMatch match = tags.next();
+            Element element{match.captured(1), {}};
+            auto it = attribute.globalMatch(match.captured(2));
+            while (it.hasNext()) {
+                const QRegularExpressionMatch pair = it.next();
+                element.attributes.append({pair.captured(1), pair.captured(2)});
+            }
+            found.append(element);
+        }
+        return found;
+    };
+    const auto timingOfRendererAnimation = [](const Element &element, const QString &name) {
+        return (element.name == QLatin1String("animateTransform") || element.name == QLatin1String("animateColor"))
+            && (name == QLatin1String("begin") || name == QLatin1String("dur") || name == QLatin1String("repeatCount")
+                || name == QLatin1String("fill"));
+    };
+    const QVector<Element> first = elements(subject.composed(0));
+    QSet<QString> changed;
+    QSet<QString> written;
+    bool structure = false;
+    bool still = false;
+    for (int i = 1; i < subject.timeCount(); ++i) {
+        const QVector<Element> other = elements(subject.composed(i));
+        if (other.size() != first.size()) {
+            structure = true;
+            continue;
+        }
+        for (int e = 0; e < first.size(); ++e) {
+            const Element &a = first.at(e);
+            const Element &b = other.at(e);
+            if (a.name != b.name) {
+                structure = true;
+                continue;
+            }
+            QHash<QString, QString> values;
+            for (const auto &pair : a.attributes)
+                values.insert(pair.first, pair.second);
+            QSet<QString> seen;
+            for (const auto &pair : b.attributes) {
+                seen.insert(pair.first);
+                const auto found = values.constFind(pair.first);
+                if (found != values.constEnd() && *found == pair.second)
+                    continue;
+                if (timingOfRendererAnimation(b, pair.first))
+                    still = true;
+                else if (found == values.constEnd())
+                    written.insert(pair.first);
+                else
+                    changed.insert(pair.first);
+            }
+            for (const auto &pair : a.attributes) {
+                if (seen.contains(pair.first))
+                    continue;
+                if (timingOfRendererAnimation(a, pair.first))
+                    still = true;
+                else
+                    written.insert(pair.first);
+            }
+        }
+    }
+    const auto sortedList = [](const QSet<QString> &names) {
+        QStringList list = names.values();
+        list.sort();
+        return list.join(QLatin1Char(','));
+    };
+    QStringList why;
+    if (structure)
+        why.append(QStringLiteral("elements come and go"));
+    if (!written.isEmpty())
+        why.append(QStringLiteral("written at some times only: ") + sortedList(written));
+    if (!changed.isEmpty())
+        why.append(QStringLiteral("new values of ") + sortedList(changed));
+    if (still)
+        why.append(QStringLiteral("renderer animations written still at each time"));
+    if (why.isEmpty())
+        why.append(QStringLiteral("same text, renderer animations drawn from a new parse"));
+    return QStringLiteral("%1 parses/frame: %2").arg(parsesPerFrame, 0, 'f', 2).arg(why.join(QLatin1String("; ")));
+}
 
 // The subject is built on first use and shared by the pair, so that both
 // variants draw the same document and only the cases that run pay for setup.
@@ -48,6 +152,7 @@ void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &
     // change from one frame to the next.
     const bool still = variant == Variant::Still || variant == Variant::Loaded;
     int index = 0;
+    const int loadsBefore = subject.rendererLoads();
     for (auto _ : state) {
         switch (variant) {
         case Variant::TinySvg:
@@ -66,6 +171,12 @@ void runFrame(benchmark::State &state, const std::shared_ptr<LazyFrameSubject> &
             index = (index + 1) % subject.timeCount();
     }
     state.counters["pixels"] = image.width() * image.height();
+    if (variant == Variant::TinySvg && state.iterations() > 0) {
+        const double parses = double(subject.rendererLoads() - loadsBefore) / double(state.iterations());
+        const QString note = parseNote(subject, parses);
+        if (!note.isEmpty())
+            state.SetLabel(note.toStdString());
+    }
 }
 
 } // namespace

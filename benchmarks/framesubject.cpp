@@ -104,6 +104,11 @@ void FrameSubject::drawFloor(QImage &image, int index) const
     renderer.render(&painter, m_rect);
 }
 
+int FrameSubject::rendererLoads() const
+{
+    return m_renderer->loads();
+}
+
 void FrameSubject::drawLoaded(QImage &image, int index) const
 {
     if (m_loaded.isEmpty())

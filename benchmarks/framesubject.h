@@ -57,6 +57,8 @@ public:
     //! The draw-only floor: a QSvgRenderer that loaded the bytes of time \a index
     //! once (on the first call) drawing them again.
     void drawLoaded(QImage &image, int index) const;
+    //! Renderer documents that drawFrame() has parsed so far.
+    int rendererLoads() const;
 
 private:
     std::shared_ptr<SvgDocument> m_document;

@@ -300,11 +300,14 @@ bool TinySvgItem::Private::drawsTogether(int time)
         return false;
     // The frame that another item drew last, or the next one of items that
     // move in step (one clock for all): the renderers are read or advanced.
-    if (shared->drawnTime == time || lastDrawTime == SharedLoad::NoTime || lastDrawTime == shared->drawnTime)
+    // An item's first frame is in step with the others when it is theirs,
+    // or when none has drawn since this one last did.
+    if (shared->drawnTime == time || shared->drawnTime == SharedLoad::NoTime
+        || (lastDrawTime != SharedLoad::NoTime && lastDrawTime == shared->drawnTime))
         return true;
-    // Out of step with the others (a time of its own): taking turns would
-    // make every frame of every item start anew, so its frames are drawn
-    // by renderers of its own from now on.
+    // Out of step with the others (a time of its own, from its first frame
+    // on or later): taking turns would make every frame of every item start
+    // anew, so its frames are drawn by renderers of its own from now on.
     ownRenderers = true;
     frameRenderer = std::make_shared<FrameRenderer>();
     clipFrameRenderer = clipDocument ? std::make_shared<FrameRenderer>() : nullptr;

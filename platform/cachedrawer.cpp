@@ -39,11 +39,12 @@ struct CachedDrawer::Private : CacheBudget::Entry
     // The budget drops the image of a drawer that has not painted for the
     // longest time; the lock keeps it from doing so while this one paints
     // (recursive, for a draw function that paints another drawer).
-    bool tryDrop() override
+    bool tryDrop(QImage *spare) override
     {
         std::unique_lock<std::recursive_mutex> held(lock, std::try_to_lock);
         if (!held.owns_lock())
             return false;
+        *spare = std::move(image);
         image = QImage();
         valid = false;
         return true;
@@ -53,6 +54,10 @@ struct CachedDrawer::Private : CacheBudget::Entry
     DrawFunction draw;
     CacheType type = CachedDrawer::defaultCacheType;
     bool valid = false;
+    // Invalidated since the last paint, and so at the paint before: an
+    // image drawn anew at every paint goes first when the budget drops one.
+    bool invalidatedSincePaint = false;
+    bool invalidatedBeforeLastPaint = false;
 
     // DeviceCache: the picture in device pixels, and what it was drawn for
     // (deviceTransform maps item coordinates to those pixels).
@@ -96,8 +101,19 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     }
 
     if (!valid || target != deviceRect || context->rect() != itemRect || transform != deviceTransform) {
-        QImage fresh(target.size(), QImage::Format_ARGB32_Premultiplied);
+        // An image of the same size is drawn over (an animated item draws
+        // every frame anew: one buffer serves them all), as is one the
+        // budget dropped from another drawer; otherwise a new one is made.
+        QImage fresh = std::move(image);
+        image = QImage();
+        valid = false;
+        if (fresh.size() != target.size()) {
+            fresh = CacheBudget::instance().takeSpare(target.size());
+            if (fresh.isNull())
+                fresh = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+        }
         if (fresh.isNull()) {
+            CacheBudget::instance().remove(this);
             drawDirectly(context);
             return;
         }
@@ -129,7 +145,10 @@ void CachedDrawer::Private::paintDeviceCache(DrawContext *context)
     painter->scale(1 / remaining.m11(), 1 / remaining.m22());
     painter->drawImage(deviceRect.topLeft(), image);
     painter->restore();
-    CacheBudget::instance().use(this, image.sizeInBytes());
+    const bool redrawing = invalidatedSincePaint && invalidatedBeforeLastPaint;
+    invalidatedBeforeLastPaint = invalidatedSincePaint;
+    invalidatedSincePaint = false;
+    CacheBudget::instance().use(this, image.sizeInBytes(), redrawing);
 }
 
 void CachedDrawer::Private::paintPictureCache(DrawContext *context)
@@ -194,6 +213,7 @@ void CachedDrawer::invalidate()
 {
     std::lock_guard<std::recursive_mutex> held(d->lock);
     d->valid = false;
+    d->invalidatedSincePaint = true;
 }
 
 CacheType CachedDrawer::cacheType() const

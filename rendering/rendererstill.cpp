@@ -160,7 +160,8 @@ QHash<QString, int> useCounts(const QString &frame)
 // The attributes between \a from and \a to of \a frame (the inside of a
 // start tag after its name), as the XML reader gives them; false for what
 // it would have to resolve (a reference) or that is not attribute syntax.
-bool readTagAttributes(const QByteArray &frame, int from, int to, QXmlStreamAttributes *attributes)
+bool readTagAttributes(const QByteArray &frame, int from, int to, QXmlStreamAttributes *attributes,
+                       bool referencesOnly = false)
 {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     int at = from;
@@ -189,6 +190,12 @@ bool readTagAttributes(const QByteArray &frame, int from, int to, QXmlStreamAttr
         if (at >= to)
             return false;
         const QByteArray value = QByteArray::fromRawData(frame.constData() + valueStart, at - valueStart);
+        // With referencesOnly, only the names that refer to elements are read.
+        const QByteArray name = QByteArray::fromRawData(frame.constData() + nameStart, nameEnd - nameStart);
+        if (referencesOnly && name != "id" && name != "href" && name != "xlink:href") {
+            ++at;
+            continue;
+        }
         // References and the reader's normalisation of white space in values
         // are left to the reader.
         if (value.contains('&') || value.contains('<') || value.contains('\n') || value.contains('\t')
@@ -198,6 +205,120 @@ bool readTagAttributes(const QByteArray &frame, int from, int to, QXmlStreamAttr
                            QString::fromUtf8(value));
         ++at;
     }
+}
+
+// How many times each renderer animation of \a frame is drawn, by the start
+// offset of its tag, read from the bytes as write(QString) reads the element
+// tree: an element is drawn as often as its parent (never inside defs or
+// symbol), and once more for every use of its id. False where the bytes hold
+// what only an XML reader resolves (a document type with declarations, a
+// start tag it would have to read), or markup this scan does not know.
+bool animationCopies(const QByteArray &frame, QHash<int, int> *copiesAt)
+{
+    struct Tag
+    {
+        int at;
+        QByteArray name;
+        QXmlStreamAttributes attributes;
+        bool empty;
+    };
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const auto localOf = [](const QByteArray &name) { return name.mid(name.lastIndexOf(':') + 1); };
+    QVector<Tag> tags;
+    QVector<int> ends; // offsets of end tags, in the same walk
+    QVector<int> order; // >= 0: index into tags; < 0: an end tag
+    for (int at = frame.indexOf('<'); at >= 0; at = frame.indexOf('<', at)) {
+        const char *rest = frame.constData() + at + 1;
+        const int left = frame.size() - at - 1;
+        const auto startsWith = [rest, left](const char *prefix) {
+            const int length = static_cast<int>(qstrlen(prefix));
+            return left >= length && qstrncmp(rest, prefix, length) == 0;
+        };
+        if (startsWith("!--")) {
+            const int end = frame.indexOf("-->", at + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        if (startsWith("![CDATA[")) {
+            const int end = frame.indexOf("]]>", at + 9);
+            if (end < 0)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        if (startsWith("?")) {
+            const int end = frame.indexOf("?>", at + 2);
+            if (end < 0)
+                return false;
+            at = end + 2;
+            continue;
+        }
+        if (startsWith("!"))
+            return false; // a document type, perhaps declaring entities
+        // The tag ends at the first '>' outside a quoted value.
+        char quote = 0;
+        int end = at + 1;
+        for (; end < frame.size(); ++end) {
+            const char c = frame.at(end);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            }
+        }
+        if (end >= frame.size())
+            return false;
+        if (startsWith("/")) {
+            order.append(-1);
+            at = end + 1;
+            continue;
+        }
+        int nameEnd = at + 1;
+        while (nameEnd < end && !space(frame.at(nameEnd)) && frame.at(nameEnd) != '/')
+            ++nameEnd;
+        const bool empty = frame.at(end - 1) == '/';
+        Tag tag{at, frame.mid(at + 1, nameEnd - at - 1), {}, empty};
+        if (tag.name.isEmpty() || !readTagAttributes(frame, nameEnd, empty ? end - 1 : end, &tag.attributes, true))
+            return false;
+        order.append(tags.size());
+        tags.append(tag);
+        at = end + 1;
+    }
+    QHash<QString, int> uses;
+    for (const Tag &tag : qAsConst(tags)) {
+        if (tag.name != "use")
+            continue;
+        QtCompat::StringRef href = tag.attributes.value(QLatin1String("xlink:href"));
+        if (href.isEmpty())
+            href = tag.attributes.value(QLatin1String("href"));
+        if (href.startsWith(QLatin1Char('#')))
+            ++uses[href.mid(1).toString()];
+    }
+    QVector<int> drawn;
+    for (const int index : qAsConst(order)) {
+        if (index < 0) {
+            if (!drawn.isEmpty())
+                drawn.removeLast();
+            continue;
+        }
+        const Tag &tag = tags.at(index);
+        const QByteArray local = localOf(tag.name);
+        int copies = drawn.isEmpty() ? 1 : drawn.last();
+        if (local == "defs" || local == "symbol")
+            copies = 0;
+        if (!uses.isEmpty())
+            copies += uses.value(tag.attributes.value(QLatin1String("id")).toString());
+        if (local == "animateTransform" || local == "animateColor")
+            copiesAt->insert(tag.at, copies);
+        if (!tag.empty)
+            drawn.append(copies);
+    }
+    return true;
 }
 
 } // namespace
@@ -282,22 +403,36 @@ RendererStill::Result RendererStill::write(const QString &frame, int time, Conte
     return result;
 }
 
+namespace {
+
+// write(QByteArray) through the reading of the whole text.
+RendererStill::BytesResult fromText(const QByteArray &frame, int time)
+{
+    RendererStill::BytesResult result;
+    result.text = frame;
+    const RendererStill::Result read = RendererStill::write(QString::fromUtf8(frame), time);
+    if (read.changed)
+        result.text = read.text.toUtf8();
+    result.changed = read.changed;
+    result.runningColour = read.runningColour;
+    return result;
+}
+
+} // namespace
+
 RendererStill::BytesResult RendererStill::write(const QByteArray &frame, int time)
 {
     BytesResult result;
     result.text = frame;
     // A colour drawn through use needs the element tree (how often each
-    // element is drawn), and prefixed names the reader's resolution: both
-    // take the reading of the whole text.
+    // element is drawn: animationCopies() reads it from the bytes where it
+    // can), and prefixed names the reader's resolution: the reading of the
+    // whole text takes the others.
     const bool colourThroughUse = frame.contains("<animateColor") && frame.contains("<use");
-    if (colourThroughUse || frame.contains(":animateTransform") || frame.contains(":animateColor")) {
-        const Result read = write(QString::fromUtf8(frame), time);
-        if (read.changed)
-            result.text = read.text.toUtf8();
-        result.changed = read.changed;
-        result.runningColour = read.runningColour;
-        return result;
-    }
+    QHash<int, int> copiesAt;
+    if (frame.contains(":animateTransform") || frame.contains(":animateColor")
+        || (colourThroughUse && !animationCopies(frame, &copiesAt)))
+        return fromText(frame, time);
     // Otherwise the animations' start tags are found in the bytes and each
     // is read alone: a frame is mostly other elements.
     QByteArray text;
@@ -342,9 +477,18 @@ RendererStill::BytesResult RendererStill::write(const QByteArray &frame, int tim
                 continue;
             attributes = reader.attributes();
         }
+        // A colour drawn through use needs its count of copies; a tag the
+        // scan did not see as one (inside a comment) is read with the whole text.
+        bool drawnAgain = false;
+        if (colourThroughUse) {
+            const auto copies = copiesAt.constFind(at);
+            if (copies == copiesAt.constEnd())
+                return fromText(frame, time);
+            drawnAgain = *copies > 1;
+        }
         Timing timing;
         bool applies = false;
-        if (!stillTiming(attributes, transform, false, time, timing, applies))
+        if (!stillTiming(attributes, transform, drawnAgain, time, timing, applies))
             continue;
         result.runningColour = result.runningColour || (colour && applies);
         if (text.isEmpty())

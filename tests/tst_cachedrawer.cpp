@@ -1,6 +1,8 @@
 #include <tinysvg/cachedrawer.h>
 #include <tinysvg/drawcontext.h>
 
+#include "platform/cachebudget.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
@@ -26,6 +28,8 @@ private slots:
     void drawFunctionReceivesContext();
     void paintNeededOnlyOnCacheTypeChange();
     void sharedBudgetDropsImagesPaintedLongestAgo();
+    void droppedImageDrawnOverByAnotherDrawer();
+    void budgetDropsImagesDrawnAnewAtEveryPaintFirst();
     void applyCommonDPISetsNinetySixDpi();
     void ignoresMissingInput();
 };
@@ -406,6 +410,66 @@ void TestCachedDrawer::sharedBudgetDropsImagesPaintedLongestAgo()
 
     CachedDrawer::setCacheLimit(-1);
     QCOMPARE(CachedDrawer::cacheLimit(), QPixmapCache::cacheLimit());
+}
+
+// A drawer that needs a new image draws over one the budget dropped from
+// another drawer of the same size: nothing of the other's picture shows.
+void TestCachedDrawer::droppedImageDrawnOverByAnotherDrawer()
+{
+    const auto restore = qScopeGuard([] { CachedDrawer::setCacheLimit(-1); });
+    CachedDrawer::setCacheLimit(1); // one 20 x 10 image fits, two do not
+    const auto corner = [](DrawContext *c) { c->painter()->fillRect(QRectF(0, 0, 4, 4), Qt::green); };
+    Recorder recorder;
+    CachedDrawer full(recorder.function());
+    CachedDrawer first(corner);
+    CachedDrawer second(corner);
+    QImage expected = blankImage();
+    {
+        QPainter painter(&expected);
+        DrawContextSVG context(&painter, ItemRect, QTransform(), FrameTime);
+        corner(&context);
+    }
+
+    QImage image = blankImage();
+    paintOnce(full, image);
+    image = blankImage();
+    paintOnce(first, image); // drops the full picture's image, kept aside
+    QCOMPARE(CacheBudget::instance().spareCount(), 1);
+    QCOMPARE(image, expected);
+    image = blankImage();
+    paintOnce(second, image); // draws into it; the first drawer's goes aside
+    QCOMPARE(image, expected);
+    QCOMPARE(CacheBudget::instance().spareCount(), 1);
+    image = blankImage();
+    paintOnce(full, image);
+    QCOMPARE(recorder.calls, 2);
+    QCOMPARE(image.pixelColor(2, 5), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(12, 8), QColor(Qt::transparent));
+}
+
+// An animation draws anew at every paint: its image goes before that of a
+// still picture painted longer ago, which keeps being blitted.
+void TestCachedDrawer::budgetDropsImagesDrawnAnewAtEveryPaintFirst()
+{
+    const auto restore = qScopeGuard([] { CachedDrawer::setCacheLimit(-1); });
+    CachedDrawer::setCacheLimit(2); // two 20 x 10 images fit, three do not
+    std::array<Recorder, 3> recorders;
+    CachedDrawer still(recorders[0].function());
+    CachedDrawer animated(recorders[1].function());
+    CachedDrawer other(recorders[2].function());
+    QImage image = blankImage();
+
+    paintOnce(still, image);
+    for (int frame = 0; frame < 3; ++frame) {
+        animated.invalidate();
+        paintOnce(animated, image);
+    }
+    paintOnce(other, image); // one image too many: the animation's goes
+    paintOnce(still, image);
+    QCOMPARE(recorders[0].calls, 1);
+    paintOnce(animated, image);
+    QCOMPARE(recorders[1].calls, 4);
+    QCOMPARE(recorders[2].calls, 1);
 }
 
 void TestCachedDrawer::applyCommonDPISetsNinetySixDpi()

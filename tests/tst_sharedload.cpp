@@ -112,6 +112,8 @@ private slots:
     void editsStayPerItem();
     void framesAtOtherTimes_data();
     void framesAtOtherTimes();
+    void firstFrameAtAnotherTime_data();
+    void firstFrameAtAnotherTime();
     void destructionOrder_data();
     void destructionOrder();
 };
@@ -212,6 +214,38 @@ void TestSharedLoad::framesAtOtherTimes()
             QCOMPARE(paintAt(second, times.at(n)), expected.at(n));
         }
     }
+}
+
+void TestSharedLoad::firstFrameAtAnotherTime_data()
+{
+    framesAtOtherTimes_data();
+}
+
+// An item whose first frame is at another time than the one its load drew
+// last takes renderers of its own at once: the items in step keep theirs as
+// they were, and the next frame of theirs parses nothing more than it would alone.
+void TestSharedLoad::firstFrameAtAnotherTime()
+{
+    QFETCH(QString, text);
+    QFETCH(TimingModel, model);
+    QImage expected;
+    {
+        TinySvgItem alone(text, model);
+        expected = paintAt(alone, 700);
+    }
+
+    TinySvgItem first(text, model);
+    TinySvgItem second(text, model);
+    paintAt(first, 300);
+    const std::shared_ptr<SharedLoad> load = SharedLoad::find(text, model);
+    QVERIFY(load);
+    const int loads = load->renderer->loads();
+    QCOMPARE(load->drawnTime, 300);
+
+    QCOMPARE(paintAt(second, 700), expected);
+    QCOMPARE(load->renderer->loads(), loads);
+    QCOMPARE(load->drawnTime, 300);
+    QCOMPARE(paintAt(first, 700), expected);
 }
 
 void TestSharedLoad::destructionOrder_data()
