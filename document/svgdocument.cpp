@@ -5,6 +5,7 @@
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
 #include "document/documenttiming.h"
+#include "dom/domreader.h"
 #include "dom/domwriter.h"
 #include "document/pointsubstitution.h"
 #include "document/sourcenormaliser.h"
@@ -101,7 +102,6 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
         fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
-    setBufferData(&m_source);
 
     // Points are collected first: the renderer's checks below read the text
     // with the points' references replaced, as every frame will reach it
@@ -152,11 +152,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
         if (m_domChanged || m_source != loaded) {
             m_domChanged = false;
             m_structureChanged = false;
-            m_buffer.close();
             m_source = loaded;
             m_revision = nextRevision();
             m_domSource = QByteArray();
-            setBufferData(&m_source);
         }
     }
 
@@ -188,13 +186,6 @@ QDomElement SvgDocument::firstElement(const QString &tag) const
     return SourceNormaliser::firstElement(m_dom, tag);
 }
 
-void SvgDocument::setBufferData(QByteArray *bytes) const
-{
-    m_buffer.close();
-    m_buffer.setBuffer(bytes);
-    m_buffer.open(QIODevice::ReadWrite);
-}
-
 void SvgDocument::reloadDom()
 {
     // Stages write their changes to the DOM through saveDom() or
@@ -208,8 +199,16 @@ void SvgDocument::reloadDom()
 void SvgDocument::parseDom() const
 {
     m_domReleased = false;
-    bool parsed = false;
-    m_dom = parsedSource(&parsed);
+    // The parse reads the attribute order on the way: the next save needs no
+    // second pass over the text for it.
+    DomWriter::AttributeOrder order;
+    bool ordered = false;
+    const bool parsed = DomReader::read(m_dom, m_source, &order, &ordered);
+    ++m_domParses;
+    if (ordered) {
+        m_attributeOrder = std::move(order);
+        m_attributeOrderSource = m_source;
+    }
     m_domSource = m_source;
     m_domPlain = parsed && !m_source.contains('&');
     m_domReadsAsSource = parsed;
@@ -218,8 +217,7 @@ void SvgDocument::parseDom() const
 QDomDocument SvgDocument::parsedSource(bool *parsed) const
 {
     QDomDocument dom;
-    m_buffer.seek(0);
-    const bool complete = QtCompat::setContent(dom, &m_buffer);
+    const bool complete = DomReader::read(dom, m_source);
     ++m_domParses;
     if (parsed)
         *parsed = complete;
@@ -292,7 +290,6 @@ void SvgDocument::writeDom() const
     text.squeeze(); // the conversion reserves for three bytes a character
     ++m_serialisations;
     m_attributeOrder = std::move(written);
-    m_buffer.close();
     m_source = text;
     m_revision = nextRevision();
     m_attributeOrderSource = m_source;
@@ -308,7 +305,6 @@ void SvgDocument::writeDom() const
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;
-    setBufferData(&m_source);
 }
 
 void SvgDocument::collectAdjustablePoints()
@@ -383,7 +379,7 @@ void SvgDocument::bindAdjustablePoints()
     // Bind against a throw-away DOM in which the references are numbers; the
     // working DOM and the source keep the references for the next binding.
     QDomDocument substitutedDom;
-    QtCompat::setContent(substitutedDom, substituted(source()));
+    DomReader::read(substitutedDom, substituted(source()));
     ++m_domParses;
     const QDomElement root = substitutedDom.documentElement();
     for (AnimatableAttribute *attribute : qAsConst(bound))
@@ -466,7 +462,7 @@ const BrowserComposer *SvgDocument::browserComposer() const
     if (!m_browser || m_browserRevision != m_revision) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
-        QtCompat::setContent(dom, substituted(m_source));
+        DomReader::read(dom, substituted(m_source));
         ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
         m_browserRevision = m_revision;

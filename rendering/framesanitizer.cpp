@@ -1,5 +1,6 @@
 #include "rendering/framesanitizer.h"
 
+#include "dom/domreader.h"
 #include "dom/domwriter.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
@@ -230,7 +231,7 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
     if (parsed)
         dom = parsed->cloneNode(true).toDocument();
     else
-        QtCompat::setContent(dom, frame, false);
+        DomReader::read(dom, frame);
     const FrameLowering::Summary lowered = FrameLowering::lower(dom);
     if (lowering)
         *lowering = lowered;

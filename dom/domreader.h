@@ -1,0 +1,66 @@
+// Internal header: not installed, not part of the library's public interface.
+#ifndef TINYSVG_DOMREADER_H
+#define TINYSVG_DOMREADER_H
+
+#include "dom/domwriter.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+
+/*!
+    Parses UTF-8 text into a QDomDocument without namespace processing, in one
+    pass whose cost grows with the text's length alone.
+
+    QDomDocument::setContent() sets each attribute after its element joined
+    the tree, and Qt looks up the owner document of a new attribute by
+    walking up the element's ancestors: a chain of N nested groups costs
+    N * N steps. Qt 5 also reads through its slow SAX reader. This reader
+    builds each element with its attributes before appending it, and reads
+    the common subset of XML that SVG files are written in:
+    \list
+    \li an optional XML declaration (version, encoding UTF-8) without
+        \c standalone;
+    \li elements, attributes, character data, CDATA sections, comments and
+        processing instructions;
+    \li the predefined entities and character references other than to
+        white space.
+    \endlist
+    Text outside that subset (a document type declaration, other entity
+    references, carriage returns, a byte order mark, other encodings,
+    anything not well-formed) is parsed by QDomDocument::setContent()
+    instead, so that the tree, and the answer whether the text parsed, are
+    always those of setContent(): the same node kinds, names, values and
+    order, white-space-only text left out, attribute values as that Qt
+    version reads them (Qt 5 keeps line breaks and tabs in them, Qt 6
+    reads them as spaces). Only the nodes' source positions
+    (QDomNode::lineNumber()) are not kept by the fast path.
+
+    \code
+        QDomDocument dom;
+        DomWriter::AttributeOrder order;
+        const bool parsed = DomReader::read(dom, text, &order);
+    \endcode
+*/
+class DomReader
+{
+public:
+    /*!
+        Parses \a text into \a document as QtCompat::setContent(document,
+        text) does and returns whether it parsed to its end. Where \a order is
+        given and the text was read by the fast path, it receives the order of
+        the elements' attributes in the text, as
+        DomWriter::AttributeOrder::read(text) gives it, and \a ordered (may
+        be null) is set; otherwise \a order is left as it is.
+    */
+    static bool read(QDomDocument &document, const QByteArray &text, DomWriter::AttributeOrder *order = nullptr,
+                     bool *ordered = nullptr);
+
+    /*!
+        The fast path alone: false, leaving \a document as it was, where the
+        text is outside the subset it reads.
+    */
+    static bool readSubset(QDomDocument &document, const QByteArray &text,
+                           DomWriter::AttributeOrder *order = nullptr);
+};
+
+#endif // TINYSVG_DOMREADER_H
