@@ -65,8 +65,9 @@ QString ConditionalTiming::beginText(int begin)
     return QString::number(begin) + QLatin1String("ms");
 }
 
-void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
+void ConditionalTiming::fixConditionalTiming(SvgDocument &document, QVector<WrittenBegin> *waiting)
 {
+    QVector<WrittenBegin> written;
     document.reloadDom();
 
     // The elements whose begins take part, animate first, then animateColor,
@@ -142,7 +143,9 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
                 refEnd = referenced->end;
             }
             const int begin = ClockValue::add(params->offset, params->refToBegin ? refBegin : refEnd);
-            node.toElement().setAttribute(SvgNames::BeginAttribute, beginText(begin));
+            QDomElement element = node.toElement();
+            written.append({element, element.attribute(SvgNames::BeginAttribute), beginText(begin)});
+            element.setAttribute(SvgNames::BeginAttribute, written.constLast().written);
             rendererBeginWritten = rendererBeginWritten || node.nodeName() != SvgNames::AnimateTag;
             state[current] = Done;
             chain.removeLast();
@@ -159,6 +162,8 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
         document.saveDom();
     else if (!unresolvedList.isEmpty())
         document.markDomChanged();
+    if (waiting && !rendererBeginWritten)
+        *waiting = std::move(written);
 }
 
 int ConditionalTiming::conclusionDuration(SvgDocument &document)

@@ -116,8 +116,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
     // the text, so the answer on drawing is that of the author's text.
     const bool resolvesTiming = timing.resolvesBegins() && containsElement(given, SvgNames::AnimateTag);
     const QByteArray loaded = m_source;
+    QVector<ConditionalTiming::WrittenBegin> waiting;
     if (resolvesTiming)
-        fixConditionalTiming();
+        ConditionalTiming::fixConditionalTiming(*this, &waiting);
     // Begins of animate elements alone may still wait in the DOM: the renderer
     // does not play those elements, and reads the text as it was.
     const QByteArray &asked = m_domChanged ? loaded : source();
@@ -133,10 +134,21 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
     const QByteArray probed = substituted(asked);
     if (!m_domChanged)
         reloadDom();
-    const bool domIsProbed = !m_domChanged && m_domReadsAsSource && m_domSource.isSharedWith(m_source)
-        && (probed.isSharedWith(m_source) || probed == m_source);
-    m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
-                                     : renderer.accepts(probed, &m_rendererDuration);
+    // With begins of animate elements waiting, the DOM parsed from the text
+    // asked about differs from its parse in those values alone: they are set
+    // back while the check reads it, and written again after.
+    const QByteArray &parsedFrom = m_domChanged ? loaded : m_source;
+    const bool domIsProbed = m_domReadsAsSource && m_domSource.isSharedWith(parsedFrom)
+        && (probed.isSharedWith(parsedFrom) || probed == parsedFrom) && (!m_domChanged || !waiting.isEmpty());
+    if (domIsProbed) {
+        for (auto begin = waiting.crbegin(); begin != waiting.crend(); ++begin)
+            QDomElement(begin->element).setAttribute(SvgNames::BeginAttribute, begin->original);
+        m_rendererAccepted = renderer.acceptsParsed(probed, m_dom, &m_rendererDuration);
+        for (const ConditionalTiming::WrittenBegin &begin : qAsConst(waiting))
+            QDomElement(begin.element).setAttribute(SvgNames::BeginAttribute, begin.written);
+    } else {
+        m_rendererAccepted = renderer.accepts(probed, &m_rendererDuration);
+    }
     if (m_rendererAccepted) {
         m_rect = readViewBox(timing);
         DocumentTiming::Timeline timeline = timing.readTimeline(*this, m_rendererDuration, resolvesTiming);
@@ -481,10 +493,6 @@ QRectF SvgDocument::readViewBox(const DocumentTiming &timing)
     return timing.documentBox(m_dom);
 }
 
-void SvgDocument::fixConditionalTiming()
-{
-    ConditionalTiming::fixConditionalTiming(*this);
-}
 
 void SvgDocument::collectUseReferences()
 {

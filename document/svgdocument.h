@@ -255,7 +255,6 @@ private:
     // Load steps, in the order in which the constructor calls them.
     void fixRgbaColors(QByteArray &bytes);
     QRectF readViewBox(const DocumentTiming &timing);
-    void fixConditionalTiming();
     void collectAdjustablePoints();
     void collectUseReferences();
     void fixDefsVisibility();
