@@ -3,7 +3,9 @@
 #include "platform/qtcompat.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <QVector>
 
@@ -45,9 +47,12 @@ bool plainCharacters(const QString &text)
 class SubsetParser
 {
 public:
-    explicit SubsetParser(const QString &text)
+    //! \a build false: the text is only checked, and no node is made
+    //! (a null document makes none).
+    SubsetParser(const QString &text, bool build)
         : m_at(text.constData())
         , m_end(text.constData() + text.size())
+        , m_build(build)
     {
     }
 
@@ -106,7 +111,15 @@ private:
             return false;
         if (colons > 1 || (colons == 1 && m_at[-1] == QLatin1Char(':')))
             return false;
-        out = QString(start, int(m_at - start));
+        // Tag and attribute names repeat: the tree shares one copy of each.
+        const QStringView read(start, m_at - start);
+        const auto known = m_names.constFind(read);
+        if (known != m_names.cend()) {
+            out = known.value();
+        } else {
+            out = read.toString();
+            m_names.insert(QStringView(out), out);
+        }
         return true;
     }
 
@@ -180,7 +193,8 @@ private:
             return false;
         const QChar *stop = m_at++;
         if (plain) {
-            out = QString(start, int(stop - start));
+            if (m_build || m_declaring)
+                out = QString(start, int(stop - start));
             return true;
         }
         out.clear();
@@ -218,6 +232,7 @@ private:
         m_at += 5;
         if (m_at >= m_end || !isSpace(m_at->unicode()))
             return false;
+        m_declaring = true; // its values are read even where nothing is built
         QString data;
         bool first = true;
         while (true) {
@@ -251,7 +266,9 @@ private:
         }
         if (first)
             return false;
-        m_document->appendChild(m_document->createProcessingInstruction(QStringLiteral("xml"), data));
+        m_declaring = false;
+        if (m_build)
+            m_document->appendChild(m_document->createProcessingInstruction(QStringLiteral("xml"), data));
         return true;
     }
 
@@ -287,7 +304,8 @@ private:
         }
         if (m_at[2] != QLatin1Char('>') || m_at == start)
             return false;
-        parent.appendChild(m_document->createComment(QString(start, int(m_at - start))));
+        if (m_build)
+            parent.appendChild(m_document->createComment(QString(start, int(m_at - start))));
         m_at += 3;
         return true;
     }
@@ -310,7 +328,8 @@ private:
         // Trailing white space is where the parsers might differ.
         if (m_at > start && isSpace(m_at[-1].unicode()))
             return false;
-        parent.appendChild(m_document->createProcessingInstruction(target, QString(start, int(m_at - start))));
+        if (m_build)
+            parent.appendChild(m_document->createProcessingInstruction(target, QString(start, int(m_at - start))));
         m_at += 2;
         return true;
     }
@@ -341,7 +360,7 @@ private:
         }
         if (m_at >= m_end)
             return false;
-        if (blank)
+        if (blank || !m_build)
             return true;
         data.append(start, int(m_at - start));
         parent.appendChild(m_document->createTextNode(data));
@@ -362,7 +381,8 @@ private:
         }
         if (blank)
             return false;
-        parent.appendChild(m_document->createCDATASection(QString(start, int(m_at - start))));
+        if (m_build)
+            parent.appendChild(m_document->createCDATASection(QString(start, int(m_at - start))));
         m_at += 3;
         return true;
     }
@@ -373,7 +393,8 @@ private:
         Open open;
         if (!name(open.name))
             return false;
-        open.element = m_document->createElement(open.name);
+        if (m_build)
+            open.element = m_document->createElement(open.name);
         QStringList names;
         QString key;
         QString text;
@@ -403,11 +424,13 @@ private:
                 return false;
             // Set before the element joins the tree: Qt finds a new
             // attribute's document through the element's ancestors.
-            open.element.setAttribute(key, text);
+            if (m_build)
+                open.element.setAttribute(key, text);
             names.append(key);
         }
         open.entry = m_order ? m_order->append(parentEntry, open.name, names) : 0;
-        parent.appendChild(open.element);
+        if (m_build)
+            parent.appendChild(open.element);
         if (!empty)
             m_open.append(std::move(open));
         return true;
@@ -468,9 +491,13 @@ private:
 
     const QChar *m_at;
     const QChar *m_end;
+    bool m_build;
+    bool m_declaring = false;
     QDomDocument *m_document = nullptr;
     DomWriter::AttributeOrder *m_order = nullptr;
     QVector<Open> m_open;
+    //! Names read so far, each keyed by a view of its own characters.
+    QHash<QStringView, QString> m_names;
 };
 
 } // namespace
@@ -485,7 +512,7 @@ bool DomReader::readSubset(QDomDocument &document, const QByteArray &text, DomWr
     // The document a parse starts from: an empty document type, as setContent() leaves it.
     QDomDocument built{QDomDocumentType()};
     DomWriter::AttributeOrder read;
-    SubsetParser parser(decoded);
+    SubsetParser parser(decoded, true);
     if (!parser.parse(built, order ? &read : nullptr))
         return false;
     document = built;
@@ -501,4 +528,15 @@ bool DomReader::read(QDomDocument &document, const QByteArray &text, DomWriter::
     if (ordered)
         *ordered = fast;
     return fast || QtCompat::setContent(document, text);
+}
+
+bool DomReader::isSubset(const QByteArray &text)
+{
+    if (text.startsWith("\xEF\xBB\xBF"))
+        return false;
+    const QString decoded = QString::fromUtf8(text);
+    if (!plainCharacters(decoded))
+        return false;
+    QDomDocument none;
+    return SubsetParser(decoded, false).parse(none, nullptr);
 }

@@ -61,6 +61,13 @@ public:
     */
     static bool readSubset(QDomDocument &document, const QByteArray &text,
                            DomWriter::AttributeOrder *order = nullptr);
+
+    /*!
+        Whether the fast path reads \a text, checked without building a
+        tree. Text of the subset is well-formed XML: QXmlStreamReader
+        (without namespace processing) reads it to its end without error.
+    */
+    static bool isSubset(const QByteArray &text);
 };
 
 #endif // TINYSVG_DOMREADER_H

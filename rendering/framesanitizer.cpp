@@ -295,7 +295,8 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
             provisional = true;
             return frame;
         case Decision::Mend:
-            if (breaksBeforeRootEnds(frame))
+            // Text of the reader's subset is well-formed: no stream pass is needed to know.
+            if (!DomReader::isSubset(frame) && breaksBeforeRootEnds(frame))
                 return QByteArray(); // not well-formed: rejected, and nothing of it is read
             return rewrite(frame, time, nullptr, &parsed);
         case Decision::Undecided:

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -72,6 +73,16 @@ QString described(const DomWriter::AttributeOrder &order, const QDomDocument &do
         stack += children;
     }
     return out;
+}
+
+// What the sanitiser relies on for text of the subset.
+bool streamsWithoutError(const QByteArray &text)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
 }
 
 QString svg(const char *body)
@@ -151,6 +162,9 @@ void TestDomReader::sameTree()
 
     QDomDocument fast;
     QCOMPARE(DomReader::readSubset(fast, bytes), subset);
+    QCOMPARE(DomReader::isSubset(bytes), subset);
+    if (subset)
+        QVERIFY(streamsWithoutError(bytes));
     QDomDocument read;
     DomWriter::AttributeOrder order;
     bool ordered = false;
@@ -186,8 +200,10 @@ void TestDomReader::corpus()
             bool ordered = false;
             QVERIFY2(DomReader::read(read, bytes, &order, &ordered) == parsed, qPrintable(path));
             QVERIFY2(described(read) == described(expected), qPrintable(path));
+            QVERIFY2(DomReader::isSubset(bytes) == ordered, qPrintable(path));
             if (ordered) {
                 ++fast;
+                QVERIFY2(streamsWithoutError(bytes), qPrintable(path));
                 QVERIFY2(described(order, read) == described(DomWriter::AttributeOrder::read(bytes), expected),
                          qPrintable(path));
             }
