@@ -429,10 +429,13 @@ private:
             names.append(key);
         }
         open.entry = m_order ? m_order->append(parentEntry, open.name, names) : 0;
-        if (m_build)
-            parent.appendChild(open.element);
+        // An element joins its parent when it closes: Qt finds the document
+        // of a node that gains a child through its ancestors too, and open
+        // elements have none yet.
         if (!empty)
             m_open.append(std::move(open));
+        else if (m_build)
+            parent.appendChild(open.element);
         return true;
     }
 
@@ -446,7 +449,13 @@ private:
         if (m_at >= m_end || *m_at != QLatin1Char('>'))
             return false;
         ++m_at;
-        m_open.removeLast();
+        const QDomElement element = m_open.takeLast().element;
+        if (m_build) {
+            if (m_open.isEmpty())
+                m_document->appendChild(element);
+            else
+                m_open.last().element.appendChild(element);
+        }
         return true;
     }
 

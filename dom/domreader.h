@@ -11,12 +11,13 @@
     Parses UTF-8 text into a QDomDocument without namespace processing, in one
     pass whose cost grows with the text's length alone.
 
-    QDomDocument::setContent() sets each attribute after its element joined
-    the tree, and Qt looks up the owner document of a new attribute by
-    walking up the element's ancestors: a chain of N nested groups costs
-    N * N steps. Qt 5 also reads through its slow SAX reader. This reader
-    builds each element with its attributes before appending it, and reads
-    the common subset of XML that SVG files are written in:
+    QDomDocument::setContent() adds each node and attribute to a tree that
+    is already in the document, and Qt looks up the owner document of the
+    node that gains it by walking up its ancestors: a chain of N nested
+    groups costs N * N steps. Qt 5 also reads through its slow SAX reader.
+    This reader builds each element, its attributes and its content while
+    it is apart from the document, and lets it join its parent when it
+    closes. It reads the common subset of XML that SVG files are written in:
     \list
     \li an optional XML declaration (version, encoding UTF-8) without
         \c standalone;
