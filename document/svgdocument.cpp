@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -222,7 +223,7 @@ void SvgDocument::parseDom() const
         m_attributeOrderSource = m_source;
     }
     m_domSource = m_source;
-    m_domPlain = parsed && !m_source.contains('&');
+    m_domPlain = parsed && !std::memchr(m_source.constData(), '&', size_t(m_source.size()));
     m_domReadsAsSource = parsed;
 }
 

@@ -31,9 +31,10 @@ bool isNameCharacter(ushort c)
 // character (which stands for bytes that are no UTF-8).
 bool plainCharacters(const QString &text)
 {
+    // One comparison a character: below 0x20 or from 0xFFFD up wraps past the bound.
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if ((u < 0x20 && u != '\t' && u != '\n') || u >= 0xFFFD)
+        if (ushort(u - 0x20) >= 0xFFFD - 0x20 && u != '\t' && u != '\n')
             return false;
     }
     return true;
