@@ -28,12 +28,14 @@ void describe(const QDomNode &node, QString &out, int depth)
             const QDomNamedNodeMap all = child.attributes();
             for (int i = 0; i < all.size(); ++i) {
                 const QDomAttr attribute = all.item(i).toAttr();
-                attributes.append(attribute.name() + QLatin1String("=[") + attribute.value() + QLatin1Char(']'));
+                attributes.append(attribute.name() + QLatin1String("=[") + attribute.value() + QLatin1Char(']')
+                                  + (attribute.value().isNull() ? QLatin1String("null") : QLatin1String("")));
             }
             std::sort(attributes.begin(), attributes.end());
             out += QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
         } else {
-            out += QLatin1String(" [") + child.nodeValue() + QLatin1Char(']');
+            out += QLatin1String(" [") + child.nodeValue() + QLatin1Char(']')
+                + (child.nodeValue().isNull() ? QLatin1String("null") : QLatin1String(""));
         }
         out += QLatin1Char('\n');
         describe(child, out, depth + 1);
@@ -128,6 +130,8 @@ void TestDomReader::sameTree_data()
         << true;
     QTest::newRow("text around CDATA and comments")
         << svg("<style>a<![CDATA[b]]>c<!--d-->e</style>") << true;
+    QTest::newRow("empty values and instruction data")
+        << QStringLiteral("<svg id=\"\" class=''><?app?><text x=\"\">a</text></svg>") << true;
     QTest::newRow("non-ASCII text and values") << svg("<text id=\"é\">日本 ü</text>") << true;
     QTest::newRow("spaces around equals, end tag space")
         << QStringLiteral("<svg width = \"1\"\n height\t=\t'2' ><g ></g ></svg >") << true;
