@@ -65,8 +65,9 @@ QString ConditionalTiming::beginText(int begin)
     return QString::number(begin) + QLatin1String("ms");
 }
 
-void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
+void ConditionalTiming::fixConditionalTiming(SvgDocument &document, QVector<WrittenBegin> *waiting)
 {
+    QVector<WrittenBegin> written;
     document.reloadDom();
 
     // The elements whose begins take part, animate first, then animateColor,
@@ -82,8 +83,12 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
     // id -> index into animations; the first element collected keeps a shared id.
     QHash<QString, int> animationIndex;
     QVector<int> unresolvedList;
+    // Each element's timing, read once and again only after its begin is written.
+    QVector<std::shared_ptr<_NodeTimeParams>> timing;
+    timing.reserve(animations.size());
     for (int i = 0; i < animations.size(); ++i) {
-        if (readNodeTiming(animations.at(i))->begin == -1)
+        timing.append(readNodeTiming(animations.at(i)));
+        if (timing.constLast()->begin == -1)
             unresolvedList.append(i);
         const QString id = animations.at(i).toElement().attribute(SvgNames::IdAttribute);
         if (!id.isEmpty() && !animationIndex.contains(id))
@@ -115,7 +120,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
         while (!chain.isEmpty()) {
             const int current = chain.constLast().element;
             QDomNode node = animations.at(current);
-            const auto params = readNodeTiming(node);
+            const auto params = timing.at(current);
             if (params->begin != -1) {
                 state[current] = Done;
                 chain.removeLast();
@@ -128,7 +133,7 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
             if (ref >= 0 && !chain.constLast().referenceResolved) {
                 if (state.at(ref) == Resolving) {
                     closesCycle = true;
-                } else if (readNodeTiming(animations.at(ref))->begin == -1) {
+                } else if (timing.at(ref)->begin == -1) {
                     chain.last().referenceResolved = true;
                     chain.append({ref, false});
                     continue;
@@ -137,12 +142,15 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
             int refBegin = 0;
             int refEnd = 0;
             if (ref >= 0 && !closesCycle) {
-                const auto referenced = readNodeTiming(animations.at(ref));
+                const auto referenced = timing.at(ref);
                 refBegin = referenced->begin;
                 refEnd = referenced->end;
             }
             const int begin = ClockValue::add(params->offset, params->refToBegin ? refBegin : refEnd);
-            node.toElement().setAttribute(SvgNames::BeginAttribute, beginText(begin));
+            QDomElement element = node.toElement();
+            written.append({element, element.attribute(SvgNames::BeginAttribute), beginText(begin)});
+            element.setAttribute(SvgNames::BeginAttribute, written.constLast().written);
+            timing[current] = readNodeTiming(node);
             rendererBeginWritten = rendererBeginWritten || node.nodeName() != SvgNames::AnimateTag;
             state[current] = Done;
             chain.removeLast();
@@ -159,6 +167,8 @@ void ConditionalTiming::fixConditionalTiming(SvgDocument &document)
         document.saveDom();
     else if (!unresolvedList.isEmpty())
         document.markDomChanged();
+    if (waiting && !rendererBeginWritten)
+        *waiting = std::move(written);
 }
 
 int ConditionalTiming::conclusionDuration(SvgDocument &document)

@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QDomNode>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -75,8 +76,21 @@ public:
     //! The text under which a resolved begin is written back: "2500ms", "-300ms".
     static QString beginText(int begin);
 
-    //! Rewrites every syncbase begin of animate, animateColor and animateTransform as "<n>ms".
-    static void fixConditionalTiming(SvgDocument &document);
+    //! A begin written into the working DOM: the value it replaced, and the value written.
+    struct WrittenBegin
+    {
+        QDomElement element;
+        QString original;
+        QString written;
+    };
+    /*!
+        Rewrites every syncbase begin of animate, animateColor and
+        animateTransform as "<n>ms". Where begins of animate elements alone
+        changed, they wait in the working DOM (SvgDocument::markDomChanged())
+        and \a waiting (may be null) receives them in the order written;
+        otherwise it is left empty.
+    */
+    static void fixConditionalTiming(SvgDocument &document, QVector<WrittenBegin> *waiting = nullptr);
     //! Sets the document's conclusionDuration from the animation with id "CONCLUSION".
     static int conclusionDuration(SvgDocument &document);
     /*!

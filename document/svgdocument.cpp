@@ -5,6 +5,7 @@
 #include "document/clockvalue.h"
 #include "document/conditionaltiming.h"
 #include "document/documenttiming.h"
+#include "dom/domreader.h"
 #include "dom/domwriter.h"
 #include "document/pointsubstitution.h"
 #include "document/sourcenormaliser.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -101,7 +103,6 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
         fixRgbaColors(m_source);
     m_coloursNormalised = m_source != given;
     SourceNormaliser::declareUtf8(m_source);
-    setBufferData(&m_source);
 
     // Points are collected first: the renderer's checks below read the text
     // with the points' references replaced, as every frame will reach it
@@ -116,8 +117,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
     // the text, so the answer on drawing is that of the author's text.
     const bool resolvesTiming = timing.resolvesBegins() && containsElement(given, SvgNames::AnimateTag);
     const QByteArray loaded = m_source;
+    QVector<ConditionalTiming::WrittenBegin> waiting;
     if (resolvesTiming)
-        fixConditionalTiming();
+        ConditionalTiming::fixConditionalTiming(*this, &waiting);
     // Begins of animate elements alone may still wait in the DOM: the renderer
     // does not play those elements, and reads the text as it was.
     const QByteArray &asked = m_domChanged ? loaded : source();
@@ -133,10 +135,21 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
     const QByteArray probed = substituted(asked);
     if (!m_domChanged)
         reloadDom();
-    const bool domIsProbed = !m_domChanged && m_domReadsAsSource && m_domSource.isSharedWith(m_source)
-        && (probed.isSharedWith(m_source) || probed == m_source);
-    m_rendererAccepted = domIsProbed ? renderer.acceptsParsed(probed, m_dom, &m_rendererDuration)
-                                     : renderer.accepts(probed, &m_rendererDuration);
+    // With begins of animate elements waiting, the DOM parsed from the text
+    // asked about differs from its parse in those values alone: they are set
+    // back while the check reads it, and written again after.
+    const QByteArray &parsedFrom = m_domChanged ? loaded : m_source;
+    const bool domIsProbed = m_domReadsAsSource && m_domSource.isSharedWith(parsedFrom)
+        && (probed.isSharedWith(parsedFrom) || probed == parsedFrom) && (!m_domChanged || !waiting.isEmpty());
+    if (domIsProbed) {
+        for (auto begin = waiting.crbegin(); begin != waiting.crend(); ++begin)
+            QDomElement(begin->element).setAttribute(SvgNames::BeginAttribute, begin->original);
+        m_rendererAccepted = renderer.acceptsParsed(probed, m_dom, &m_rendererDuration);
+        for (const ConditionalTiming::WrittenBegin &begin : qAsConst(waiting))
+            QDomElement(begin.element).setAttribute(SvgNames::BeginAttribute, begin.written);
+    } else {
+        m_rendererAccepted = renderer.accepts(probed, &m_rendererDuration);
+    }
     if (m_rendererAccepted) {
         m_rect = readViewBox(timing);
         DocumentTiming::Timeline timeline = timing.readTimeline(*this, m_rendererDuration, resolvesTiming);
@@ -152,11 +165,9 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
         if (m_domChanged || m_source != loaded) {
             m_domChanged = false;
             m_structureChanged = false;
-            m_buffer.close();
             m_source = loaded;
             m_revision = nextRevision();
             m_domSource = QByteArray();
-            setBufferData(&m_source);
         }
     }
 
@@ -188,13 +199,6 @@ QDomElement SvgDocument::firstElement(const QString &tag) const
     return SourceNormaliser::firstElement(m_dom, tag);
 }
 
-void SvgDocument::setBufferData(QByteArray *bytes) const
-{
-    m_buffer.close();
-    m_buffer.setBuffer(bytes);
-    m_buffer.open(QIODevice::ReadWrite);
-}
-
 void SvgDocument::reloadDom()
 {
     // Stages write their changes to the DOM through saveDom() or
@@ -208,18 +212,25 @@ void SvgDocument::reloadDom()
 void SvgDocument::parseDom() const
 {
     m_domReleased = false;
-    bool parsed = false;
-    m_dom = parsedSource(&parsed);
+    // The parse reads the attribute order on the way: the next save needs no
+    // second pass over the text for it.
+    DomWriter::AttributeOrder order;
+    bool ordered = false;
+    const bool parsed = DomReader::read(m_dom, m_source, &order, &ordered);
+    ++m_domParses;
+    if (ordered) {
+        m_attributeOrder = std::move(order);
+        m_attributeOrderSource = m_source;
+    }
     m_domSource = m_source;
-    m_domPlain = parsed && !m_source.contains('&');
+    m_domPlain = parsed && !std::memchr(m_source.constData(), '&', size_t(m_source.size()));
     m_domReadsAsSource = parsed;
 }
 
 QDomDocument SvgDocument::parsedSource(bool *parsed) const
 {
     QDomDocument dom;
-    m_buffer.seek(0);
-    const bool complete = QtCompat::setContent(dom, &m_buffer);
+    const bool complete = DomReader::read(dom, m_source);
     ++m_domParses;
     if (parsed)
         *parsed = complete;
@@ -292,7 +303,6 @@ void SvgDocument::writeDom() const
     text.squeeze(); // the conversion reserves for three bytes a character
     ++m_serialisations;
     m_attributeOrder = std::move(written);
-    m_buffer.close();
     m_source = text;
     m_revision = nextRevision();
     m_attributeOrderSource = m_source;
@@ -308,7 +318,6 @@ void SvgDocument::writeDom() const
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;
-    setBufferData(&m_source);
 }
 
 void SvgDocument::collectAdjustablePoints()
@@ -383,7 +392,7 @@ void SvgDocument::bindAdjustablePoints()
     // Bind against a throw-away DOM in which the references are numbers; the
     // working DOM and the source keep the references for the next binding.
     QDomDocument substitutedDom;
-    QtCompat::setContent(substitutedDom, substituted(source()));
+    DomReader::read(substitutedDom, substituted(source()));
     ++m_domParses;
     const QDomElement root = substitutedDom.documentElement();
     for (AnimatableAttribute *attribute : qAsConst(bound))
@@ -466,7 +475,7 @@ const BrowserComposer *SvgDocument::browserComposer() const
     if (!m_browser || m_browserRevision != m_revision) {
         // Read with the points' references replaced, as frames reach the renderer.
         QDomDocument dom;
-        QtCompat::setContent(dom, substituted(m_source));
+        DomReader::read(dom, substituted(m_source));
         ++m_domParses;
         m_browser = std::make_unique<BrowserComposer>(dom);
         m_browserRevision = m_revision;
@@ -485,10 +494,6 @@ QRectF SvgDocument::readViewBox(const DocumentTiming &timing)
     return timing.documentBox(m_dom);
 }
 
-void SvgDocument::fixConditionalTiming()
-{
-    ConditionalTiming::fixConditionalTiming(*this);
-}
 
 void SvgDocument::collectUseReferences()
 {

@@ -8,7 +8,6 @@
 
 #include <tinysvg/timingmodel.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDomDocument>
 #include <QMap>
@@ -256,13 +255,10 @@ private:
     // Load steps, in the order in which the constructor calls them.
     void fixRgbaColors(QByteArray &bytes);
     QRectF readViewBox(const DocumentTiming &timing);
-    void fixConditionalTiming();
     void collectAdjustablePoints();
     void collectUseReferences();
     void fixDefsVisibility();
 
-    //! Points the buffer at \a bytes and reopens it read-write.
-    void setBufferData(QByteArray *bytes) const;
     //! Serialises the working DOM over the source when it holds edits not yet written.
     void writePendingEdits() const
     {
@@ -289,7 +285,6 @@ private:
 
     // The source is written lazily from the DOM (markDomChanged()), also by
     // const readers: the members that writing touches are mutable.
-    mutable QBuffer m_buffer;
     const DocumentTiming *m_timing;
     mutable QByteArray m_source;
     mutable QDomDocument m_dom; //!< parsed again on demand after releaseDom()

@@ -1,5 +1,6 @@
 #include "rendering/framesanitizer.h"
 
+#include "dom/domreader.h"
 #include "dom/domwriter.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcFrame, "tinysvg.frame")
 
@@ -155,7 +157,8 @@ Decision decideFromParse(const QDomDocument &parsed, int time)
 // in every ASCII character), and no XML declaration of another encoding.
 bool readsAsUtf8(const QByteArray &frame)
 {
-    if (frame.contains('\0'))
+    // memchr: QByteArray's own search goes byte by byte.
+    if (std::memchr(frame.constData(), '\0', size_t(frame.size())))
         return false;
     const int start = frame.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     if (frame.mid(start, 5) != "<?xml")
@@ -177,7 +180,12 @@ bool onlyPlainReferences(const QByteArray &frame)
 {
     static const QByteArray Predefined[] = {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"};
     const int size = frame.size();
-    for (int at = frame.indexOf('&'); at >= 0; at = frame.indexOf('&', at + 1)) {
+    const char *const begin = frame.constData();
+    const auto next = [&](int from) {
+        const void *found = std::memchr(begin + from, '&', size_t(size - from));
+        return found ? int(static_cast<const char *>(found) - begin) : -1;
+    };
+    for (int at = next(0); at >= 0; at = at + 1 < size ? next(at + 1) : -1) {
         const char *rest = frame.constData() + at;
         const int left = size - at;
         if (std::any_of(std::begin(Predefined), std::end(Predefined), [&](const QByteArray &entity) {
@@ -230,7 +238,7 @@ QByteArray rewrite(const QByteArray &frame, int time, FrameLowering::Summary *lo
     if (parsed)
         dom = parsed->cloneNode(true).toDocument();
     else
-        QtCompat::setContent(dom, frame, false);
+        DomReader::read(dom, frame);
     const FrameLowering::Summary lowered = FrameLowering::lower(dom);
     if (lowering)
         *lowering = lowered;
@@ -294,7 +302,8 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
             provisional = true;
             return frame;
         case Decision::Mend:
-            if (breaksBeforeRootEnds(frame))
+            // Text of the reader's subset is well-formed: no stream pass is needed to know.
+            if (!DomReader::isSubset(frame) && breaksBeforeRootEnds(frame))
                 return QByteArray(); // not well-formed: rejected, and nothing of it is read
             return rewrite(frame, time, nullptr, &parsed);
         case Decision::Undecided:

@@ -452,12 +452,12 @@ void TestSvgDocument::rendererCheckReadsTheParseOfTheAskedText_data()
         << svg(QStringLiteral("<adjustablePoint id=\"p\" posX=\"4\" posY=\"5\"/><rect width=\"4\" height=\"10\"/>"))
         << true;
     // Resolved begins of animate elements wait in the DOM while the text
-    // asked about is the one loaded.
+    // asked about is the one loaded: set back, the DOM is that text's parse.
     QTest::newRow("resolved begins waiting")
         << svg(QStringLiteral("<symbol id=\"s\"/><rect width=\"10\" height=\"10\"><animate id=\"a\" "
                               "attributeName=\"x\" from=\"0\" to=\"5\" dur=\"1s\"/><animate attributeName=\"y\" "
                               "from=\"0\" to=\"5\" begin=\"a.end\" dur=\"1s\"/></rect>"))
-        << false;
+        << true;
     // Resolved begins of the renderer's animations are written at once: the
     // DOM is then the one written, and reads as the text written from it.
     QTest::newRow("resolved renderer begins written")
