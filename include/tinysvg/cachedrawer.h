@@ -26,8 +26,10 @@ class QImage;
     The device-cache images of all drawers in the process share one memory
     budget, cacheLimit(), as QPixmapCache bounds Qt's own item caches: when
     they outgrow it, the images painted longest ago are dropped, and those
-    drawers call their draw functions again at their next paint. The image of
-    the drawer painting now is kept, even when it alone is larger.
+    drawers call their draw functions again at their next paint; images of
+    drawers invalidated before each of their last two paints (animations) go
+    before the others. The image of the drawer painting now is kept, even
+    when it alone is larger.
 
     The drawer does not own its draw function's captures. It is a QObject
     without a parent by default; its owner creates it with \c new and deletes
