@@ -143,7 +143,7 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// A solid paint: none, #rgb, #rrggbb, or a colour name that QColor knows.
+// A solid paint: none, currentColor, #rgb, #rrggbb, or a colour name that QColor knows.
 bool readPaint(const QString &text, Paint &paint)
 {
     if (text == QLatin1String("none")) {
