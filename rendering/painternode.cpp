@@ -29,7 +29,7 @@ const QHash<QString, Attribute> &attributeNames()
         {QStringLiteral("stroke-dasharray"), Attribute::StrokeDasharray},
         {QStringLiteral("stroke-dashoffset"), Attribute::StrokeDashoffset},
         {QStringLiteral("opacity"), Attribute::Opacity},
-        {QStringLiteral("display"), Attribute::Display},
+        {QStringLiteral("display"), Attribute::DisplayMode},
         {QStringLiteral("visibility"), Attribute::Visibility},
         {QStringLiteral("transform"), Attribute::Transform},
         {QStringLiteral("x"), Attribute::X},
@@ -143,7 +143,7 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// A solid paint: none, #rgb, #rrggbb, or a colour name that QColor knows.
+// A solid paint: none, currentColor, #rgb, #rrggbb, or a colour name that QColor knows.
 bool readPaint(const QString &text, Paint &paint)
 {
     if (text == QLatin1String("none")) {
@@ -335,7 +335,7 @@ bool PainterNode::apply(Attribute attribute, const QString &value)
             return false;
         dashOffset = number;
         return true;
-    case Attribute::Display:
+    case Attribute::DisplayMode:
         displayed = absent || value != QLatin1String("none");
         return absent || value == QLatin1String("none") || value == QLatin1String("inline")
             || value == QLatin1String("block");

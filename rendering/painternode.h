@@ -30,7 +30,7 @@ struct PainterNode
     //! The attributes a node reads (geometry from X on); Ignored draws nothing.
     enum class Attribute : quint8 {
         Ignored, Color, Fill, FillOpacity, FillRule, Stroke, StrokeOpacity, StrokeWidth, StrokeLinecap, StrokeLinejoin,
-        StrokeMiterlimit, StrokeDasharray, StrokeDashoffset, Opacity, Display, Visibility, Transform,
+        StrokeMiterlimit, StrokeDasharray, StrokeDashoffset, Opacity, DisplayMode, Visibility, Transform,
         X, Y, Width, Height, Rx, Ry, Cx, Cy, R, X1, Y1, X2, Y2, Points, D,
     };
 

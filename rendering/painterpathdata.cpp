@@ -95,47 +95,53 @@ void appendArc(QPainterPath &path, double x0, double y0, double rx, double ry, d
     const double phi = angle * Pi / 180.0;
     const double c = std::cos(phi);
     const double s = std::sin(phi);
-    // The end points in the ellipse's own axes, centred between them.
-    const double hx = (x0 - x) / 2.0;
-    const double hy = (y0 - y) / 2.0;
-    const double px = c * hx + s * hy;
-    const double py = -s * hx + c * hy;
     // Radii too small to reach both points grow until they just do.
-    const double reach = (px * px) / (rx * rx) + (py * py) / (ry * ry);
+    const double hx = c * (x0 - x) / 2.0 + s * (y0 - y) / 2.0;
+    const double hy = -s * (x0 - x) / 2.0 + c * (y0 - y) / 2.0;
+    const double reach = (hx * hx) / (rx * rx) + (hy * hy) / (ry * ry);
     if (reach > 1) {
         rx *= std::sqrt(reach);
         ry *= std::sqrt(reach);
     }
-    const double rx2 = rx * rx;
-    const double ry2 = ry * ry;
-    const double denominator = rx2 * py * py + ry2 * px * px;
-    double factor = denominator > 0 ? (rx2 * ry2 - denominator) / denominator : 0.0;
-    factor = factor > 0 ? std::sqrt(factor) : 0.0;
-    if (largeArc == sweep)
-        factor = -factor;
-    const double ccx = factor * rx * py / ry;
-    const double ccy = -factor * ry * px / rx;
-    const double cx = c * ccx - s * ccy + (x0 + x) / 2.0;
-    const double cy = s * ccx + c * ccy + (y0 + y) / 2.0;
-    const double start = std::atan2((py - ccy) / ry, (px - ccx) / rx);
-    double turn = std::atan2((-py - ccy) / ry, (-px - ccx) / rx) - start;
+    // The end points in the space where the ellipse is the unit circle.
+    const double u00 = c / rx, u01 = s / rx, u10 = -s / ry, u11 = c / ry;
+    const double ux0 = u00 * x0 + u01 * y0;
+    const double uy0 = u10 * x0 + u11 * y0;
+    const double ux1 = u00 * x + u01 * y;
+    const double uy1 = u10 * x + u11 * y;
+    // The centre lies on the perpendicular bisector of the chord, on the side the flags choose.
+    const double chord = (ux1 - ux0) * (ux1 - ux0) + (uy1 - uy0) * (uy1 - uy0);
+    double offset = 1.0 / chord - 0.25;
+    offset = offset > 0 ? std::sqrt(offset) : 0.0;
+    if (sweep == largeArc)
+        offset = -offset;
+    const double ucx = 0.5 * (ux0 + ux1) - offset * (uy1 - uy0);
+    const double ucy = 0.5 * (uy0 + uy1) + offset * (ux1 - ux0);
+    const double start = std::atan2(uy0 - ucy, ux0 - ucx);
+    double turn = std::atan2(uy1 - ucy, ux1 - ucx) - start;
     if (sweep && turn < 0)
         turn += 2 * Pi;
     else if (!sweep && turn > 0)
         turn -= 2 * Pi;
     // At most a quarter turn a segment (with a little slack for rounding).
-    const int segments = std::max(1, int(std::ceil(std::fabs(turn) / (Pi / 2 + 0.001))));
-    const double step = turn / segments;
-    const double handle = 4.0 / 3.0 * std::tan(step / 4.0);
-    const auto map = [&](double ux, double uy) {
-        return QPointF(cx + c * rx * ux - s * ry * uy, cy + s * rx * ux + c * ry * uy);
-    };
+    const int segments = int(std::ceil(std::fabs(turn / (Pi / 2 + 0.001))));
+    // Back from the unit circle to user space.
+    const double m00 = c * rx, m01 = -s * ry, m10 = s * rx, m11 = c * ry;
     for (int i = 0; i < segments; ++i) {
-        const double t0 = start + i * step;
-        const double t1 = start + (i + 1) * step;
-        const double c0 = std::cos(t0), s0 = std::sin(t0);
-        const double c1 = std::cos(t1), s1 = std::sin(t1);
-        path.cubicTo(map(c0 - handle * s0, s0 + handle * c0), map(c1 + handle * s1, s1 - handle * c1), map(c1, s1));
+        const double t0 = start + i * turn / segments;
+        const double t1 = start + (i + 1) * turn / segments;
+        const double half = 0.5 * (t1 - t0);
+        const double quarter = std::sin(half * 0.5);
+        // 4/3 tan(turn / 4), the handle length of a cubic through a circular arc.
+        const double handle = (8.0 / 3.0) * quarter * quarter / std::sin(half);
+        const double px1 = ucx + std::cos(t0) - handle * std::sin(t0);
+        const double py1 = ucy + std::sin(t0) + handle * std::cos(t0);
+        const double px3 = ucx + std::cos(t1);
+        const double py3 = ucy + std::sin(t1);
+        const double px2 = px3 + handle * std::sin(t1);
+        const double py2 = py3 - handle * std::cos(t1);
+        path.cubicTo(m00 * px1 + m01 * py1, m10 * px1 + m11 * py1, m00 * px2 + m01 * py2, m10 * px2 + m11 * py2,
+                     m00 * px3 + m01 * py3, m10 * px3 + m11 * py3);
     }
 }
 

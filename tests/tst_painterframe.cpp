@@ -67,9 +67,10 @@ struct Comparison
     QStringList failures;
 };
 
-// Draws \a text at every time both ways; counts the frames the painter drew and notes those that differ.
+// Draws \a text at every time both ways, with its longer side \a side pixels;
+// counts the frames the painter drew and notes those that differ.
 void compare(const QString &name, const QString &text, TimingModel model, Comparison &result,
-             const QVector<int> &times = Times)
+             const QVector<int> &times = Times, int side = 64)
 {
     const SvgDocument document = DocumentLoader::load(text, model);
     if (document.rect().isEmpty())
@@ -79,17 +80,18 @@ void compare(const QString &name, const QString &text, TimingModel model, Compar
     reference.setDirectDrawing(false);
     for (const int time : times) {
         const int before = direct.directDraws();
-        const QImage drawn = draw(direct, document, time);
+        const QImage drawn = draw(direct, document, time, side);
         ++result.frames;
         if (direct.directDraws() == before)
             continue;
         ++result.direct;
-        const int difference = largestDifference(drawn, draw(reference, document, time));
+        const int difference = largestDifference(drawn, draw(reference, document, time, side));
         if (difference > Tolerance)
-            result.failures.append(QStringLiteral("%1 %2 at %3 ms: %4 levels")
+            result.failures.append(QStringLiteral("%1 %2 at %3 ms, %4 px: %5 levels")
                                        .arg(name, model == TimingModel::Browser ? QStringLiteral("browser")
                                                                                   : QStringLiteral("default"))
                                        .arg(time)
+                                       .arg(side)
                                        .arg(difference));
     }
 }
@@ -127,7 +129,9 @@ void TestPainterFrame::corpusFramesMatchTheirText()
         for (const TimingModel model : {TimingModel::Default, TimingModel::Browser}) {
             const int direct = result.direct;
             const int frames = result.frames;
-            compare(file.section(QLatin1Char('/'), -2), source.text(), model, result);
+            // Icon size, and large enough that every edge of a curve shows.
+            for (const int side : {24, 200})
+                compare(file.section(QLatin1Char('/'), -2), source.text(), model, result, Times, side);
             QPair<int, int> &counts = coverage[file.section(QLatin1Char('/'), -2, -2)
                                                + (model == TimingModel::Browser ? QStringLiteral(", browser")
                                                                                 : QStringLiteral(", default"))];
