@@ -3,6 +3,7 @@
 #define TINYSVG_PAINTERFRAME_H
 
 #include "rendering/painternode.h"
+#include "rendering/painterrenderertransform.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -33,8 +34,11 @@ class QPainter;
     shapes and path data, with transforms, solid paint, the opacities,
     stroke widths, caps, joins, miter limits, dash arrays and offsets, fill
     rules, display and visibility, inherited as the renderer inherits them.
+    Where the renderer plays animateTransform itself, build() may be told
+    to take those animations too: each frame's time gives their matrices as
+    the frame's still text would have the renderer compute them.
     Anything else in the DOM (text, images, uses, references, style sheets,
-    the renderer's own animations, units other than px, an attribute not
+    other renderer animations, units other than px, an attribute not
     modelled) makes build() decline; a value a frame gives that it cannot
     read makes that frame not drawable(). Either way the caller draws the
     frame through the renderer, the reference this picture matches.
@@ -59,12 +63,19 @@ public:
         element stands for a place that draws nothing), holding the values
         the DOM has now; null when the DOM holds anything outside the subset.
     */
-    static std::unique_ptr<PainterFrame> build(const QDomDocument &dom, const QVector<Place> &places);
+    static std::unique_ptr<PainterFrame> build(const QDomDocument &dom, const QVector<Place> &places,
+                                               bool rendererTransforms = false,
+                                               const QVector<QDomNode> &ending = QVector<QDomNode>());
 
     //! Gives place \a place the text \a value (a null string: the attribute is absent).
     void setValue(int place, const QString &value);
-    //! Whether every place holds a value drawn directly.
-    bool drawable() const { return m_refused == 0; }
+    //! Gives the renderer's animations document time \a time (ms).
+    void setTime(int time);
+    //! Gives ending renderer animation \a animation (an index into build()'s
+    //! \a ending) the tag \a tag: one the renderer does not know retires it.
+    void setTagName(int animation, const QString &tag);
+    //! Whether every place holds a value drawn directly, and every renderer animation its time.
+    bool drawable() const { return m_refused == 0 && !m_timeRefused; }
     //! Whether any element has an opacity below 1 now (which a compositor
     //! would draw as a group, where the renderer applies it to each part).
     bool hasOpacity() const;
@@ -93,6 +104,11 @@ private:
     };
     QVector<PlaceState> m_places;
     int m_refused = 0;
+    //! The renderer's animateTransforms; each node knows its own (PainterNode::rendererTransforms).
+    std::vector<PainterRendererTransform> m_rendererTransforms;
+    bool m_timeRefused = false;
+    QVector<int> m_ending; //!< per ending renderer animation, its index in m_rendererTransforms or -1
+    QVector<bool> m_retired; //!< per renderer animation, whether its element is retired now
 };
 
 #endif // TINYSVG_PAINTERFRAME_H

@@ -232,10 +232,39 @@ void TestPainterFrame::fixtures_data()
             .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("30;10"))),
         false);
     // The renderer turns the group itself in the default model; the browser model writes the turn.
-    QTest::newRow("a turn the renderer plays declines")
-        << svg(QStringLiteral("<g><animateTransform attributeName=\"transform\" type=\"rotate\" values=\"0 20 20;90 20 20\" "
-                              "dur=\"1s\" repeatCount=\"indefinite\"/><rect width=\"20\" height=\"10\">%1</rect></g>")
-                   .arg(sweep.arg(QStringLiteral("height"), QStringLiteral("10;20"))))
+    row("a turn the renderer plays",
+        QStringLiteral("<g><animateTransform attributeName=\"transform\" type=\"rotate\" values=\"0 20 20;90 20 20\" "
+                       "dur=\"1s\" repeatCount=\"indefinite\"/><rect width=\"20\" height=\"10\">%1</rect></g>")
+            .arg(sweep.arg(QStringLiteral("height"), QStringLiteral("10;20"))),
+        true);
+    const QString turn = QStringLiteral("<animateTransform attributeName=\"transform\" %1/>");
+    const QString box = QStringLiteral("<rect x=\"8\" y=\"8\" width=\"20\" height=\"12\" fill=\"#369\" stroke=\"#000\" %1>%2%3</rect>");
+    const QString grow = sweep.arg(QStringLiteral("width"), QStringLiteral("20;8"));
+    row("renderer turn from an angle, three keyframes",
+        box.arg(QString(), turn.arg(QStringLiteral("type=\"rotate\" values=\"30 20 20;120 10 10;200 20 20\" dur=\"0.7s\" "
+                                                   "repeatCount=\"indefinite\"")), grow),
+        true);
+    row("renderer translate then scale added, over a transform",
+        box.arg(QStringLiteral("transform=\"translate(4 4) scale(0.5)\""),
+                turn.arg(QStringLiteral("type=\"translate\" values=\"12 12;0 0\" dur=\"1.2s\" begin=\"0.1s\""))
+                    + turn.arg(QStringLiteral("type=\"scale\" additive=\"sum\" values=\"0;1\" dur=\"1.2s\" begin=\"0.1s\"")),
+                grow),
+        true);
+    row("renderer skews, one frozen, one begun late",
+        box.arg(QStringLiteral("transform=\"rotate(10)\""),
+                turn.arg(QStringLiteral("type=\"skewX\" from=\"0\" to=\"40\" dur=\"0.3s\" fill=\"freeze\""))
+                    + turn.arg(QStringLiteral("type=\"skewY\" additive=\"sum\" from=\"-10\" to=\"20\" begin=\"0.4s\" dur=\"0.2s\" "
+                                              "repeatCount=\"2.5\"")),
+                grow),
+        true);
+    row("renderer scale by two numbers, ended unfrozen",
+        box.arg(QString(), turn.arg(QStringLiteral("type=\"scale\" from=\"1 0.5\" to=\"0.5 1.5\" dur=\"0.2s\" repeatCount=\"2\"")),
+                grow),
+        true);
+    // The browser model plays the colour itself.
+    QTest::newRow("a colour the renderer plays declines")
+        << svg(box.arg(QString(), QStringLiteral("<animateColor attributeName=\"fill\" from=\"#f00\" to=\"#00f\" dur=\"1s\"/>"),
+                       grow))
         << false << true;
     row("use declines",
         QStringLiteral("<rect id=\"r\" width=\"10\" height=\"10\">%1</rect><use xlink:href=\"#r\" x=\"20\"/>")
