@@ -226,9 +226,35 @@ void PainterFrame::setTagName(int animation, const QString &tag)
         m_retired[index] = tag != QLatin1String("animateTransform");
 }
 
-bool PainterFrame::hasOpacity() const
+bool PainterFrame::layersOpacity() const
 {
-    return std::any_of(m_nodes.cbegin(), m_nodes.cend(), [](const PainterNode &node) { return node.opacity < 1; });
+    if (std::none_of(m_nodes.cbegin(), m_nodes.cend(), [](const PainterNode &node) { return node.opacity < 1; }))
+        return false;
+    bool layers = false;
+    paintsOf(0, true, false, layers);
+    return layers;
+}
+
+int PainterFrame::paintsOf(int index, bool filled, bool stroked, bool &layers) const
+{
+    // As the compositor counts them: a fill or a stroke not none, whatever
+    // else hides it (display, visibility, a zero width).
+    const PainterNode &node = m_nodes[size_t(index)];
+    if (node.fill.kind != Paint::Unset)
+        filled = node.fill.kind != Paint::None;
+    if (node.stroke.kind != Paint::Unset)
+        stroked = node.stroke.kind != Paint::None;
+    int paints = 0;
+    if (node.kind == Kind::Root || node.kind == Kind::Group) {
+        for (int child = index + 1; child < node.end; child = m_nodes[size_t(child)].end)
+            paints += paintsOf(child, filled, stroked, layers);
+    } else {
+        paints = int(stroked) + int(filled && node.kind != Kind::Line);
+    }
+    paints = std::min(paints, 2);
+    if (node.opacity < 1 && node.opacity > 0 && paints >= 2)
+        layers = true;
+    return paints;
 }
 
 bool PainterFrame::draw(QPainter *painter, const QRectF &bounds) const

@@ -76,9 +76,13 @@ public:
     void setTagName(int animation, const QString &tag);
     //! Whether every place holds a value drawn directly, and every renderer animation its time.
     bool drawable() const { return m_refused == 0 && !m_timeRefused; }
-    //! Whether any element has an opacity below 1 now (which a compositor
-    //! would draw as a group, where the renderer applies it to each part).
-    bool hasOpacity() const;
+    /*!
+        Whether an element has an opacity between 0 and 1 now over parts that
+        may overlap (two paints in its content: two shapes, or a fill and a
+        stroke), which a compositor draws as one layer where the renderer
+        applies the opacity to each part. With one paint both pictures agree.
+    */
+    bool layersOpacity() const;
     /*!
         Draws the frame into \a bounds as the renderer does when given
         \a bounds as its size too; false (nothing drawn) when the frame is
@@ -91,6 +95,8 @@ private:
     struct State;
     void drawNode(QPainter *painter, int index, const QTransform &world, State state) const;
     void drawShape(QPainter *painter, const PainterNode &node, const State &state) const;
+    //! The paints (up to 2) of node \a index and its content, a fill or stroke of none given by \a filled and \a stroked.
+    int paintsOf(int index, bool filled, bool stroked, bool &layers) const;
 
     std::vector<PainterNode> m_nodes; //!< in document order, the root first; each knows where its subtree ends
     QRectF m_viewBox; //!< the root's, or null

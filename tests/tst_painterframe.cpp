@@ -182,6 +182,18 @@ void TestPainterFrame::fixtures_data()
                               "fill=\"#00f\" stroke=\"#f00\" stroke-width=\"4\" stroke-opacity=\"0.7\">%1</rect></g></g>")
                    .arg(sweep.arg(QStringLiteral("opacity"), QStringLiteral("1;0.2"))))
         << true << false;
+    // One paint below an opacity: the layer and the per-part opacity draw alike.
+    row("opacity over one fill or one stroke, in nested groups",
+        QStringLiteral("<g opacity=\"0.8\"><g opacity=\"0.5\"><circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"#0a0\" "
+                       "opacity=\"0.7\">%1</circle></g></g>"
+                       "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"#00f\" opacity=\"0.4\"/>")
+            .arg(sweep.arg(QStringLiteral("r"), QStringLiteral("12;4"))),
+        true);
+    QTest::newRow("opacity over two shapes")
+        << svg(QStringLiteral("<g opacity=\"0.5\"><rect width=\"20\" height=\"20\" fill=\"#f00\"/>"
+                              "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#00f\">%1</rect></g>")
+                   .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("20;10"))))
+        << true << false;
     row("fill and stroke opacities",
         QStringLiteral("<g fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" fill=\"#00f\" stroke=\"#f00\" "
                        "stroke-width=\"4\">%1</rect></g>")
