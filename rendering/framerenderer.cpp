@@ -111,14 +111,14 @@ bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, i
 {
     PainterFrame *frame = m_texts.painterFrame(document, time);
     followTexts(document);
-    // Opacity below 1 is what the compositors would compose in layers here.
-    if (frame && composeClips && frame->hasOpacity())
+    // Opacity over overlapping parts is what the compositors compose in layers here.
+    if (frame && composeClips && frame->layersOpacity())
         return false;
     // The text path's verdict on an earlier frame of this generation says
     // the sanitiser leaves these frames as they are, their transforms
     // checked again; and the renderer loaded that frame (a text it rejects
     // draws nothing).
-    if (!frame || m_verdict != Verdict::Clean || !m_renderer || time >= m_sanitized.until
+    if (!frame || m_verdict != Verdict::Clean || (!m_renderer && !m_composedLoads) || time >= m_sanitized.until
         || !transformsStillFit(document))
         return false;
     if (!frame->draw(painter, document.rect()))
@@ -290,8 +290,17 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
             renderer.draw(target, rect);
         }
     };
-    if (composeClips && FrameCompositor::compose(text, painter, rect, drawLayer))
+    if (composeClips && FrameCompositor::compose(text, painter, rect, drawLayer)) {
+        // The painter's frames stand for a text the renderer loads: a
+        // composed one is loaded whole once per generation to know.
+        if (m_composedGeneration != m_textsGeneration && m_directDrawing && m_verdict == Verdict::Clean
+            && m_texts.hasPainterFrame()) {
+            m_composedGeneration = m_textsGeneration;
+            m_composedLoads = bool(load(text));
+        }
         return;
+    }
+    m_composedLoads = false;
     m_renderer = load(text);
     m_text = text;
     m_reusableKnown = false;

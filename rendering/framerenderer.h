@@ -135,6 +135,9 @@ private:
     QByteArray m_frame; //!< the frame text drawn last
     QRectF m_rect; //!< the rectangle it was drawn in
     RendererSession m_renderer; //!< loaded from m_frame lowered and sanitised
+    //! Whether the renderer loads the composed text of generation m_composedGeneration.
+    bool m_composedLoads = false;
+    quint64 m_composedGeneration = 0;
     QByteArray m_text; //!< what m_renderer was loaded from
     bool m_reusableKnown = false; //!< m_intervals have been read from m_text
     QVector<RendererReading::AnimationTiming> m_intervals; //!< when m_renderer's animations play

@@ -219,6 +219,12 @@ void FrameTemplate::removeAttribute(int node, const QString &name)
     write(place, false, QString());
 }
 
+QString FrameTemplate::tagName(int animation) const
+{
+    const int place = m_animationPlaces.value(animation, -1);
+    return place >= 0 && place < m_values.size() ? m_values.at(place).text : QString();
+}
+
 bool FrameTemplate::setTagName(int animation, const QString &tag)
 {
     const int place = m_animationPlaces.value(animation, -1);

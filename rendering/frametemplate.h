@@ -75,6 +75,8 @@ public:
     //! The value that target node \a node's place holds now: null when the
     //! attribute is absent or the node has no place.
     QString value(int node) const;
+    //! The tag that renderer animation \a animation's place holds now: null when it has no place.
+    QString tagName(int animation) const;
 
 private:
     void build(QDomDocument &dom, int indent, const DomWriter::AttributeOrder &order);

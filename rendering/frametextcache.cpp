@@ -289,6 +289,9 @@ void FrameTextCache::buildPainterFrame(const SvgDocument &document)
     if (!m_judgedOnce || !document.adjustablePoints().isEmpty())
         return;
     QVector<PainterFrame::Place> places;
+    // The renderer's own transform animations, where it plays them and
+    // none of them is renamed when it ends.
+    bool rendererTransforms = false;
     if (FrameModel::of(document).composition() == FrameModel::Composition::Timeline) {
         const QVector<QPair<QString, QString>> animated = BrowserFrames::animatedAttributes(document);
         m_painterAttributes.clear();
@@ -310,8 +313,10 @@ void FrameTextCache::buildPainterFrame(const SvgDocument &document)
                 places[g] = {m_targets.nodes.at(g).toElement(), attributes.at(m_targets.firstOfGroup.at(g))->name()};
             }
         }
+        rendererTransforms = FrameModel::of(document).rendererAnimates();
     }
-    m_painterFrame = PainterFrame::build(m_lowered, places);
+    m_painterFrame = PainterFrame::build(m_lowered, places, rendererTransforms,
+                                         rendererTransforms ? m_targets.rendererAnimations : QVector<QDomNode>());
 }
 
 PainterFrame *FrameTextCache::painterFrame(const SvgDocument &document, int time)
@@ -335,6 +340,9 @@ PainterFrame *FrameTextCache::painterFrame(const SvgDocument &document, int time
         m_loweredChanged = DefaultFrames::write(document, m_targets, time, &m_template) || m_loweredChanged;
         for (int node = 0; node < m_targets.nodes.size(); ++node)
             m_painterFrame->setValue(node, m_template.value(node));
+        for (int i = 0; i < m_targets.rendererAnimations.size(); ++i)
+            m_painterFrame->setTagName(i, m_template.tagName(i));
+        m_painterFrame->setTime(time);
     }
     return m_painterFrame->drawable() ? m_painterFrame.get() : nullptr;
 }

@@ -93,6 +93,8 @@ public:
         is to be replaced; otherwise null. Made once per generation().
     */
     PainterFrame *painterFrame(const SvgDocument &document, int time);
+    //! Whether this generation has a frame as painter calls (painterFrame() may still refuse a time).
+    bool hasPainterFrame() const { return m_painterFrame != nullptr; }
 
 private:
     //! The default model's lowered copy, template and places, made once per change of the document.

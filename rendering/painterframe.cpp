@@ -80,13 +80,15 @@ struct PainterFrame::State
 PainterFrame::PainterFrame() = default;
 PainterFrame::~PainterFrame() = default;
 
-std::unique_ptr<PainterFrame> PainterFrame::build(const QDomDocument &dom, const QVector<Place> &places)
+std::unique_ptr<PainterFrame> PainterFrame::build(const QDomDocument &dom, const QVector<Place> &places,
+                                                 bool rendererTransforms, const QVector<QDomNode> &ending)
 {
     const QDomElement root = dom.documentElement();
     if (root.tagName() != QLatin1String("svg"))
         return nullptr;
     std::unique_ptr<PainterFrame> frame(new PainterFrame);
     frame->m_places.resize(places.size());
+    frame->m_ending.fill(-1, ending.size());
 
     // Depth first, in document order; false declines the whole frame.
     std::function<bool(const QDomElement &, Kind)> add = [&](const QDomElement &element, Kind kind) {
@@ -159,6 +161,24 @@ std::unique_ptr<PainterFrame> PainterFrame::build(const QDomDocument &dom, const
             const QString tag = childElement.tagName();
             if (drawsNothing(tag) || foreignOnly(childElement))
                 continue;
+            if (tag == QLatin1String("animateTransform")) {
+                PainterRendererTransform animation;
+                if (!rendererTransforms || kind == Kind::Root || !animation.read(childElement))
+                    return false;
+                // Its attributes are the source's: none is written per frame.
+                for (const Place &place : places) {
+                    if (place.element == childElement)
+                        return false;
+                }
+                const int added = int(frame->m_rendererTransforms.size());
+                const int endingIndex = ending.indexOf(childElement);
+                if (endingIndex >= 0)
+                    frame->m_ending[endingIndex] = added;
+                frame->m_nodes[index].rendererTransforms.append(added);
+                frame->m_rendererTransforms.push_back(animation);
+                frame->m_retired.append(false);
+                continue;
+            }
             Kind childKind;
             if (!PainterNode::kindOf(tag, childKind))
                 return false;
@@ -172,6 +192,9 @@ std::unique_ptr<PainterFrame> PainterFrame::build(const QDomDocument &dom, const
         return true;
     };
     if (!add(root, Kind::Root))
+        return nullptr;
+    // Every ending animation is one of the transforms read.
+    if (frame->m_ending.contains(-1))
         return nullptr;
     return frame;
 }
@@ -189,14 +212,54 @@ void PainterFrame::setValue(int place, const QString &value)
     }
 }
 
-bool PainterFrame::hasOpacity() const
+void PainterFrame::setTime(int time)
 {
-    return std::any_of(m_nodes.cbegin(), m_nodes.cend(), [](const PainterNode &node) { return node.opacity < 1; });
+    m_timeRefused = false;
+    for (PainterRendererTransform &animation : m_rendererTransforms)
+        m_timeRefused = !animation.setTime(time) || m_timeRefused;
+}
+
+void PainterFrame::setTagName(int animation, const QString &tag)
+{
+    const int index = m_ending.value(animation, -1);
+    if (index >= 0)
+        m_retired[index] = tag != QLatin1String("animateTransform");
+}
+
+bool PainterFrame::layersOpacity() const
+{
+    if (std::none_of(m_nodes.cbegin(), m_nodes.cend(), [](const PainterNode &node) { return node.opacity < 1; }))
+        return false;
+    bool layers = false;
+    paintsOf(0, true, false, layers);
+    return layers;
+}
+
+int PainterFrame::paintsOf(int index, bool filled, bool stroked, bool &layers) const
+{
+    // As the compositor counts them: a fill or a stroke not none, whatever
+    // else hides it (display, visibility, a zero width).
+    const PainterNode &node = m_nodes[size_t(index)];
+    if (node.fill.kind != Paint::Unset)
+        filled = node.fill.kind != Paint::None;
+    if (node.stroke.kind != Paint::Unset)
+        stroked = node.stroke.kind != Paint::None;
+    int paints = 0;
+    if (node.kind == Kind::Root || node.kind == Kind::Group) {
+        for (int child = index + 1; child < node.end; child = m_nodes[size_t(child)].end)
+            paints += paintsOf(child, filled, stroked, layers);
+    } else {
+        paints = int(stroked) + int(filled && node.kind != Kind::Line);
+    }
+    paints = std::min(paints, 2);
+    if (node.opacity < 1 && node.opacity > 0 && paints >= 2)
+        layers = true;
+    return paints;
 }
 
 bool PainterFrame::draw(QPainter *painter, const QRectF &bounds) const
 {
-    if (bounds.isEmpty() || m_refused != 0)
+    if (bounds.isEmpty() || !drawable())
         return false;
     const QRectF source = m_viewBox.isNull()
         ? QRectF(0, 0, ClockValue::toInt(bounds.width()), ClockValue::toInt(bounds.height()))
@@ -261,7 +324,26 @@ void PainterFrame::drawNode(QPainter *painter, int index, const QTransform &worl
     if (node.dashes >= 0)
         state.dashArray = node.dashes ? &node.dashArray : nullptr;
     state.opacity *= node.opacity;
-    const QTransform placed = node.transformed ? node.transform * world : world;
+    QTransform placed = node.transformed ? node.transform * world : world;
+    if (!node.rendererTransforms.isEmpty()) {
+        // The renderer applies its animations after the element's transform;
+        // the last active one that replaces drops that transform and the
+        // animations before it.
+        int first = 0;
+        for (int i = int(node.rendererTransforms.size()) - 1; i >= 0; --i) {
+            const PainterRendererTransform &animation = m_rendererTransforms[size_t(node.rendererTransforms.at(i))];
+            if (animation.applies() && !animation.adds() && !m_retired.at(node.rendererTransforms.at(i))) {
+                first = i;
+                placed = world;
+                break;
+            }
+        }
+        for (int i = first; i < node.rendererTransforms.size(); ++i) {
+            const PainterRendererTransform &animation = m_rendererTransforms[size_t(node.rendererTransforms.at(i))];
+            if (animation.applies() && !m_retired.at(node.rendererTransforms.at(i)))
+                placed = animation.matrix() * placed;
+        }
+    }
     if (node.kind == Kind::Root || node.kind == Kind::Group) {
         for (int child = index + 1; child < node.end; child = m_nodes[size_t(child)].end)
             drawNode(painter, child, placed, state);

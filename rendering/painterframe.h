@@ -3,6 +3,7 @@
 #define TINYSVG_PAINTERFRAME_H
 
 #include "rendering/painternode.h"
+#include "rendering/painterrenderertransform.h"
 
 #include <QColor>
 #include <QDomElement>
@@ -33,8 +34,11 @@ class QPainter;
     shapes and path data, with transforms, solid paint, the opacities,
     stroke widths, caps, joins, miter limits, dash arrays and offsets, fill
     rules, display and visibility, inherited as the renderer inherits them.
+    Where the renderer plays animateTransform itself, build() may be told
+    to take those animations too: each frame's time gives their matrices as
+    the frame's still text would have the renderer compute them.
     Anything else in the DOM (text, images, uses, references, style sheets,
-    the renderer's own animations, units other than px, an attribute not
+    other renderer animations, units other than px, an attribute not
     modelled) makes build() decline; a value a frame gives that it cannot
     read makes that frame not drawable(). Either way the caller draws the
     frame through the renderer, the reference this picture matches.
@@ -59,15 +63,26 @@ public:
         element stands for a place that draws nothing), holding the values
         the DOM has now; null when the DOM holds anything outside the subset.
     */
-    static std::unique_ptr<PainterFrame> build(const QDomDocument &dom, const QVector<Place> &places);
+    static std::unique_ptr<PainterFrame> build(const QDomDocument &dom, const QVector<Place> &places,
+                                               bool rendererTransforms = false,
+                                               const QVector<QDomNode> &ending = QVector<QDomNode>());
 
     //! Gives place \a place the text \a value (a null string: the attribute is absent).
     void setValue(int place, const QString &value);
-    //! Whether every place holds a value drawn directly.
-    bool drawable() const { return m_refused == 0; }
-    //! Whether any element has an opacity below 1 now (which a compositor
-    //! would draw as a group, where the renderer applies it to each part).
-    bool hasOpacity() const;
+    //! Gives the renderer's animations document time \a time (ms).
+    void setTime(int time);
+    //! Gives ending renderer animation \a animation (an index into build()'s
+    //! \a ending) the tag \a tag: one the renderer does not know retires it.
+    void setTagName(int animation, const QString &tag);
+    //! Whether every place holds a value drawn directly, and every renderer animation its time.
+    bool drawable() const { return m_refused == 0 && !m_timeRefused; }
+    /*!
+        Whether an element has an opacity between 0 and 1 now over parts that
+        may overlap (two paints in its content: two shapes, or a fill and a
+        stroke), which a compositor draws as one layer where the renderer
+        applies the opacity to each part. With one paint both pictures agree.
+    */
+    bool layersOpacity() const;
     /*!
         Draws the frame into \a bounds as the renderer does when given
         \a bounds as its size too; false (nothing drawn) when the frame is
@@ -80,6 +95,8 @@ private:
     struct State;
     void drawNode(QPainter *painter, int index, const QTransform &world, State state) const;
     void drawShape(QPainter *painter, const PainterNode &node, const State &state) const;
+    //! The paints (up to 2) of node \a index and its content, a fill or stroke of none given by \a filled and \a stroked.
+    int paintsOf(int index, bool filled, bool stroked, bool &layers) const;
 
     std::vector<PainterNode> m_nodes; //!< in document order, the root first; each knows where its subtree ends
     QRectF m_viewBox; //!< the root's, or null
@@ -93,6 +110,11 @@ private:
     };
     QVector<PlaceState> m_places;
     int m_refused = 0;
+    //! The renderer's animateTransforms; each node knows its own (PainterNode::rendererTransforms).
+    std::vector<PainterRendererTransform> m_rendererTransforms;
+    bool m_timeRefused = false;
+    QVector<int> m_ending; //!< per ending renderer animation, its index in m_rendererTransforms or -1
+    QVector<bool> m_retired; //!< per renderer animation, whether its element is retired now
 };
 
 #endif // TINYSVG_PAINTERFRAME_H

@@ -79,6 +79,8 @@ struct PainterNode
     bool shapeRead = false; //!< points or path data read
     QPolygonF points;
     mutable QPainterPath path; //!< its fill rule is set when drawn
+    //! The renderer animations that transform the node, in document order (indices into its frame's list).
+    QVector<int> rendererTransforms;
 };
 
 #endif // TINYSVG_PAINTERNODE_H

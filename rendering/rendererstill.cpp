@@ -323,6 +323,20 @@ bool animationCopies(const QByteArray &frame, QHash<int, int> *copiesAt)
 
 } // namespace
 
+bool RendererStill::stillCycles(const QXmlStreamAttributes &attributes, bool transform, int time, double &cycles,
+                                bool &applies)
+{
+    Timing timing;
+    applies = false;
+    cycles = 0;
+    if (!stillTiming(attributes, transform, false, time, timing, applies))
+        return false;
+    // The count as the renderer reads it back from the still's text.
+    if (applies)
+        cycles = RendererReading::readWholeNumber(timing.repeatCount, nullptr);
+    return true;
+}
+
 bool RendererStill::mayAnimate(const QByteArray &frame)
 {
     return frame.contains("animateTransform") || frame.contains("animateColor");

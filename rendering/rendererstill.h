@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QXmlStreamAttributes;
+
 /*!
     Makes a frame text still: what Qt's SVG Tiny renderer draws of it no
     longer depends on the renderer's clock, which reads the wall clock at
@@ -66,6 +68,15 @@ public:
     //! The renderer's view of \a frame (UTF-8) at \a time made still: as
     //! write(), reading only the animations' own tags where it can.
     static BytesResult write(const QByteArray &frame, int time);
+    /*!
+        The cycles since begin that the still of an animateTransform
+        (\a transform) or animateColor with \a attributes makes the renderer
+        read at \a time, and whether it applies then; false when the still
+        leaves the animation as it is (its timing is one the renderer skips
+        or cannot count).
+    */
+    static bool stillCycles(const QXmlStreamAttributes &attributes, bool transform, int time, double &cycles,
+                            bool &applies);
     //! Whether \a frame may hold an animation the renderer plays (a quick scan of the bytes).
     static bool mayAnimate(const QByteArray &frame);
 

@@ -182,6 +182,18 @@ void TestPainterFrame::fixtures_data()
                               "fill=\"#00f\" stroke=\"#f00\" stroke-width=\"4\" stroke-opacity=\"0.7\">%1</rect></g></g>")
                    .arg(sweep.arg(QStringLiteral("opacity"), QStringLiteral("1;0.2"))))
         << true << false;
+    // One paint below an opacity: the layer and the per-part opacity draw alike.
+    row("opacity over one fill or one stroke, in nested groups",
+        QStringLiteral("<g opacity=\"0.8\"><g opacity=\"0.5\"><circle cx=\"20\" cy=\"20\" r=\"12\" fill=\"#0a0\" "
+                       "opacity=\"0.7\">%1</circle></g></g>"
+                       "<rect width=\"10\" height=\"10\" fill=\"none\" stroke=\"#00f\" opacity=\"0.4\"/>")
+            .arg(sweep.arg(QStringLiteral("r"), QStringLiteral("12;4"))),
+        true);
+    QTest::newRow("opacity over two shapes")
+        << svg(QStringLiteral("<g opacity=\"0.5\"><rect width=\"20\" height=\"20\" fill=\"#f00\"/>"
+                              "<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#00f\">%1</rect></g>")
+                   .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("20;10"))))
+        << true << false;
     row("fill and stroke opacities",
         QStringLiteral("<g fill-opacity=\"0.5\"><rect width=\"30\" height=\"30\" fill=\"#00f\" stroke=\"#f00\" "
                        "stroke-width=\"4\">%1</rect></g>")
@@ -232,10 +244,39 @@ void TestPainterFrame::fixtures_data()
             .arg(sweep.arg(QStringLiteral("width"), QStringLiteral("30;10"))),
         false);
     // The renderer turns the group itself in the default model; the browser model writes the turn.
-    QTest::newRow("a turn the renderer plays declines")
-        << svg(QStringLiteral("<g><animateTransform attributeName=\"transform\" type=\"rotate\" values=\"0 20 20;90 20 20\" "
-                              "dur=\"1s\" repeatCount=\"indefinite\"/><rect width=\"20\" height=\"10\">%1</rect></g>")
-                   .arg(sweep.arg(QStringLiteral("height"), QStringLiteral("10;20"))))
+    row("a turn the renderer plays",
+        QStringLiteral("<g><animateTransform attributeName=\"transform\" type=\"rotate\" values=\"0 20 20;90 20 20\" "
+                       "dur=\"1s\" repeatCount=\"indefinite\"/><rect width=\"20\" height=\"10\">%1</rect></g>")
+            .arg(sweep.arg(QStringLiteral("height"), QStringLiteral("10;20"))),
+        true);
+    const QString turn = QStringLiteral("<animateTransform attributeName=\"transform\" %1/>");
+    const QString box = QStringLiteral("<rect x=\"8\" y=\"8\" width=\"20\" height=\"12\" fill=\"#369\" stroke=\"#000\" %1>%2%3</rect>");
+    const QString grow = sweep.arg(QStringLiteral("width"), QStringLiteral("20;8"));
+    row("renderer turn from an angle, three keyframes",
+        box.arg(QString(), turn.arg(QStringLiteral("type=\"rotate\" values=\"30 20 20;120 10 10;200 20 20\" dur=\"0.7s\" "
+                                                   "repeatCount=\"indefinite\"")), grow),
+        true);
+    row("renderer translate then scale added, over a transform",
+        box.arg(QStringLiteral("transform=\"translate(4 4) scale(0.5)\""),
+                turn.arg(QStringLiteral("type=\"translate\" values=\"12 12;0 0\" dur=\"1.2s\" begin=\"0.1s\""))
+                    + turn.arg(QStringLiteral("type=\"scale\" additive=\"sum\" values=\"0;1\" dur=\"1.2s\" begin=\"0.1s\"")),
+                grow),
+        true);
+    row("renderer skews, one frozen, one begun late",
+        box.arg(QStringLiteral("transform=\"rotate(10)\""),
+                turn.arg(QStringLiteral("type=\"skewX\" from=\"0\" to=\"40\" dur=\"0.3s\" fill=\"freeze\""))
+                    + turn.arg(QStringLiteral("type=\"skewY\" additive=\"sum\" from=\"-10\" to=\"20\" begin=\"0.4s\" dur=\"0.2s\" "
+                                              "repeatCount=\"2.5\"")),
+                grow),
+        true);
+    row("renderer scale by two numbers, ended unfrozen",
+        box.arg(QString(), turn.arg(QStringLiteral("type=\"scale\" from=\"1 0.5\" to=\"0.5 1.5\" dur=\"0.2s\" repeatCount=\"2\"")),
+                grow),
+        true);
+    // The browser model plays the colour itself.
+    QTest::newRow("a colour the renderer plays declines")
+        << svg(box.arg(QString(), QStringLiteral("<animateColor attributeName=\"fill\" from=\"#f00\" to=\"#00f\" dur=\"1s\"/>"),
+                       grow))
         << false << true;
     row("use declines",
         QStringLiteral("<rect id=\"r\" width=\"10\" height=\"10\">%1</rect><use xlink:href=\"#r\" x=\"20\"/>")
