@@ -326,8 +326,9 @@ private:
                 return false;
             ++m_at;
         }
-        // Trailing white space is where the parsers might differ.
-        if (m_at > start && isSpace(m_at[-1].unicode()))
+        // Trailing white space is where the parsers might differ, and so is
+        // empty data (Qt 6 leaves it null).
+        if (m_at == start || isSpace(m_at[-1].unicode()))
             return false;
         if (m_build)
             parent.appendChild(m_document->createProcessingInstruction(target, QString(start, int(m_at - start))));
