@@ -538,7 +538,13 @@ bool DomReader::read(QDomDocument &document, const QByteArray &text, DomWriter::
     const bool fast = readSubset(document, text, order);
     if (ordered)
         *ordered = fast;
-    return fast || QtCompat::setContent(document, text);
+    if (fast)
+        return true;
+    // A new document, as on the fast path: copies of the old one keep their tree.
+    QDomDocument parsed;
+    const bool complete = QtCompat::setContent(parsed, text);
+    document = parsed;
+    return complete;
 }
 
 bool DomReader::isSubset(const QByteArray &text)

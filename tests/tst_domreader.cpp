@@ -103,6 +103,8 @@ class TestDomReader : public QObject
 private slots:
     void sameTree_data();
     void sameTree();
+    void copiesKeepTheirTree_data();
+    void copiesKeepTheirTree();
     void corpus();
     void deepChain();
 };
@@ -182,6 +184,25 @@ void TestDomReader::sameTree()
         QCOMPARE(described(fast), described(expected));
         QCOMPARE(described(order, read), described(DomWriter::AttributeOrder::read(bytes), expected));
     }
+}
+
+void TestDomReader::copiesKeepTheirTree_data()
+{
+    QTest::addColumn<QByteArray>("next");
+    QTest::newRow("subset") << QByteArray("<svg><rect/></svg>");
+    QTest::newRow("parsed by Qt") << QByteArray("<!DOCTYPE svg><svg><rect/></svg>");
+    QTest::newRow("not well-formed") << QByteArray("<svg><rect></svg>");
+}
+
+void TestDomReader::copiesKeepTheirTree()
+{
+    QFETCH(QByteArray, next);
+    QDomDocument dom;
+    QVERIFY(DomReader::read(dom, "<svg><g/></svg>"));
+    const QDomDocument copy = dom;
+    DomReader::read(dom, next);
+    QCOMPARE(copy.documentElement().firstChildElement().tagName(), QStringLiteral("g"));
+    QCOMPARE(dom.documentElement().firstChildElement().tagName(), QStringLiteral("rect"));
 }
 
 void TestDomReader::corpus()
