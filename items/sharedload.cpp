@@ -33,18 +33,18 @@ Table &table()
     return *loads;
 }
 
-SharedLoad::Hash hashOf(const QString &text, TimingModel model)
-{
-    return qHash(text, static_cast<SharedLoad::Hash>(model));
-}
-
 } // namespace
 
-SharedLoad::SharedLoad(const QString &text, TimingModel model)
+SharedLoad::SharedLoad(const QString &text, TimingModel model, Hash hash)
     : m_text(text)
     , m_model(model)
-    , m_hash(hashOf(text, model))
+    , m_hash(hash)
 {
+}
+
+SharedLoad::Hash SharedLoad::keyOf(const QString &text, TimingModel model)
+{
+    return qHash(text, static_cast<SharedLoad::Hash>(model));
 }
 
 SharedLoad::~SharedLoad()
@@ -55,9 +55,9 @@ SharedLoad::~SharedLoad()
         table().erase(entry);
 }
 
-std::shared_ptr<SharedLoad> SharedLoad::find(const QString &text, TimingModel model)
+std::shared_ptr<SharedLoad> SharedLoad::find(const QString &text, TimingModel model, Hash hash)
 {
-    const auto entry = table().constFind(Key{text, static_cast<int>(model), hashOf(text, model)});
+    const auto entry = table().constFind(Key{text, static_cast<int>(model), hash});
     return entry == table().constEnd() ? nullptr : entry->lock();
 }
 
