@@ -27,11 +27,15 @@ public:
     /*!
         Like accepts(); \a parsed is the parse of \a text without namespace
         processing, which the answer may read instead of parsing the text
-        again. The answer is the same. By default the text alone is read.
+        again. \a ofSubset tells that DomReader's fast path built the parse
+        (DomReader::isSubset(text) holds: the text is well-formed). The
+        answer is the same. By default the text alone is read.
     */
-    virtual bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const
+    virtual bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, bool ofSubset,
+                               int *animationLength) const
     {
         Q_UNUSED(parsed)
+        Q_UNUSED(ofSubset)
         return accepts(text, animationLength);
     }
 };

@@ -144,7 +144,7 @@ SvgDocument::SvgDocument(const QString &text, const RendererProbe &renderer, con
     if (domIsProbed) {
         for (auto begin = waiting.crbegin(); begin != waiting.crend(); ++begin)
             QDomElement(begin->element).setAttribute(SvgNames::BeginAttribute, begin->original);
-        m_rendererAccepted = renderer.acceptsParsed(probed, m_dom, &m_rendererDuration);
+        m_rendererAccepted = renderer.acceptsParsed(probed, m_dom, m_domOfSubset, &m_rendererDuration);
         for (const ConditionalTiming::WrittenBegin &begin : qAsConst(waiting))
             QDomElement(begin.element).setAttribute(SvgNames::BeginAttribute, begin.written);
     } else {
@@ -223,6 +223,7 @@ void SvgDocument::parseDom() const
         m_attributeOrderSource = m_source;
     }
     m_domSource = m_source;
+    m_domOfSubset = ordered;
     m_domPlain = parsed && !std::memchr(m_source.constData(), '&', size_t(m_source.size()));
     m_domReadsAsSource = parsed;
 }
@@ -315,6 +316,7 @@ void SvgDocument::writeDom() const
     }
     m_structureOf = m_source;
     m_domReadsAsSource = true;
+    m_domOfSubset = false;
     // The writer escapes what a value holds; no reference of plain
     // characters reads otherwise in the text.
     m_domPlain = true;

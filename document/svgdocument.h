@@ -306,6 +306,8 @@ private:
     //! parsed completely from that text, or was written to it by writeDom()
     //! (the writer writes every node and value as the parser reads it back).
     mutable bool m_domReadsAsSource = false;
+    //! DomReader's fast path parsed m_dom from m_domSource (not set for a written DOM).
+    mutable bool m_domOfSubset = false;
     //! revision() and structureRevision(): drawn from one process-wide count
     //! whenever m_source or m_structureSource is replaced.
     mutable quint64 m_revision = 0;

@@ -326,8 +326,9 @@ private:
                 return false;
             ++m_at;
         }
-        // Trailing white space is where the parsers might differ.
-        if (m_at > start && isSpace(m_at[-1].unicode()))
+        // Trailing white space is where the parsers might differ, and so is
+        // empty data (Qt 6 leaves it null).
+        if (m_at == start || isSpace(m_at[-1].unicode()))
             return false;
         if (m_build)
             parent.appendChild(m_document->createProcessingInstruction(target, QString(start, int(m_at - start))));
@@ -537,7 +538,13 @@ bool DomReader::read(QDomDocument &document, const QByteArray &text, DomWriter::
     const bool fast = readSubset(document, text, order);
     if (ordered)
         *ordered = fast;
-    return fast || QtCompat::setContent(document, text);
+    if (fast)
+        return true;
+    // A new document, as on the fast path: copies of the old one keep their tree.
+    QDomDocument parsed;
+    const bool complete = QtCompat::setContent(parsed, text);
+    document = parsed;
+    return complete;
 }
 
 bool DomReader::isSubset(const QByteArray &text)

@@ -46,12 +46,13 @@ class DomReader
 {
 public:
     /*!
-        Parses \a text into \a document as QtCompat::setContent(document,
-        text) does and returns whether it parsed to its end. Where \a order is
-        given and the text was read by the fast path, it receives the order of
-        the elements' attributes in the text, as
-        DomWriter::AttributeOrder::read(text) gives it, and \a ordered (may
-        be null) is set; otherwise \a order is left as it is.
+        Parses \a text into a new document, assigned to \a document (copies of
+        the old one keep their tree), as QtCompat::setContent() does, and
+        returns whether it parsed to its end. \a ordered (may be null) tells
+        whether the fast path read the text; then \a order, where given,
+        receives the order of the elements' attributes in the text, as
+        DomWriter::AttributeOrder::read(text) gives it, and is otherwise left
+        as it is.
     */
     static bool read(QDomDocument &document, const QByteArray &text, DomWriter::AttributeOrder *order = nullptr,
                      bool *ordered = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -33,18 +34,43 @@ Table &table()
     return *loads;
 }
 
-SharedLoad::Hash hashOf(const QString &text, TimingModel model)
-{
-    return qHash(text, static_cast<SharedLoad::Hash>(model));
-}
-
 } // namespace
 
-SharedLoad::SharedLoad(const QString &text, TimingModel model)
+SharedLoad::SharedLoad(const QString &text, TimingModel model, Hash hash)
     : m_text(text)
     , m_model(model)
-    , m_hash(hashOf(text, model))
+    , m_hash(hash)
 {
+}
+
+SharedLoad::Hash SharedLoad::keyOf(const QString &text, TimingModel model)
+{
+    // Every load hashes its whole text: eight bytes a step (Qt 5's qHash()
+    // reads a string a character at a time), then a finaliser that lets every
+    // bit reach the low ones the table's buckets are chosen by. Texts of
+    // equal keys are still told apart by their characters.
+    const auto *bytes = reinterpret_cast<const char *>(text.constData());
+    const size_t size = size_t(text.size()) * sizeof(QChar);
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ (quint64(model) << 32) ^ size;
+    const auto step = [&h](quint64 word) {
+        h ^= word;
+        h = (h << 27 | h >> 37) * 0xFF51AFD7ED558CCDULL;
+    };
+    size_t at = 0;
+    for (; at + sizeof(quint64) <= size; at += sizeof(quint64)) {
+        quint64 word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        step(word);
+    }
+    if (at < size) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + at, size - at);
+        step(word);
+    }
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    h ^= h >> 33;
+    return static_cast<SharedLoad::Hash>(h);
 }
 
 SharedLoad::~SharedLoad()
@@ -55,9 +81,9 @@ SharedLoad::~SharedLoad()
         table().erase(entry);
 }
 
-std::shared_ptr<SharedLoad> SharedLoad::find(const QString &text, TimingModel model)
+std::shared_ptr<SharedLoad> SharedLoad::find(const QString &text, TimingModel model, Hash hash)
 {
-    const auto entry = table().constFind(Key{text, static_cast<int>(model), hashOf(text, model)});
+    const auto entry = table().constFind(Key{text, static_cast<int>(model), hash});
     return entry == table().constEnd() ? nullptr : entry->lock();
 }
 

@@ -37,14 +37,17 @@ public:
     //! What qHash() gives (uint in Qt 5, size_t in Qt 6).
     using Hash = decltype(qHash(QString()));
 
-    SharedLoad(const QString &text, TimingModel model);
+    //! \a hash is keyOf(text, model): a text is hashed once for its lookup and its entry.
+    SharedLoad(const QString &text, TimingModel model, Hash hash);
     ~SharedLoad();
 
     SharedLoad(const SharedLoad &) = delete;
     SharedLoad &operator=(const SharedLoad &) = delete;
 
-    //! The load of \a text in \a model that an item holds, or null.
-    static std::shared_ptr<SharedLoad> find(const QString &text, TimingModel model);
+    //! The table's key of \a text in \a model.
+    static Hash keyOf(const QString &text, TimingModel model);
+    //! The load of \a text in \a model (whose key is \a hash) that an item holds, or null.
+    static std::shared_ptr<SharedLoad> find(const QString &text, TimingModel model, Hash hash);
     //! Enters \a load in the table, replacing an entry for its text that no item holds.
     static void publish(const std::shared_ptr<SharedLoad> &load);
     //! Takes \a load out of the table: later items load its text again.

@@ -142,8 +142,10 @@ void TinySvgItem::Private::load(TinySvgItem *item, bool share)
     const bool keptStyle = fill.isValid() || outline.isValid() || width != -1 || declaredFillOpacity != -1
         || declaredOutlineOpacity != -1;
     share = share && !keptStyle;
+    // The text is hashed once, for the lookup and for the entry of a new load.
+    const SharedLoad::Hash key = share ? SharedLoad::keyOf(svgText, timingModel) : SharedLoad::Hash();
     if (share) {
-        if (std::shared_ptr<SharedLoad> found = SharedLoad::find(svgText, timingModel)) {
+        if (std::shared_ptr<SharedLoad> found = SharedLoad::find(svgText, timingModel, key)) {
             adopt(item, std::move(found));
             return;
         }
@@ -230,7 +232,7 @@ void TinySvgItem::Private::load(TinySvgItem *item, bool share)
     // declares applied) is what any item loading the same text would make:
     // it is lent to them.
     if (share) {
-        shared = std::make_shared<SharedLoad>(svgText, timingModel);
+        shared = std::make_shared<SharedLoad>(svgText, timingModel, key);
         shared->document = document;
         shared->clipDocument = clipDocument;
         shared->style = *style;

@@ -9,10 +9,11 @@ bool FrameProbe::accepts(const QByteArray &text, int *animationLength) const
     return load(FrameSanitizer::sanitize(text, 0), animationLength);
 }
 
-bool FrameProbe::acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const
+bool FrameProbe::acceptsParsed(const QByteArray &text, const QDomDocument &parsed, bool ofSubset,
+                               int *animationLength) const
 {
     bool provisional = false;
-    if (load(FrameSanitizer::sanitizeFromParse(text, 0, parsed, provisional), animationLength))
+    if (load(FrameSanitizer::sanitizeFromParse(text, 0, parsed, provisional, ofSubset), animationLength))
         return true;
     // Text kept as it is that the renderer rejects may hold what the
     // streaming pass would have mended (content after the root): the text

@@ -17,7 +17,8 @@ class FrameProbe : public RendererProbe
 {
 public:
     bool accepts(const QByteArray &text, int *animationLength) const override;
-    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override;
+    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, bool ofSubset,
+                       int *animationLength) const override;
 
 private:
     static bool load(const QByteArray &sanitized, int *animationLength);

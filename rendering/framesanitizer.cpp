@@ -293,7 +293,7 @@ QByteArray FrameSanitizer::sanitize(const QByteArray &frame, int time, const QDo
 }
 
 QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, const QDomDocument &parsed,
-                                             bool &provisional)
+                                             bool &provisional, bool ofSubset)
 {
     provisional = false;
     if (readsAsUtf8(frame) && onlyPlainReferences(frame) && !frame.contains("<!ATTLIST")) {
@@ -303,7 +303,7 @@ QByteArray FrameSanitizer::sanitizeFromParse(const QByteArray &frame, int time, 
             return frame;
         case Decision::Mend:
             // Text of the reader's subset is well-formed: no stream pass is needed to know.
-            if (!DomReader::isSubset(frame) && breaksBeforeRootEnds(frame))
+            if (!ofSubset && !DomReader::isSubset(frame) && breaksBeforeRootEnds(frame))
                 return QByteArray(); // not well-formed: rejected, and nothing of it is read
             return rewrite(frame, time, nullptr, &parsed);
         case Decision::Undecided:

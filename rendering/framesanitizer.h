@@ -106,9 +106,13 @@ public:
         sanitize(frame, time) if Qt's renderer reads it without error, and
         otherwise only sanitize(frame, time) gives it. Nothing the renderer
         reads without error reaches it un-sanitised.
+
+        \a ofSubset tells that DomReader's fast path built \a parsed from
+        \a frame (DomReader::isSubset(frame) holds), so that the frame is
+        known to be well-formed without another pass over it.
     */
     static QByteArray sanitizeFromParse(const QByteArray &frame, int time, const QDomDocument &parsed,
-                                        bool &provisional);
+                                        bool &provisional, bool ofSubset = false);
 
     //! What a sanitised frame's verdict says about other frames.
     struct Verdict

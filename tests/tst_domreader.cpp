@@ -22,13 +22,15 @@ void describe(const QDomNode &node, QString &out, int depth)
 {
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         out += QString(depth, QLatin1Char(' ')) + QString::number(child.nodeType()) + QLatin1Char(' ')
-            + child.nodeName();
+            + child.nodeName() + QLatin1Char('|') + child.namespaceURI() + QLatin1Char('|') + child.prefix()
+            + QLatin1Char('|') + child.localName();
         if (child.isElement()) {
             QStringList attributes;
             const QDomNamedNodeMap all = child.attributes();
             for (int i = 0; i < all.size(); ++i) {
                 const QDomAttr attribute = all.item(i).toAttr();
-                attributes.append(attribute.name() + QLatin1String("=[") + attribute.value() + QLatin1Char(']')
+                attributes.append(attribute.name() + QLatin1Char('|') + attribute.namespaceURI() + QLatin1Char('|')
+                                  + attribute.prefix() + QLatin1String("=[") + attribute.value() + QLatin1Char(']')
                                   + (attribute.value().isNull() ? QLatin1String("null") : QLatin1String("")));
             }
             std::sort(attributes.begin(), attributes.end());
@@ -101,6 +103,8 @@ class TestDomReader : public QObject
 private slots:
     void sameTree_data();
     void sameTree();
+    void copiesKeepTheirTree_data();
+    void copiesKeepTheirTree();
     void corpus();
     void deepChain();
 };
@@ -126,12 +130,13 @@ void TestDomReader::sameTree_data()
         << svg("\n  <g>\n    <text> a <tspan>b</tspan> c&amp;d </text>\n  </g>\n") << true;
     QTest::newRow("comments, CDATA, instructions")
         << QStringLiteral("<!-- before --><?app data here?><svg><!--in--><style><![CDATA[ .a{fill:red} ]]></style>"
-                          "<?app?></svg><!--after-->\n")
+                          "<?app x?></svg><!--after-->\n")
         << true;
     QTest::newRow("text around CDATA and comments")
         << svg("<style>a<![CDATA[b]]>c<!--d-->e</style>") << true;
-    QTest::newRow("empty values and instruction data")
-        << QStringLiteral("<svg id=\"\" class=''><?app?><text x=\"\">a</text></svg>") << true;
+    QTest::newRow("empty values")
+        << QStringLiteral("<svg id=\"\" class=''><text x=\"\">a</text></svg>") << true;
+    QTest::newRow("instruction without data") << QStringLiteral("<svg><?app?></svg>") << false;
     QTest::newRow("non-ASCII text and values") << svg("<text id=\"é\">日本 ü</text>") << true;
     QTest::newRow("spaces around equals, end tag space")
         << QStringLiteral("<svg width = \"1\"\n height\t=\t'2' ><g ></g ></svg >") << true;
@@ -179,6 +184,25 @@ void TestDomReader::sameTree()
         QCOMPARE(described(fast), described(expected));
         QCOMPARE(described(order, read), described(DomWriter::AttributeOrder::read(bytes), expected));
     }
+}
+
+void TestDomReader::copiesKeepTheirTree_data()
+{
+    QTest::addColumn<QByteArray>("next");
+    QTest::newRow("subset") << QByteArray("<svg><rect/></svg>");
+    QTest::newRow("parsed by Qt") << QByteArray("<!DOCTYPE svg><svg><rect/></svg>");
+    QTest::newRow("not well-formed") << QByteArray("<svg><rect></svg>");
+}
+
+void TestDomReader::copiesKeepTheirTree()
+{
+    QFETCH(QByteArray, next);
+    QDomDocument dom;
+    QVERIFY(DomReader::read(dom, "<svg><g/></svg>"));
+    const QDomDocument copy = dom;
+    DomReader::read(dom, next);
+    QCOMPARE(copy.documentElement().firstChildElement().tagName(), QStringLiteral("g"));
+    QCOMPARE(dom.documentElement().firstChildElement().tagName(), QStringLiteral("rect"));
 }
 
 void TestDomReader::corpus()

@@ -1,4 +1,5 @@
 #include "dom/domwriter.h"
+#include "dom/domreader.h"
 #include "document/rendererreading.h"
 #include "document/svgdocument.h"
 #include "rendering/documentloader.h"
@@ -593,6 +594,13 @@ void TestFrameSanitizer::parsedFrameIsMendedAlike()
         }
     } else {
         QCOMPARE(fromParse, fromText);
+    }
+    // Told that the reader's fast path reads the frame, the sanitiser skips
+    // its own well-formedness pass, to the same result.
+    if (DomReader::isSubset(frame)) {
+        bool vouched = false;
+        QCOMPARE(FrameSanitizer::sanitizeFromParse(frame, 0, parsed, vouched, true), fromParse);
+        QCOMPARE(vouched, provisional);
     }
     QCOMPARE(DomWriter::toString(parsed, -1, DomWriter::AttributeOrder()), before);
 }

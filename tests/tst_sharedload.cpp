@@ -88,7 +88,7 @@ QImage paintAt(TinySvgItem &item, int time)
 // How many items hold the load of text in model.
 long holders(const QString &text, TimingModel model)
 {
-    const std::shared_ptr<SharedLoad> load = SharedLoad::find(text, model);
+    const std::shared_ptr<SharedLoad> load = SharedLoad::find(text, model, SharedLoad::keyOf(text, model));
     return load ? load.use_count() - 1 : 0;
 }
 

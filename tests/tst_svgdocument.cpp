@@ -1,4 +1,5 @@
 #include "dom/domwriter.h"
+#include "dom/domreader.h"
 #include "document/rendererprobe.h"
 #include "document/structuralrewriter.h"
 #include "document/svgdocument.h"
@@ -407,16 +408,19 @@ struct ComparingProbe : FrameProbe
         return FrameProbe::accepts(text, animationLength);
     }
 
-    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, int *animationLength) const override
+    bool acceptsParsed(const QByteArray &text, const QDomDocument &parsed, bool ofSubset,
+                       int *animationLength) const override
     {
         ++withParse;
+        if (ofSubset && !DomReader::isSubset(text))
+            disagreements.append(QStringLiteral("the text is said to be of the reader's subset"));
         QDomDocument fresh;
         QtCompat::setContent(fresh, text);
         if (DomWriter::toString(fresh, -1, {}) != DomWriter::toString(parsed, -1, {}))
             disagreements.append(QStringLiteral("the parse is not that of the text"));
         int lengthFromText = -1;
         const bool acceptedFromText = FrameProbe::accepts(text, &lengthFromText);
-        const bool accepted = FrameProbe::acceptsParsed(text, parsed, animationLength);
+        const bool accepted = FrameProbe::acceptsParsed(text, parsed, ofSubset, animationLength);
         if (accepted != acceptedFromText)
             disagreements.append(QStringLiteral("verdict %1 with the parse, %2 from the text").arg(accepted).arg(acceptedFromText));
         else if (accepted && *animationLength != lengthFromText)
