@@ -8,6 +8,7 @@
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
 #include "rendering/layercache.h"
+#include "rendering/layersessions.h"
 #include "rendering/layerdocuments.h"
 #include "rendering/maskcompositor.h"
 
@@ -78,6 +79,41 @@ void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement 
 }
 
 
+// A layer's copy of the frame keeps every definition, clip paths among them,
+// though nothing the renderer draws of the layer reads a clip path. Clip
+// paths in definitions that nothing refers to but clip-path properties (no
+// id inside them, no style sheet, their own id named only by clip-path
+// attributes of \a frame) are left out of the layer's text: the renderer draws
+// it alike, and a layer under a clip whose geometry changes keeps one text.
+QByteArray layerText(QDomDocument &layer, const QByteArray &frame)
+{
+    QVector<QDomElement> unused;
+    const QVector<QDomElement> elements = TreeWalker::elements(layer.documentElement());
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement &element = elements.at(i);
+        if (SvgNames::localName(element.tagName()) != SvgNames::ClipPathTag)
+            continue;
+        bool inDefinitions = false;
+        for (QDomElement up = element.parentNode().toElement(); !up.isNull() && !inDefinitions;
+             up = up.parentNode().toElement())
+            inDefinitions = SvgNames::localName(up.tagName()) == SvgNames::DefsTag;
+        bool named = false;
+        const QVector<QDomElement> inside = TreeWalker::elements(element);
+        for (int k = 1; k < inside.size() && !named; ++k)
+            named = inside.at(k).hasAttribute(SvgNames::IdAttribute)
+                || SvgNames::localName(inside.at(k).tagName()) == SvgNames::StyleTag;
+        const QByteArray id = element.attribute(SvgNames::IdAttribute).toUtf8();
+        const bool clipsOnly = id.isEmpty()
+            || frame.count(QByteArray("#") + id) == frame.count(QByteArray("clip-path=\"url(#") + id + QByteArray(")\""));
+        if (inDefinitions && !named && clipsOnly)
+            unused.append(element);
+        i += inside.size() - 1;
+    }
+    for (QDomElement &element : unused)
+        element.parentNode().removeChild(element);
+    return textOf(layer);
+}
+
 // One step of drawing a frame whose every clip is geometry.
 struct Step
 {
@@ -105,8 +141,10 @@ bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapp
 class Compositor
 {
 public:
-    Compositor(QPainter *painter, const QRectF &bounds, const ClipCompositor::DrawText &drawText)
+    Compositor(const QByteArray &frame, QPainter *painter, const QRectF &bounds,
+               const ClipCompositor::DrawText &drawText)
         : m_drawText(drawText)
+        , m_frame(frame)
         , m_bounds(bounds)
     {
         // Layers are drawn in device pixels over the frame's bounds (a
@@ -160,14 +198,18 @@ public:
             i = tree.last.at(i);
         }
         if (sites.isEmpty()) {
-            steps.append({Step::Kind::Text, textOf(dom), {}});
+            // The layer is drawn as text only: its document is read no more.
+            QDomDocument layer = dom;
+            steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
             return true;
         }
         int next = 1;
         for (int s = 0; s < sites.size(); ++s) {
             const int site = sites.at(s);
-            if (drawsAnything(tree, next, site - 1))
-                steps.append({Step::Kind::Text, textOf(keepRange(dom, tree, next, site - 1)), {}});
+            if (drawsAnything(tree, next, site - 1)) {
+                QDomDocument layer = keepRange(dom, tree, next, site - 1);
+                steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
+            }
             next = tree.last.at(site) + 1;
             if (siteRegions.at(s).isEmpty())
                 continue;
@@ -181,8 +223,10 @@ public:
                 return false;
             steps.append({Step::Kind::Restore, QByteArray(), {}});
         }
-        if (drawsAnything(tree, next, tree.elements.size() - 1))
-            steps.append({Step::Kind::Text, textOf(keepRange(dom, tree, next, tree.elements.size() - 1)), {}});
+        if (drawsAnything(tree, next, tree.elements.size() - 1)) {
+            QDomDocument layer = keepRange(dom, tree, next, tree.elements.size() - 1);
+            steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
+        }
         return true;
     }
 
@@ -192,7 +236,7 @@ public:
         for (const Step &step : steps) {
             switch (step.kind) {
             case Step::Kind::Text:
-                m_drawText(step.text, painter);
+                drawLayerText(step.text, painter);
                 break;
             case Step::Kind::Clip:
             {
@@ -224,6 +268,13 @@ public:
     }
 
     QRect deviceRect() const { return m_deviceRect; }
+
+    //! Draws a layer's text, from the renderer document kept for it when there is one.
+    void drawLayerText(const QByteArray &text, QPainter *painter) const
+    {
+        if (!LayerSessions::draw(text, painter, m_bounds))
+            m_drawText(text, painter);
+    }
     //! Sets how the root's user space maps onto the painter's coordinates.
     void setRootMapping(const QTransform &mapping)
     {
@@ -245,18 +296,18 @@ public:
             }
         }
         if (sites.isEmpty() || depth > MaxDepth || sites.size() > ClipCompositor::MaxSites) {
-            m_drawText(textOf(dom), painter);
+            drawLayerText(textOf(dom), painter);
             return;
         }
         int next = 1;
         for (const int site : qAsConst(sites)) {
             if (drawsAnything(tree, next, site - 1))
-                m_drawText(textOf(keepRange(dom, tree, next, site - 1)), painter);
+                drawLayerText(textOf(keepRange(dom, tree, next, site - 1)), painter);
             drawSite(dom, tree, site, painter, depth);
             next = tree.last.at(site) + 1;
         }
         if (drawsAnything(tree, next, tree.elements.size() - 1))
-            m_drawText(textOf(keepRange(dom, tree, next, tree.elements.size() - 1)), painter);
+            drawLayerText(textOf(keepRange(dom, tree, next, tree.elements.size() - 1)), painter);
     }
 
 private:
@@ -393,7 +444,7 @@ private:
             QPainter maskPainter(&mask);
             maskPainter.setRenderHints(hints);
             maskPainter.setTransform(m_transform);
-            m_drawText(textOf(maskDom), &maskPainter);
+            drawLayerText(textOf(maskDom), &maskPainter);
         }
         QPainter layerPainter(layer);
         layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -433,7 +484,7 @@ private:
                 layerPainter.setClipPath(clip);
             layerPainter.setTransform(m_transform);
             if (keep)
-                m_drawText(key.text, &layerPainter);
+                drawLayerText(key.text, &layerPainter);
             else
                 draw(dom, &layerPainter, depth + 1, built);
         }
@@ -484,6 +535,7 @@ private:
     }
 
     const ClipCompositor::DrawText &m_drawText;
+    const QByteArray &m_frame; //!< the whole frame's text
     QRectF m_bounds;
     QRect m_deviceRect;
     QTransform m_transform;
@@ -510,7 +562,7 @@ bool ClipCompositor::mayClip(const QByteArray &frame)
 
 void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRectF &bounds, const DrawText &drawText)
 {
-    Compositor compositor(painter, bounds, drawText);
+    Compositor compositor(frame, painter, bounds, drawText);
     if (!compositor.canCompose()) {
         drawText(frame, painter);
         return;

@@ -1,6 +1,7 @@
 #include "document/svgdocument.h"
 #include "rendering/documentloader.h"
 #include "rendering/framerenderer.h"
+#include "rendering/layersessions.h"
 
 #include "rendering.h"
 
@@ -11,6 +12,8 @@ class TestClipCompositor : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each row counts the loads of frames drawn with nothing kept before.
+    void init() { LayerSessions::clear(); }
     void clipsLikeTheHandWrittenEquivalent_data();
     void clipsLikeTheHandWrittenEquivalent();
     void nothingIsCutWhenNotComposed();
