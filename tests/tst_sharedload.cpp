@@ -237,7 +237,7 @@ void TestSharedLoad::firstFrameAtAnotherTime()
     TinySvgItem first(text, model);
     TinySvgItem second(text, model);
     paintAt(first, 300);
-    const std::shared_ptr<SharedLoad> load = SharedLoad::find(text, model);
+    const std::shared_ptr<SharedLoad> load = SharedLoad::find(text, model, SharedLoad::keyOf(text, model));
     QVERIFY(load);
     const int loads = load->renderer->loads();
     QCOMPARE(load->drawnTime, 300);
