@@ -334,6 +334,13 @@ void TestPainterFrame::rendererAnimationsLiveAgainAfterASeekBack()
         "<animate attributeName=\"width\" values=\"20;8\" dur=\"1s\" repeatCount=\"indefinite\"/></rect>"));
     Comparison result;
     compare(QStringLiteral("seek back"), text, TimingModel::Default, result, {500, 610, 100, 200, 700, 150});
+    // Scaled to nothing by the renderer, and by an attribute: the same moment drawn again.
+    const QString flat = svg(QStringLiteral(
+        "<g transform=\"scale(1 0)\"><rect width=\"9\" height=\"9\" stroke=\"#000\"/></g>"
+        "<path d=\"M2 2h30v30z\" fill=\"#369\" stroke=\"#000\" stroke-width=\"3\" transform=\"translate(12 12)\">"
+        "<animateTransform attributeName=\"transform\" type=\"scale\" additive=\"sum\" values=\"0;1\" dur=\"1.2s\"/>"
+        "<animate attributeName=\"stroke-width\" values=\"3;1\" dur=\"1.2s\"/></path>"));
+    compare(QStringLiteral("scaled to nothing"), flat, TimingModel::Default, result, {0, 0, 600, 0});
     QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
     QVERIFY(result.direct > 0);
 }
