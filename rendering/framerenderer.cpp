@@ -121,6 +121,17 @@ bool FrameRenderer::drawDirect(const SvgDocument &document, QPainter *painter, i
     if (!frame || m_verdict != Verdict::Clean || (!m_renderer && !m_composedLoads) || time >= m_sanitized.until
         || !transformsStillFit(document))
         return false;
+    // Renderer animations that end are live before their end: a time with
+    // more of them live than the verdict's frame is judged again.
+    const auto &ending = document.endingRendererAnimations();
+    if (!ending.isEmpty()) {
+        const auto liveAt = [&ending](int t) {
+            return std::count_if(ending.cbegin(), ending.cend(),
+                                 [t](const SvgDocument::EndingRendererAnimation &a) { return t < a.end; });
+        };
+        if (liveAt(time) > liveAt(m_verdictTime))
+            return false;
+    }
     if (!frame->draw(painter, document.rect()))
         return false;
     ++m_directDraws;
@@ -246,6 +257,7 @@ void FrameRenderer::render(const SvgDocument &document, QPainter *painter, int t
         else
             m_verdict = Verdict::Clean;
         m_verdictAnimations = liveAnimations;
+        m_verdictTime = time;
         // The analysis is kept only to check the transforms again.
         if (m_verdict != Verdict::Clean || m_texts.transformIndices().isEmpty())
             m_sanitized.analysis.reset();

@@ -115,6 +115,7 @@ private:
     Verdict m_verdict = Verdict::PerFrame;
     FrameSanitizer::Verdict m_sanitized; //!< the verdict of the frame that decided m_verdict
     int m_verdictAnimations = 0; //!< live renderer animations in the frame that made m_verdict Clean
+    int m_verdictTime = 0; //!< the time of that frame
     //! Frames sanitised one by one: the last with renderer animations, its
     //! sanitised text, and the time before which that frame gives the same.
     QByteArray m_animatedFrame;

@@ -344,6 +344,9 @@ void PainterFrame::drawNode(QPainter *painter, int index, const QTransform &worl
                 placed = animation.matrix() * placed;
         }
     }
+    // A transform that flattens the plane leaves nothing to rasterise.
+    if (!placed.isInvertible())
+        return;
     if (node.kind == Kind::Root || node.kind == Kind::Group) {
         for (int child = index + 1; child < node.end; child = m_nodes[size_t(child)].end)
             drawNode(painter, child, placed, state);

@@ -1,6 +1,7 @@
 #include "rendering/painterrenderertransform.h"
 
 #include "document/rendererreading.h"
+#include "rendering/framesanitizer.h"
 #include "rendering/rendererstill.h"
 
 #include <QDomElement>
@@ -8,6 +9,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,7 +17,10 @@ namespace {
 // false for a keyframe the renderer would misalign (none, or too many).
 bool appendKeyframe(const QVector<double> &numbers, QVector<double> &arguments)
 {
-    if (numbers.isEmpty() || numbers.size() > 3)
+    // Values the sanitiser would drop are left to it.
+    if (numbers.isEmpty() || numbers.size() > 3
+        || std::any_of(numbers.cbegin(), numbers.cend(),
+                       [](double v) { return !(std::fabs(v) <= FrameSanitizer::AnimationValueLimit); }))
         return false;
     arguments += numbers;
     for (int i = int(numbers.size()); i < 3; ++i)

@@ -111,6 +111,7 @@ private slots:
     void corpusFramesMatchTheirText();
     void fixtures_data();
     void fixtures();
+    void rendererAnimationsLiveAgainAfterASeekBack();
     void arcsAsQuarterTurns();
 };
 
@@ -321,6 +322,27 @@ void TestPainterFrame::fixtures()
         else
             QCOMPARE(result.direct, 0);
     }
+}
+
+// A renderer animation that has ended when a frame is judged is live again
+// at an earlier time: those frames match their text too.
+void TestPainterFrame::rendererAnimationsLiveAgainAfterASeekBack()
+{
+    const QString text = svg(QStringLiteral(
+        "<rect x=\"8\" y=\"8\" width=\"20\" height=\"12\" fill=\"#369\">"
+        "<animateTransform attributeName=\"transform\" type=\"translate\" values=\"12 12;0 0\" dur=\"0.3s\" fill=\"freeze\"/>"
+        "<animate attributeName=\"width\" values=\"20;8\" dur=\"1s\" repeatCount=\"indefinite\"/></rect>"));
+    Comparison result;
+    compare(QStringLiteral("seek back"), text, TimingModel::Default, result, {500, 610, 100, 200, 700, 150});
+    // Scaled to nothing by the renderer, and by an attribute: the same moment drawn again.
+    const QString flat = svg(QStringLiteral(
+        "<g transform=\"scale(1 0)\"><rect width=\"9\" height=\"9\" stroke=\"#000\"/></g>"
+        "<path d=\"M2 2h30v30z\" fill=\"#369\" stroke=\"#000\" stroke-width=\"3\" transform=\"translate(12 12)\">"
+        "<animateTransform attributeName=\"transform\" type=\"scale\" additive=\"sum\" values=\"0;1\" dur=\"1.2s\"/>"
+        "<animate attributeName=\"stroke-width\" values=\"3;1\" dur=\"1.2s\"/></path>"));
+    compare(QStringLiteral("scaled to nothing"), flat, TimingModel::Default, result, {0, 0, 600, 0});
+    QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
+    QVERIFY(result.direct > 0);
 }
 
 // A half turn is two cubics, a full turn's worth of large arc four; each ends on the circle.
