@@ -1,4 +1,5 @@
 #include "rendering/clipcompositor.h"
+#include "rendering/clipplans.h"
 #include "rendering/layersessions.h"
 #include "rendering/renderersession.h"
 
@@ -11,7 +12,11 @@ class TestLayerSessions : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { LayerSessions::clear(); }
+    void init()
+    {
+        LayerSessions::clear();
+        ClipPlans::clear();
+    }
     void layersComeBackWithoutParsing_data();
     void layersComeBackWithoutParsing();
 };
@@ -20,9 +25,10 @@ namespace {
 
 const QRectF Bounds(0, 0, 40, 40);
 
-// Frames of a moving clip drawn one after the other: the layers a frame
-// draws, by the caller (a fresh renderer document for each) or from kept
-// documents, and the frames drawn with nothing kept.
+// Frames of a moving clip drawn one after the other, with what earlier
+// frames kept (layer documents, the steps of frames whose clip paths alone
+// differ) or with nothing kept, and the layers drawn by the caller (a fresh
+// renderer document for each).
 struct Drawn
 {
     QVector<QImage> frames;
@@ -41,8 +47,10 @@ Drawn drawFrames(const QString &frame, const QStringList &values, bool keep)
         }
     };
     for (const QString &value : values) {
-        if (!keep)
+        if (!keep) {
             LayerSessions::clear();
+            ClipPlans::clear();
+        }
         QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -76,6 +84,16 @@ void TestLayerSessions::layersComeBackWithoutParsing_data()
     QTest::newRow("the same frame again")
         << clip + QStringLiteral(R"x(<rect width="40" height="40" fill="#ff0000" clip-path="url(#c)"/>)x")
         << QStringList{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")} << 1 << 1;
+    // A clip that empties, then holds the whole frame, changes the steps.
+    QTest::newRow("a clip that empties and grows")
+        << QStringLiteral(R"x(<defs><clipPath id="c"><rect x="-5" y="-5" width="%1" height="50"/></clipPath></defs>
+                             <g clip-path="url(#c)">SQUARE<circle cx="20" cy="20" r="15" fill="#00ff00"/></g>)x")
+        << QStringList{QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("60"), QStringLiteral("10")} << 2 << 1;
+    QTest::newRow("a clip path that shows a use")
+        << QStringLiteral(R"x(<defs><rect id="r" width="20" height="40"/>
+                             <clipPath id="c"><use xlink:href="#r" x="%1"/></clipPath></defs>
+                             <rect width="40" height="40" fill="#ff0000" clip-path="url(#c)"/>)x")
+        << moves << 1 << 1;
     // Texts that change are the caller's to draw, every time.
     QTest::newRow("content that changes")
         << QStringLiteral(R"x(<defs><clipPath id="c"><rect width="20" height="40"/></clipPath></defs>
