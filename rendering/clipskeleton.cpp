@@ -83,7 +83,8 @@ QByteArray ClipSkeleton::layerText(QDomDocument &layer, const QByteArray &frame)
         const QVector<QDomElement> inside = TreeWalker::elements(element);
         for (int k = 1; k < inside.size() && !named; ++k)
             named = inside.at(k).hasAttribute(SvgNames::IdAttribute)
-                || SvgNames::localName(inside.at(k).tagName()) == SvgNames::StyleTag;
+                || SvgNames::localName(inside.at(k).tagName()) == SvgNames::StyleTag
+                || SvgNames::localName(inside.at(k).tagName()).startsWith(QLatin1String("font"));
         const QByteArray id = element.attribute(SvgNames::IdAttribute).toUtf8();
         const bool clipsOnly = id.isEmpty()
             || frame.count(QByteArray("#") + id) == frame.count(QByteArray("clip-path=\"url(#") + id + QByteArray(")\""));

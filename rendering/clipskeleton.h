@@ -39,7 +39,7 @@ struct ClipSkeleton
     /*!
         The text of \a layer, a layer's copy of \a frame, for the renderer:
         clip paths in definitions that nothing refers to but clip-path
-        attributes are left out (no id inside them, no style sheet, their own
+        attributes are left out (no id inside them, no style sheet or font, their own
         id named only by clip-path attributes of \a frame). The renderer never
         draws them, so it draws the text alike. \a layer is changed.
     */
