@@ -4,12 +4,13 @@
 
 #include "document/rendererreading.h"
 #include "dom/svgnames.h"
-#include "dom/treewalker.h"
 #include "platform/qtcompat.h"
 #include "rendering/clipgeometry.h"
+#include "rendering/clipplans.h"
+#include "rendering/clipskeleton.h"
 #include "rendering/layercache.h"
-#include "rendering/layersessions.h"
 #include "rendering/layerdocuments.h"
+#include "rendering/layersessions.h"
 #include "rendering/maskcompositor.h"
 
 #include <QDomDocument>
@@ -23,7 +24,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <optional>
 
@@ -32,111 +32,8 @@ const QString ClipCompositor::ViewportAttribute = QStringLiteral("tinysvg-viewpo
 namespace {
 
 using namespace LayerDocuments;
-
-// Whether every edge of \a rect is finite and well inside the int range of
-// device pixels.
-bool fitsPixelRange(const QRectF &rect)
-{
-    constexpr double Limit = 1 << 30;
-    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
-    return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
-}
-
-
-// What a site's region covers: the viewport rectangle, or the clip path's
-// shapes as opaque geometry, under the clip path's own transform.
-void appendClipGeometry(QDomDocument &mask, QDomElement site, const QDomElement &clipPath, const QString &viewport)
-{
-    if (clipPath.isNull()) {
-        const QStringList box = viewport.split(QLatin1Char(' '));
-        QDomElement rect = mask.createElement(QStringLiteral("rect"));
-        rect.setAttribute(QStringLiteral("x"), box.value(0));
-        rect.setAttribute(QStringLiteral("y"), box.value(1));
-        rect.setAttribute(SvgNames::WidthAttribute, box.value(2));
-        rect.setAttribute(SvgNames::HeightAttribute, box.value(3));
-        rect.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
-        site.appendChild(rect);
-        return;
-    }
-    QDomElement group = mask.createElement(SvgNames::GroupTag);
-    if (clipPath.hasAttribute(SvgNames::TransformAttribute))
-        group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
-    const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
-    for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (ClipSiteTree::isAnimation(SvgNames::localName(child.tagName())))
-            continue;
-        QDomElement shape = mask.importNode(child, true).toElement();
-        stripIds(shape);
-        shape.removeAttribute(SvgNames::StyleAttribute);
-        shape.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
-        shape.setAttribute(SvgNames::FillOpacityProperty, QStringLiteral("1"));
-        shape.setAttribute(SvgNames::StrokeProperty, QStringLiteral("none"));
-        shape.setAttribute(SvgNames::OpacityProperty, QStringLiteral("1"));
-        shape.setAttribute(QStringLiteral("fill-rule"), child.attribute(SvgNames::ClipRuleProperty, rule));
-        group.appendChild(shape);
-    }
-    site.appendChild(group);
-}
-
-
-// A layer's copy of the frame keeps every definition, clip paths among them,
-// though nothing the renderer draws of the layer reads a clip path. Clip
-// paths in definitions that nothing refers to but clip-path properties (no
-// id inside them, no style sheet, their own id named only by clip-path
-// attributes of \a frame) are left out of the layer's text: the renderer draws
-// it alike, and a layer under a clip whose geometry changes keeps one text.
-QByteArray layerText(QDomDocument &layer, const QByteArray &frame)
-{
-    QVector<QDomElement> unused;
-    const QVector<QDomElement> elements = TreeWalker::elements(layer.documentElement());
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement &element = elements.at(i);
-        if (SvgNames::localName(element.tagName()) != SvgNames::ClipPathTag)
-            continue;
-        bool inDefinitions = false;
-        for (QDomElement up = element.parentNode().toElement(); !up.isNull() && !inDefinitions;
-             up = up.parentNode().toElement())
-            inDefinitions = SvgNames::localName(up.tagName()) == SvgNames::DefsTag;
-        bool named = false;
-        const QVector<QDomElement> inside = TreeWalker::elements(element);
-        for (int k = 1; k < inside.size() && !named; ++k)
-            named = inside.at(k).hasAttribute(SvgNames::IdAttribute)
-                || SvgNames::localName(inside.at(k).tagName()) == SvgNames::StyleTag;
-        const QByteArray id = element.attribute(SvgNames::IdAttribute).toUtf8();
-        const bool clipsOnly = id.isEmpty()
-            || frame.count(QByteArray("#") + id) == frame.count(QByteArray("clip-path=\"url(#") + id + QByteArray(")\""));
-        if (inDefinitions && !named && clipsOnly)
-            unused.append(element);
-        i += inside.size() - 1;
-    }
-    for (QDomElement &element : unused)
-        element.parentNode().removeChild(element);
-    return textOf(layer);
-}
-
-// One step of drawing a frame whose every clip is geometry.
-struct Step
-{
-    enum class Kind { Text, Clip, Restore };
-    Kind kind = Kind::Text;
-    QByteArray text; //!< Text: drawn by the renderer
-    QVector<QPainterPath> regions; //!< Clip: intersected, in the root's user space
-};
-
-// How the renderer maps the root's view box onto the frame's bounds: scaled
-// to fill them on both axes. False without a usable view box.
-bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapping)
-{
-    const QString text = root.attribute(SvgNames::ViewBoxAttribute);
-    const QChar *s = text.constData();
-    const QVector<double> box = RendererReading::readNumberList(s);
-    if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || root.hasAttribute(SvgNames::TransformAttribute))
-        return false;
-    const double sx = bounds.width() / box.at(2);
-    const double sy = bounds.height() / box.at(3);
-    *mapping = QTransform(sx, 0, 0, sy, bounds.x() - box.at(0) * sx, bounds.y() - box.at(1) * sy);
-    return true;
-}
+using Step = ClipStep;
+using Outcome = ClipOutcome;
 
 class Compositor
 {
@@ -169,7 +66,7 @@ public:
         their sites are not split off.
     */
     bool plan(const QDomDocument &dom, const QTransform &rootToDevice, QVector<Step> &steps, int depth = 0,
-              const ClipSiteTree *built = nullptr) const
+              const ClipSiteTree *built = nullptr, ClipPlanShape *shape = nullptr) const
     {
         std::optional<ClipSiteTree> own;
         if (!built)
@@ -187,20 +84,26 @@ public:
             QVector<QPainterPath> regions;
             if (!regionsOf(tree, i, &regions))
                 return false;
-            if (holdsFrame(regions, rootToDevice))
+            const Outcome outcome = outcomeOf(regions, rootToDevice);
+            if (shape && depth == 0)
+                shape->candidates.append({i, outcome});
+            else if (shape)
+                shape->nested = true;
+            if (outcome == Outcome::HoldsFrame)
                 continue;
             // An empty region shows nothing of the site: it stays a site
             // without regions, and its layer is not drawn.
-            if (std::any_of(regions.cbegin(), regions.cend(), [](const QPainterPath &r) { return r.isEmpty(); }))
+            if (outcome == Outcome::Empty)
                 regions.clear();
             sites.append(i);
             siteRegions.append(regions);
             i = tree.last.at(i);
         }
         if (sites.isEmpty()) {
-            // The layer is drawn as text only: its document is read no more.
-            QDomDocument layer = dom;
-            steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
+            // The layer is drawn as text only: a layer's copy is read no more,
+            // the whole frame's is kept with the steps.
+            QDomDocument layer = depth == 0 ? dom.cloneNode(true).toDocument() : dom;
+            steps.append({Step::Kind::Text, ClipSkeleton::layerText(layer, m_frame), {}});
             return true;
         }
         int next = 1;
@@ -208,7 +111,7 @@ public:
             const int site = sites.at(s);
             if (drawsAnything(tree, next, site - 1)) {
                 QDomDocument layer = keepRange(dom, tree, next, site - 1);
-                steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
+                steps.append({Step::Kind::Text, ClipSkeleton::layerText(layer, m_frame), {}});
             }
             next = tree.last.at(site) + 1;
             if (siteRegions.at(s).isEmpty())
@@ -219,13 +122,13 @@ public:
                                         ? ClipCompositor::ViewportAttribute
                                         : SvgNames::ClipPathProperty);
             steps.append({Step::Kind::Clip, QByteArray(), siteRegions.at(s)});
-            if (!plan(layerDom, rootToDevice, steps, depth + 1))
+            if (!plan(layerDom, rootToDevice, steps, depth + 1, nullptr, shape))
                 return false;
             steps.append({Step::Kind::Restore, QByteArray(), {}});
         }
         if (drawsAnything(tree, next, tree.elements.size() - 1)) {
             QDomDocument layer = keepRange(dom, tree, next, tree.elements.size() - 1);
-            steps.append({Step::Kind::Text, layerText(layer, m_frame), {}});
+            steps.append({Step::Kind::Text, ClipSkeleton::layerText(layer, m_frame), {}});
         }
         return true;
     }
@@ -253,7 +156,7 @@ public:
                     // Qt 6's toAlignedRect saturates there, and the width of
                     // the saturated QRect overflows.
                     const QRectF box = painter->deviceTransform().mapRect(clip.boundingRect());
-                    if (!fitsPixelRange(box) || QRectF(box.toAlignedRect()) != box)
+                    if (!ClipGeometry::fitsPixelRange(box) || QRectF(box.toAlignedRect()) != box)
                         clip.moveTo(clip.currentPosition());
                     painter->setClipPath(clip, Qt::IntersectClip);
                 }
@@ -265,6 +168,36 @@ public:
                 break;
             }
         }
+    }
+
+    /*!
+        The steps of \a shape for a frame whose clip paths are \a clips (by
+        id): false unless every site comes out as it did.
+    */
+    bool replan(const ClipPlanShape &shape, const QHash<QString, QDomElement> &clips, const QTransform &rootToDevice,
+                QVector<Step> &steps) const
+    {
+        QVector<QVector<QPainterPath>> split;
+        for (const ClipCandidate &candidate : shape.candidates) {
+            QVector<QPainterPath> regions;
+            if (!regionsOf(*shape.tree, candidate.index, &regions, &clips))
+                return false;
+            const Outcome outcome = outcomeOf(regions, rootToDevice);
+            if (outcome != candidate.outcome)
+                return false;
+            if (outcome == Outcome::Split)
+                split.append(regions);
+        }
+        steps = shape.steps;
+        int next = 0;
+        for (Step &step : steps) {
+            if (step.kind != Step::Kind::Clip)
+                continue;
+            if (next == split.size())
+                return false;
+            step.regions = split.at(next++);
+        }
+        return next == split.size();
     }
 
     QRect deviceRect() const { return m_deviceRect; }
@@ -318,7 +251,8 @@ private:
         viewport or clip path under its own and its ancestors' transforms,
         none of them animated.
     */
-    static bool regionsOf(const ClipSiteTree &tree, int site, QVector<QPainterPath> *regions)
+    static bool regionsOf(const ClipSiteTree &tree, int site, QVector<QPainterPath> *regions,
+                          const QHash<QString, QDomElement> *clips = nullptr)
     {
         const QDomElement element = tree.elements.at(site);
         if (element.hasAttribute(ClipCompositor::ViewportAttribute)) {
@@ -331,11 +265,20 @@ private:
             viewport.addRect(box.at(0), box.at(1), box.at(2), box.at(3));
             *regions = {viewport};
         } else {
-            const auto byId = [&tree](const QString &id) {
+            // Clip paths given apart from the tree take the place of its own.
+            const auto byId = [&tree, clips](const QString &id) {
+                if (clips) {
+                    const auto given = clips->constFind(id);
+                    if (given != clips->cend())
+                        return given.value();
+                }
                 const int index = tree.byId.value(id, -1);
                 return index < 0 ? QDomElement() : tree.elements.at(index);
             };
-            if (!ClipGeometry::clipRegions(tree.clipPath(element), byId, regions, element))
+            QDomElement clipPath = tree.clipPath(element);
+            if (clips && !clipPath.isNull())
+                clipPath = clips->value(clipPath.attribute(SvgNames::IdAttribute), clipPath);
+            if (!ClipGeometry::clipRegions(clipPath, byId, regions, element))
                 return false;
         }
         QTransform toRoot;
@@ -351,6 +294,15 @@ private:
         for (QPainterPath &region : *regions)
             region = toRoot.map(region);
         return true;
+    }
+
+    Outcome outcomeOf(const QVector<QPainterPath> &regions, const QTransform &rootToDevice) const
+    {
+        if (holdsFrame(regions, rootToDevice))
+            return Outcome::HoldsFrame;
+        if (std::any_of(regions.cbegin(), regions.cend(), [](const QPainterPath &r) { return r.isEmpty(); }))
+            return Outcome::Empty;
+        return Outcome::Split;
     }
 
     // Whether every region holds the whole frame: such a clip cuts nothing.
@@ -438,7 +390,7 @@ private:
                 region.removeAttribute(name);
         }
         region.setTagName(SvgNames::GroupTag);
-        appendClipGeometry(maskDom, region, clipPath, viewport);
+        ClipGeometry::appendCoverage(maskDom, region, clipPath, viewport);
         QImage mask = layerImage();
         {
             QPainter maskPainter(&mask);
@@ -545,14 +497,6 @@ private:
     int m_masksLeft = MaskCompositor::MaxMasks;
 };
 
-int siteCount(const ClipSiteTree &tree)
-{
-    int count = 0;
-    for (int i = 0; i < tree.elements.size(); ++i)
-        count += tree.drawn.at(i) && tree.site.at(i);
-    return count;
-}
-
 } // namespace
 
 bool ClipCompositor::mayClip(const QByteArray &frame)
@@ -583,7 +527,36 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
     for (auto it = planned.begin(); it != planned.end(); ++it) {
         if (it->frame == frame && it->bounds == bounds && it->device == device
             && it->deviceRect == compositor.deviceRect()) {
-            compositor.run(it->steps, it->rootMapping, painter);
+            // The frame found last goes first.
+            std::rotate(planned.begin(), it, it + 1);
+            compositor.run(planned.front().steps, planned.front().rootMapping, painter);
+            return;
+        }
+    }
+    const auto remember = [](Planned entry) {
+        qint64 size = entry.frame.size();
+        for (const Step &step : qAsConst(entry.steps))
+            size += step.text.size();
+        if (size > PlanCacheBytes)
+            return;
+        planned.push_front(std::move(entry));
+        if (planned.size() > PlanCacheSize)
+            planned.pop_back();
+    };
+
+    // A frame whose clip paths alone differ from a frame planned before
+    // takes that frame's steps, with its regions measured anew.
+    const ClipSkeleton skeleton = frame.contains("<clipPath") ? ClipSkeleton::of(frame) : ClipSkeleton();
+    if (const ClipPlanShape *shape = skeleton.valid ? ClipPlans::find(skeleton.rest) : nullptr) {
+        QVector<QDomDocument> documents;
+        QHash<QString, QDomElement> clips;
+        QStringList ids;
+        Planned entry{frame, bounds, device, compositor.deviceRect(), QTransform(), {}};
+        if (skeleton.readClipPaths(&documents, &clips, &ids) && ids == shape->clipIds
+            && ClipGeometry::rootMapping(shape->dom.documentElement(), bounds, &entry.rootMapping)
+            && compositor.replan(*shape, clips, entry.rootMapping * device, entry.steps)) {
+            compositor.run(entry.steps, entry.rootMapping, painter);
+            remember(std::move(entry));
             return;
         }
     }
@@ -594,29 +567,33 @@ void ClipCompositor::draw(const QByteArray &frame, QPainter *painter, const QRec
         drawText(frame, painter);
         return;
     }
-    const int sites = siteCount(*tree);
+    const int sites = tree->drawnSiteCount();
     if (sites == 0 || sites > MaxSites) {
         drawText(frame, painter);
         return;
     }
     Planned entry{frame, bounds, device, compositor.deviceRect(), QTransform(), {}};
-    const bool mapped = rootMapping(dom.documentElement(), bounds, &entry.rootMapping);
+    const bool mapped = ClipGeometry::rootMapping(dom.documentElement(), bounds, &entry.rootMapping);
     if (mapped)
         compositor.setRootMapping(entry.rootMapping);
     // Masks and group opacity are drawn into images: no steps to plan.
-    bool effects = false;
-    for (int i = 0; i < tree->elements.size(); ++i)
-        effects = effects || (tree->drawn.at(i) && tree->effect.at(i));
-    if (mapped && !effects && compositor.plan(dom, entry.rootMapping * device, entry.steps, 0, &*tree)) {
+    const bool effects = tree->drawsEffects();
+    ClipPlanShape shape;
+    if (mapped && !effects
+        && compositor.plan(dom, entry.rootMapping * device, entry.steps, 0, &*tree, skeleton.valid ? &shape : nullptr)) {
         compositor.run(entry.steps, entry.rootMapping, painter);
-        qint64 size = entry.frame.size();
-        for (const Step &step : qAsConst(entry.steps))
-            size += step.text.size();
-        if (size <= PlanCacheBytes) {
-            planned.push_front(std::move(entry));
-            if (planned.size() > PlanCacheSize)
-                planned.pop_back();
+        // The shape is kept where the layers' texts leave the clip paths out.
+        const bool clipsLeftOut = std::none_of(entry.steps.cbegin(), entry.steps.cend(), [](const Step &step) {
+            return step.text.contains("<clipPath");
+        });
+        if (skeleton.valid && !shape.nested && clipsLeftOut) {
+            shape.clipIds = tree->clipPathIds();
+            shape.dom = dom;
+            shape.tree = std::move(tree);
+            shape.steps = entry.steps;
+            ClipPlans::keep(skeleton.rest, std::move(shape));
         }
+        remember(std::move(entry));
         return;
     }
     compositor.draw(dom, painter, 0, &*tree);

@@ -32,7 +32,13 @@ class QRectF;
     region intersected into its clip (anti-aliased), and a site whose region
     holds the whole frame is not split off at all. The steps of such a frame
     are kept for the next PlanCacheSize frames drawn on the thread, so a
-    frame drawn again only loads and draws its layers.
+    frame drawn again only draws its layers. A frame whose text differs from
+    one planned before only inside its clip paths (ClipSkeleton) takes that
+    frame's steps (ClipPlans) while each site comes out as it did (cut, whole
+    or empty), with its regions measured from the new clip paths; the layer
+    texts, which leave such clip paths out, are drawn from the renderer
+    documents kept for them (LayerSessions) when they have no renderer
+    animations, into \a bounds as drawText draws them.
 
     \code
         <rect id="a"/>  <g clip-path="url(#c)"><circle id="b"/></g>  <rect id="d"/>

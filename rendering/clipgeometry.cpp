@@ -3,12 +3,17 @@
 #include "document/rendererreading.h"
 #include "dom/svgnames.h"
 #include "dom/treewalker.h"
+#include "rendering/clipcompositor.h"
+#include "rendering/clipsitetree.h"
+#include "rendering/layerdocuments.h"
 #include "timing/motionpath.h"
 
+#include <QDomDocument>
 #include <QPolygonF>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -306,5 +311,58 @@ bool ClipGeometry::clipRegions(const QDomElement &clipPath, const Lookup &byId, 
             break; // a reference to no clip path clips nothing more
         clip = target;
     }
+    return true;
+}
+
+bool ClipGeometry::fitsPixelRange(const QRectF &rect)
+{
+    constexpr double Limit = 1 << 30;
+    const auto inRange = [](double v) { return std::isfinite(v) && std::abs(v) < Limit; };
+    return inRange(rect.left()) && inRange(rect.top()) && inRange(rect.right()) && inRange(rect.bottom());
+}
+
+void ClipGeometry::appendCoverage(QDomDocument &mask, QDomElement site, const QDomElement &clipPath, const QString &viewport)
+{
+    if (clipPath.isNull()) {
+        const QStringList box = viewport.split(QLatin1Char(' '));
+        QDomElement rect = mask.createElement(QStringLiteral("rect"));
+        rect.setAttribute(QStringLiteral("x"), box.value(0));
+        rect.setAttribute(QStringLiteral("y"), box.value(1));
+        rect.setAttribute(SvgNames::WidthAttribute, box.value(2));
+        rect.setAttribute(SvgNames::HeightAttribute, box.value(3));
+        rect.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
+        site.appendChild(rect);
+        return;
+    }
+    QDomElement group = mask.createElement(SvgNames::GroupTag);
+    if (clipPath.hasAttribute(SvgNames::TransformAttribute))
+        group.setAttribute(SvgNames::TransformAttribute, clipPath.attribute(SvgNames::TransformAttribute));
+    const QString rule = clipPath.attribute(SvgNames::ClipRuleProperty, QStringLiteral("nonzero"));
+    for (QDomElement child = clipPath.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (ClipSiteTree::isAnimation(SvgNames::localName(child.tagName())))
+            continue;
+        QDomElement shape = mask.importNode(child, true).toElement();
+        LayerDocuments::stripIds(shape);
+        shape.removeAttribute(SvgNames::StyleAttribute);
+        shape.setAttribute(SvgNames::FillProperty, QStringLiteral("#000000"));
+        shape.setAttribute(SvgNames::FillOpacityProperty, QStringLiteral("1"));
+        shape.setAttribute(SvgNames::StrokeProperty, QStringLiteral("none"));
+        shape.setAttribute(SvgNames::OpacityProperty, QStringLiteral("1"));
+        shape.setAttribute(QStringLiteral("fill-rule"), child.attribute(SvgNames::ClipRuleProperty, rule));
+        group.appendChild(shape);
+    }
+    site.appendChild(group);
+}
+
+bool ClipGeometry::rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapping)
+{
+    const QString text = root.attribute(SvgNames::ViewBoxAttribute);
+    const QChar *s = text.constData();
+    const QVector<double> box = RendererReading::readNumberList(s);
+    if (box.size() != 4 || !(box.at(2) > 0) || !(box.at(3) > 0) || root.hasAttribute(SvgNames::TransformAttribute))
+        return false;
+    const double sx = bounds.width() / box.at(2);
+    const double sy = bounds.height() / box.at(3);
+    *mapping = QTransform(sx, 0, 0, sy, bounds.x() - box.at(0) * sx, bounds.y() - box.at(1) * sy);
     return true;
 }

@@ -71,6 +71,19 @@ public:
     */
     static bool clipRegions(const QDomElement &clipPath, const Lookup &byId, QVector<QPainterPath> *regions,
                             const QDomElement &clipped = QDomElement());
+    //! Whether every edge of \a rect is finite and well inside the int range of device pixels.
+    static bool fitsPixelRange(const QRectF &rect);
+    /*!
+        Appends to \a site (an element of \a mask) what its region covers:
+        the \a viewport rectangle ("x y width height") when \a clipPath is
+        null, else the clip path's shapes as opaque geometry under the clip
+        path's own transform.
+    */
+    static void appendCoverage(QDomDocument &mask, QDomElement site, const QDomElement &clipPath,
+                               const QString &viewport);
+    //! How the renderer maps \a root's view box onto \a bounds: scaled to
+    //! fill them on both axes. False without a usable view box.
+    static bool rootMapping(const QDomElement &root, const QRectF &bounds, QTransform *mapping);
 };
 
 #endif // TINYSVG_CLIPGEOMETRY_H

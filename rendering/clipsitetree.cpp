@@ -74,3 +74,30 @@ bool ClipSiteTree::isAnimation(const QString &local)
 {
     return local.startsWith(QLatin1String("animate")) || local == QLatin1String("set");
 }
+
+int ClipSiteTree::drawnSiteCount() const
+{
+    int count = 0;
+    for (int i = 0; i < elements.size(); ++i)
+        count += drawn.at(i) && site.at(i);
+    return count;
+}
+
+bool ClipSiteTree::drawsEffects() const
+{
+    for (int i = 0; i < elements.size(); ++i) {
+        if (drawn.at(i) && effect.at(i))
+            return true;
+    }
+    return false;
+}
+
+QStringList ClipSiteTree::clipPathIds() const
+{
+    QStringList ids;
+    for (const QDomElement &element : elements) {
+        if (localName(element.tagName()) == SvgNames::ClipPathTag)
+            ids.append(element.attribute(SvgNames::IdAttribute));
+    }
+    return ids;
+}

@@ -5,6 +5,7 @@
 #include <QDomElement>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class QDomDocument;
@@ -40,6 +41,14 @@ struct ClipSiteTree
     bool isSite(const QDomElement &element) const;
     //! The clipPath element that \a element refers to, null when none.
     QDomElement clipPath(const QDomElement &element) const;
+
+    //! The clip and effect sites that draw where they stand.
+    int drawnSiteCount() const;
+    //! Whether an effect site (a mask, group opacity) draws where it stands.
+    bool drawsEffects() const;
+
+    //! The id of every clipPath element, in document order (empty where it has none).
+    QStringList clipPathIds() const;
 
     //! Whether \a local names an animation element.
     static bool isAnimation(const QString &local);

@@ -47,11 +47,12 @@ bool LayerSessions::mayKeep(const QByteArray &text)
 
 bool LayerSessions::draw(const QByteArray &text, QPainter *painter, const QRectF &bounds)
 {
-    if (!mayKeep(text))
-        return false;
     Sessions &kept = sessions();
+    // Only texts that may be kept are remembered: a text found needs no test.
     const auto found = kept.byText.constFind(text);
     if (found == kept.byText.cend()) {
+        if (!mayKeep(text))
+            return false;
         kept.order.push_front({text, RendererSession(), false});
         kept.byText.insert(text, kept.order.begin());
         kept.bytes += text.size();
