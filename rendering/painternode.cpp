@@ -2,6 +2,7 @@
 
 #include "document/rendererreading.h"
 #include "rendering/painterpathdata.h"
+#include "timing/valuesyntax.h"
 
 #include <QHash>
 
@@ -131,18 +132,6 @@ bool readLength(const QString &text, double &value)
     return readNumber(text, value);
 }
 
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // A solid paint: none, currentColor, #rgb, #rrggbb, or a colour name that QColor knows.
 bool readPaint(const QString &text, Paint &paint)
 {
@@ -159,7 +148,7 @@ bool readPaint(const QString &text, Paint &paint)
             return false;
         int digits[6];
         for (int i = 1; i < text.size(); ++i) {
-            digits[i - 1] = hexDigit(text.at(i));
+            digits[i - 1] = ValueSyntax::hexDigit(text.at(i));
             if (digits[i - 1] < 0)
                 return false;
         }

@@ -157,6 +157,26 @@ QHash<QString, int> useCounts(const QString &frame)
     return counts;
 }
 
+// The index of the '>' that ends the tag whose text goes on at \a from: the
+// first one outside a quoted value; frame.size() when the tag does not end.
+int endOfTag(const QByteArray &frame, int from)
+{
+    char quote = 0;
+    int end = from;
+    for (; end < frame.size(); ++end) {
+        const char c = frame.at(end);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            break;
+        }
+    }
+    return end;
+}
+
 // The attributes between \a from and \a to of \a frame (the inside of a
 // start tag after its name), as the XML reader gives them; false for what
 // it would have to resolve (a reference) or that is not attribute syntax.
@@ -257,20 +277,7 @@ bool animationCopies(const QByteArray &frame, QHash<int, int> *copiesAt)
         }
         if (startsWith("!"))
             return false; // a document type, perhaps declaring entities
-        // The tag ends at the first '>' outside a quoted value.
-        char quote = 0;
-        int end = at + 1;
-        for (; end < frame.size(); ++end) {
-            const char c = frame.at(end);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const int end = endOfTag(frame, at + 1);
         if (end >= frame.size())
             return false;
         if (startsWith("/")) {
@@ -461,20 +468,7 @@ RendererStill::BytesResult RendererStill::write(const QByteArray &frame, int tim
         const char after = rest.at(nameLength);
         if (after != ' ' && after != '\t' && after != '\n' && after != '\r' && after != '/' && after != '>')
             continue;
-        // The tag ends at the first '>' outside a quoted value.
-        char quote = 0;
-        int end = at + 1;
-        for (; end < frame.size(); ++end) {
-            const char c = frame.at(end);
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                break;
-            }
-        }
+        const int end = endOfTag(frame, at + 1);
         if (end >= frame.size())
             break;
         const bool empty = frame.at(end - 1) == '/';

@@ -16,18 +16,6 @@ bool isAsciiLetter(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // #rgb, #rgba, #rrggbb or #rrggbbaa; a short form doubles each digit (#f80 is #ff8800).
 bool parseHexColor(QStringView hex, QVector<double> *channels)
 {
@@ -36,7 +24,7 @@ bool parseHexColor(QStringView hex, QVector<double> *channels)
         return false;
     int digits[8];
     for (int i = 0; i < size; ++i) {
-        digits[i] = hexDigit(hex.at(i));
+        digits[i] = ValueSyntax::hexDigit(hex.at(i));
         if (digits[i] < 0)
             return false;
     }
@@ -143,6 +131,18 @@ bool parseHslColor(QStringView text, QVector<double> *channels)
 }
 
 } // namespace
+
+int ValueSyntax::hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
 
 // Function letters of a transform and the count of their normalised parameters.
 int ValueSyntax::transformParameterCount(QChar letter)

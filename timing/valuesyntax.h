@@ -29,6 +29,8 @@ public:
     static QChar transformLetter(QStringView name);
     //! The count of arguments of one path command, -1 for a letter that is none.
     static int pathArgumentCount(QChar command);
+    //! The value of hexadecimal digit \a c, -1 for a character that is none.
+    static int hexDigit(QChar c);
     //! Whether \a text is a keyword: ASCII letters and hyphens, not a name of NaN or infinity.
     static bool isIdentifier(QStringView text);
     //! \a value as the frames write a number: NaN as 0, at most six decimals without
