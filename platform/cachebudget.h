@@ -23,12 +23,13 @@
     The image just painted is never dropped, even when it alone is larger than
     the limit. Images that are drawn anew at every paint (an animated item)
     go before those that keep their picture (a still one): a scene of many
-    animations keeps the images of its still items. A dropped image is kept aside (a few, of a bounded size) for
-    the next drawer that needs a new one of its size: items of one size that
-    all draw anew at every frame, more of them than the limit holds, then
-    draw into the same few buffers instead of allocating one each. Drawers on several threads share the budget: an entry is
-    dropped only when its own lock can be taken at once, so a drawer that is
-    painting on another thread keeps its image.
+    animations keeps the images of its still items. A dropped image is kept
+    aside (a few, of a bounded size) for the next drawer that needs a new one
+    of its size: items of one size that all draw anew at every frame, more of
+    them than the limit holds, then draw into the same few buffers instead of
+    allocating one each. Drawers on several threads share the budget: an
+    entry is dropped only when its own lock can be taken at once, so a drawer
+    that is painting on another thread keeps its image.
 */
 class CacheBudget
 {
