@@ -170,6 +170,19 @@ private:
         return true;
     }
 
+    // One name = "value" pair, with the white space around its '='.
+    bool attribute(QString &key, QString &text)
+    {
+        if (!name(key))
+            return false;
+        skipSpace();
+        if (m_at >= m_end || *m_at != QLatin1Char('='))
+            return false;
+        ++m_at;
+        skipSpace();
+        return value(text);
+    }
+
     // A quoted attribute value, read as this Qt's DOM parser reads it.
     bool value(QString &out)
     {
@@ -244,14 +257,7 @@ private:
             }
             QString key;
             QString text;
-            if (!name(key))
-                return false;
-            skipSpace();
-            if (m_at >= m_end || *m_at != QLatin1Char('='))
-                return false;
-            ++m_at;
-            skipSpace();
-            if (!value(text) || text.contains(QLatin1Char('&')))
+            if (!attribute(key, text) || text.contains(QLatin1Char('&')))
                 return false;
             if (first) {
                 if (key != QLatin1String("version") || text != QLatin1String("1.0"))
@@ -415,14 +421,7 @@ private:
                 empty = true;
                 break;
             }
-            if (m_at == before || !name(key))
-                return false;
-            skipSpace();
-            if (m_at >= m_end || *m_at != QLatin1Char('='))
-                return false;
-            ++m_at;
-            skipSpace();
-            if (!value(text) || names.contains(key))
+            if (m_at == before || !attribute(key, text) || names.contains(key))
                 return false;
             // Set before the element joins the tree: Qt finds a new
             // attribute's document through the element's ancestors.

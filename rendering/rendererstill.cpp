@@ -254,27 +254,25 @@ bool animationCopies(const QByteArray &frame, QHash<int, int> *copiesAt)
             const int length = static_cast<int>(qstrlen(prefix));
             return left >= length && qstrncmp(rest, prefix, length) == 0;
         };
-        if (startsWith("!--")) {
-            const int end = frame.indexOf("-->", at + 4);
+        // Comments, CDATA sections and processing instructions are passed over whole.
+        static const struct
+        {
+            const char *open;
+            const char *close;
+        } passedOver[] = {{"!--", "-->"}, {"![CDATA[", "]]>"}, {"?", "?>"}};
+        bool passed = false;
+        for (const auto &span : passedOver) {
+            if (!startsWith(span.open))
+                continue;
+            const int end = frame.indexOf(span.close, at + 1 + static_cast<int>(qstrlen(span.open)));
             if (end < 0)
                 return false;
-            at = end + 3;
-            continue;
+            at = end + static_cast<int>(qstrlen(span.close));
+            passed = true;
+            break;
         }
-        if (startsWith("![CDATA[")) {
-            const int end = frame.indexOf("]]>", at + 9);
-            if (end < 0)
-                return false;
-            at = end + 3;
+        if (passed)
             continue;
-        }
-        if (startsWith("?")) {
-            const int end = frame.indexOf("?>", at + 2);
-            if (end < 0)
-                return false;
-            at = end + 2;
-            continue;
-        }
         if (startsWith("!"))
             return false; // a document type, perhaps declaring entities
         const int end = endOfTag(frame, at + 1);
